@@ -1,1 +1,58 @@
-int main() { return 1; }
+// Entry of tamzo: builds the real file system, console and clock from the process's
+// environment and runs the program.
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "common/context.h"
+#include "platform/clock.h"
+#include "platform/plain_console.h"
+#include "platform/program_end.h"
+#include "platform/real_file_system.h"
+#include "platform/terminal_console.h"
+#include "startup/start_up.h"
+
+extern char** environ;
+
+namespace {
+
+void OnSignal(int signal) {
+  tamzo::NoteInterrupt(signal == SIGINT ? tamzo::kStatusSigint : tamzo::kStatusSigterm);
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+std::string WorkingDirectory() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? buffer : ".";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  InstallSignalHandlers();
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const char* drives = std::getenv("KORVATH_DRIVES");
+  tamzo::RealFileSystem fs(tamzo::DriveMap::Parse(drives ? drives : ""), WorkingDirectory());
+  std::unique_ptr<tamzo::Console> console;
+  if (isatty(STDOUT_FILENO)) {
+    console = std::make_unique<tamzo::TerminalConsole>(STDIN_FILENO, STDOUT_FILENO);
+  } else {
+    console = std::make_unique<tamzo::PlainConsole>(stdout);
+  }
+  tamzo::RealClock clock;
+  tamzo::Context ctx(fs, *console, clock, std::move(environment), std::move(arguments));
+  return tamzo::RunTamzo(ctx);
+}

@@ -1,0 +1,253 @@
+#include "common/error_handler.h"
+
+#include <cstdio>
+
+#include "common/text_utils.h"
+#include "platform/program_end.h"
+
+namespace tamzo {
+namespace {
+
+constexpr int kRetryLimit = 40;
+constexpr unsigned kTenSeconds = 182;
+constexpr unsigned kFiveSeconds = 91;
+constexpr int kPermissionWindow = 7;
+
+std::string LocationText(const Context& ctx) {
+  return "Error Code 0:" + std::to_string(ctx.errorLocation);
+}
+
+std::string TwoDigits(int n) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", n % 100);
+  return text;
+}
+
+std::string DateLine(Context& ctx) {
+  DateTime now = ctx.clock.Now();
+  return TwoDigits(now.month) + "-" + TwoDigits(now.day) + "-" + TwoDigits(now.year) + " (" +
+         TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ") Korvath v1.0";
+}
+
+// A failure while the handler itself works is not handled again: the run stops at
+// once, saying what failed.
+[[noreturn]] void HandlerFailed(Context& ctx, const std::string& what, const Failure& original) {
+  ctx.fs.CloseAll();
+  ctx.textFile = 0;
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(15, 0);
+  screen.Locate(23, 1);
+  screen.Print("Error handler failed: " + what, true);
+  screen.Print("while reporting: " + DescribeFailure(ctx, original).message + " " +
+                   ctx.currentFileName,
+               true);
+  throw ProgramEnd{original.code != 0 ? original.code : 1};
+}
+
+// The error log, open only while the handler writes to it.
+class ErrorLog {
+ public:
+  ErrorLog(Context& ctx, const Failure& original) : ctx_(ctx), original_(original) {
+    path_ = ErrorLogPath(ctx);
+    Failure failure = ctx.fs.Open(path_, OpenMode::kAppend, Create::kYes, &id_);
+    if (failure) {
+      HandlerFailed(ctx, "cannot open the error log " + path_ + " (" +
+                             DescribeFailure(ctx, failure).message + ")",
+                    original);
+    }
+  }
+  ~ErrorLog() { Close(); }
+  ErrorLog(const ErrorLog&) = delete;
+  ErrorLog& operator=(const ErrorLog&) = delete;
+
+  void Line(const std::string& text) {
+    std::string line = text + "\r\n";
+    if (ctx_.fs.Append(id_, line.data(), line.size())) {
+      Close();
+      HandlerFailed(ctx_, "cannot write the error log " + path_, original_);
+    }
+  }
+  void Close() {
+    if (id_ != 0) ctx_.fs.Close(id_);
+    id_ = 0;
+  }
+
+ private:
+  Context& ctx_;
+  const Failure& original_;
+  std::string path_;
+  FileId id_ = 0;
+};
+
+void PrintAt(Context& ctx, int row, int col, const std::string& text) {
+  TextScreen& screen = ctx.console.Screen();
+  screen.Locate(row, col);
+  screen.Print(text, false);
+}
+
+void DrawErrorBox(Context& ctx) {
+  ctx.console.Screen().SetColor(4, 7);
+  const std::string rule24(24, '\xC4');
+  PrintAt(ctx, 10, 10, "\xDA" + rule24 + " Error! " + std::string(26, '\xC4') + "\xBF");
+  for (int row = 11; row <= 16; ++row) PrintAt(ctx, row, 10, "\xB3" + std::string(58, ' ') + "\xB3");
+  PrintAt(ctx, 17, 10, "\xC0" + std::string(58, '\xC4') + "\xD9");
+}
+
+void EndScreen(Context& ctx) {
+  ctx.console.Screen().SetColor(15, 0);
+  ctx.console.Screen().Locate(23, 1);
+}
+
+void CloseAll(Context& ctx) {
+  ctx.fs.CloseAll();
+  ctx.textFile = 0;
+}
+
+[[noreturn]] void GeneralPath(Context& ctx, const Failure& failure, ErrorLog& log,
+                              const FailureText& text) {
+  log.Line(text.message);
+  log.Line("  " + LocationText(ctx));
+  log.Close();
+  Sound(ctx, 1000, 2);
+  Sound(ctx, 300, 1);
+  Sound(ctx, 1000, 3);
+  DrawErrorBox(ctx);
+  ctx.console.Screen().SetColor(0, 7);
+  PrintAt(ctx, 12, 12, text.message);
+  PrintAt(ctx, 15, 12, text.detail);
+  WaitTicksOrKey(ctx, kTenSeconds);
+  CloseAll(ctx);
+  EndScreen(ctx);
+  throw ProgramEnd{failure.code};
+}
+
+void PermissionPath(Context& ctx, ErrorLog& log) {
+  int16_t& count = ctx.retryCount[static_cast<int>(ctx.handler)];
+  TextWindows& w = ctx.windows;
+  w.OpenTextWindow(kPermissionWindow, {14, 12, 19, 68, 0, 7, 4, 7, 15, " Error !"});
+  auto print = [&](int row, int fore, const std::string& text) {
+    w.SetTextWindowColor(fore, 7);
+    w.LocateInTextWindow(row, 2);
+    w.PrintInTextWindow(kPrintStay, text);
+  };
+  print(1, 4, "  Permission denied opening file :");
+  print(2, 4, "  " + ctx.currentFileName);
+  print(4, 0, "  " + LocationText(ctx));
+  w.DrawTextWindowDivider(3);
+  if (count == 1) {
+    log.Line("  Permission denied opening file :");
+    log.Line("  " + ctx.currentFileName);
+    log.Line("");
+  }
+  if (count < kRetryLimit) {
+    std::string retry = "  ReTry #" + std::to_string(count + 1) + " in 5 Seconds";
+    print(6, 0, retry);
+    log.Line(retry);
+    log.Close();
+    WaitTicksOrKey(ctx, kFiveSeconds);
+    ++count;
+    w.CloseTextWindow(kPermissionWindow);
+    return;
+  }
+  std::string abort = "  Tried" + NumberForm(count) + " Times.  Aborting.";
+  print(6, 0, abort);
+  log.Line(abort);
+  log.Close();
+  Sound(ctx, 1000, 1.5);
+  Sound(ctx, 100, 0.5);
+  WaitTicksOrKey(ctx, kTenSeconds);
+  CloseAll(ctx);
+  w.CloseTextWindow(kPermissionWindow);
+  EndScreen(ctx);
+  throw ProgramEnd{0};
+}
+
+}  // namespace
+
+void InstallErrorHandler(Context& ctx, HandlerKind kind) { ctx.handler = kind; }
+
+std::string ErrorLogPath(const Context& ctx) {
+  std::string dir = TrimBlanks(ctx.PcbDir());
+  if (dir.size() <= 2) return "\\TAMZO.ERR";
+  return dir + "\\TAMZO.ERR";
+}
+
+FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
+  const std::string& file = ctx.currentFileName;
+  std::string location = LocationText(ctx);
+  switch (failure.code) {
+    case kOutOfMemory:
+      return {"Out of memory", "Str=0*Left=0*Stack=0"};
+    case kBadFileNameOrNumber:
+    case kFileNotFound:
+      return {"File not found:", file};
+    case kDeviceIo:
+      return {"Device i/o error", location};
+    case kDiskFull:
+      return {"Disk full", location};
+    case kBadFileName:
+      return {"Bad file name: ", file};
+    case kTooManyFiles:
+      return {"Too many files open", location};
+    case kDeviceUnavailable:
+      return {"Device unavailable", failure.detail};
+    case 69:
+      return {"Communication-buffer overflow", ""};
+    case kDiskNotReady:
+      return {"Disk not ready", location};
+    case kDiskMedia:
+      return {"Disk-media error", location};
+    case kPathFileAccess:
+    case kPathNotFound:
+      return {"Path/file access error opening:", file};
+    case kNotWorkTable:
+      return {"Not a Korvath work table:", file};
+    default:
+      return {"Misc Error = " + NumberForm(failure.code), location};
+  }
+}
+
+void HandleFailure(Context& ctx, const Failure& failure) {
+  if (ctx.inHandler) HandlerFailed(ctx, DescribeFailure(ctx, failure).message, failure);
+  ctx.inHandler = true;
+  struct Leave {
+    Context& ctx;
+    ~Leave() { ctx.inHandler = false; }
+  } leave{ctx};
+  ErrorLog log(ctx, failure);
+  if (ctx.retryCount[static_cast<int>(ctx.handler)] <= 1) {
+    log.Line(" 0 ");
+    log.Line(DateLine(ctx));
+  }
+  if (failure.code == kPermissionDenied) {
+    PermissionPath(ctx, log);
+    return;
+  }
+  GeneralPath(ctx, failure, log, DescribeFailure(ctx, failure));
+}
+
+void ShortFormError(Context& ctx, int code) {
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(14, 1);
+  screen.Clear();
+  screen.Print("Error " + PrintedNumber(code), false);
+  screen.SetColor(15, 1);
+  CloseAll(ctx);
+  throw ProgramEnd{0};
+}
+
+void Sound(Context& ctx, int hz, double ticks) {
+  ctx.console.Flush();
+  ctx.console.Tone(hz, ticks);
+  ctx.clock.Sleep(ticks);
+}
+
+void WaitTicksOrKey(Context& ctx, unsigned ticks) {
+  ctx.console.Flush();
+  for (unsigned waited = 0; waited < ticks; ++waited) {
+    if (ctx.console.PollKey() >= 0) return;
+    ctx.clock.WaitTicks(1);
+  }
+}
+
+}  // namespace tamzo

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "common/context.h"
+#include "platform/failure.h"
+
+namespace tamzo {
+
+/// Makes a handler the one that failures go to from now on.
+void InstallErrorHandler(Context& ctx, HandlerKind kind);
+
+/// Hands a failed operation to the current handler. Returns only when the operation
+/// should be attempted again (permission denied, below the retry limit); otherwise it
+/// logs, shows and ends the program with the failure code as status.
+void HandleFailure(Context& ctx, const Failure& failure);
+
+/// The utilities' own short handler: blue screen with "Error n", status 0, no log.
+[[noreturn]] void ShortFormError(Context& ctx, int code);
+
+/// Runs op until it succeeds, handing each failure to the current handler.
+template <class Op>
+void Attempt(Context& ctx, Op&& op) {
+  for (;;) {
+    Failure failure = op();
+    if (!failure) return;
+    HandleFailure(ctx, failure);
+  }
+}
+
+/// The error log's DOS path for the PCBoard directory of the package configuration.
+std::string ErrorLogPath(const Context& ctx);
+
+/// The message and the detail that the handler shows for a failure.
+struct FailureText {
+  std::string message;
+  std::string detail;
+};
+FailureText DescribeFailure(const Context& ctx, const Failure& failure);
+
+/// Sounds a tone and lets its time pass.
+void Sound(Context& ctx, int hz, double ticks);
+
+/// Waits up to the given ticks; a key ends the wait early (and is consumed).
+void WaitTicksOrKey(Context& ctx, unsigned ticks);
+
+}  // namespace tamzo

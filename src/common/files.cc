@@ -1,0 +1,183 @@
+#include "common/files.h"
+
+#include <cstring>
+
+#include "common/error_handler.h"
+
+namespace tamzo {
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr size_t kWriteChunk = 64 * 1024;
+constexpr char kCtrlZ = 0x1A;
+
+}  // namespace
+
+FileId OpenShared(Context& ctx, std::string_view name, OpenMode mode, Create create) {
+  ctx.currentFileName = std::string(name);
+  FileId id = 0;
+  Attempt(ctx, [&] { return ctx.fs.Open(name, mode, create, &id); });
+  return id;
+}
+
+FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode) {
+  ctx.currentFileName = std::string(name);
+  FileId id = 0;
+  bool missing = false;
+  Attempt(ctx, [&] {
+    Failure failure = ctx.fs.Open(name, mode, Create::kNo, &id);
+    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
+      missing = true;
+      return Failure{};
+    }
+    return failure;
+  });
+  return missing ? kEmptyFile : id;
+}
+
+size_t ReadBytes(Context& ctx, FileId id, uint64_t offset, void* buffer, size_t n) {
+  if (id == kEmptyFile) return 0;
+  size_t got = 0;
+  Attempt(ctx, [&] { return ctx.fs.Read(id, offset, buffer, n, &got); });
+  return got;
+}
+
+std::string ReadRecordBytes(Context& ctx, FileId id, uint64_t offset, size_t n) {
+  std::string record(n, '\0');
+  ReadBytes(ctx, id, offset, record.data(), n);
+  return record;
+}
+
+uint64_t FileLength(Context& ctx, FileId id) {
+  if (id == kEmptyFile) return 0;
+  uint64_t length = 0;
+  Attempt(ctx, [&] { return ctx.fs.Length(id, &length); });
+  return length;
+}
+
+void WriteBytesAt(Context& ctx, FileId id, uint64_t offset, std::string_view data) {
+  Attempt(ctx, [&] { return ctx.fs.WriteAt(id, offset, data.data(), data.size()); });
+}
+
+void AppendBytes(Context& ctx, FileId id, std::string_view data) {
+  Attempt(ctx, [&] { return ctx.fs.Append(id, data.data(), data.size()); });
+}
+
+void CloseFile(Context& ctx, FileId id) {
+  if (id == kEmptyFile || id == 0) return;
+  ctx.fs.Close(id);
+  if (id == ctx.textFile) ctx.textFile = 0;
+}
+
+void CloseAllFiles(Context& ctx) {
+  ctx.fs.CloseAll();
+  ctx.textFile = 0;
+}
+
+bool FileExists(Context& ctx, std::string_view name) {
+  size_t nul = name.find('\0');
+  if (nul != std::string_view::npos) name = name.substr(0, nul);
+  name = name.substr(0, 79);
+  if (name.empty()) return false;
+  try {
+    return ctx.fs.Exists(name);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void DeleteIfExists(Context& ctx, std::string_view name, bool& notDeleted) {
+  if (!FileExists(ctx, name)) {
+    notDeleted = true;
+    return;
+  }
+  if (ctx.fs.Remove(name)) notDeleted = true;
+}
+
+void DeleteIfExists(Context& ctx, std::string_view name) {
+  bool notDeleted = false;
+  DeleteIfExists(ctx, name, notDeleted);
+}
+
+TextReader::TextReader(Context& ctx, std::string_view name)
+    : ctx_(ctx), id_(OpenShared(ctx, name, OpenMode::kRead)) {}
+
+TextReader::~TextReader() { CloseFile(ctx_, id_); }
+
+bool TextReader::Fill() {
+  if (ended_) return false;
+  buffer_.erase(0, pos_);
+  pos_ = 0;
+  size_t old = buffer_.size();
+  buffer_.resize(old + kReadChunk);
+  size_t got = ReadBytes(ctx_, id_, offset_, buffer_.data() + old, kReadChunk);
+  buffer_.resize(old + got);
+  offset_ += got;
+  if (got < kReadChunk) ended_ = true;
+  size_t ctrlZ = buffer_.find(kCtrlZ, old);
+  if (ctrlZ != std::string::npos) {
+    buffer_.resize(ctrlZ);
+    ended_ = true;
+  }
+  return buffer_.size() > old;
+}
+
+bool TextReader::Next(std::string* line) {
+  for (;;) {
+    size_t end = buffer_.find_first_of("\r\n", pos_);
+    // A CR at the end of the buffer may still have its LF to come.
+    bool needMore = end == std::string::npos ||
+                    (buffer_[end] == '\r' && end + 1 == buffer_.size() && !ended_);
+    if (!needMore) {
+      line->assign(buffer_, pos_, end - pos_);
+      pos_ = end + 1;
+      if (buffer_[end] == '\r' && pos_ < buffer_.size() && buffer_[pos_] == '\n') ++pos_;
+      return true;
+    }
+    if (!Fill()) {
+      if (buffer_.find_first_of("\r\n", pos_) != std::string::npos) continue;
+      if (pos_ >= buffer_.size()) return false;
+      line->assign(buffer_, pos_, std::string::npos);
+      pos_ = buffer_.size();
+      return true;
+    }
+  }
+}
+
+std::string TextReader::LineInput() {
+  std::string line;
+  if (!Next(&line)) {
+    for (;;) HandleFailure(ctx_, {kInputPastEnd, ""});
+  }
+  return line;
+}
+
+ReplacementFile::ReplacementFile(Context& ctx, std::string_view name) : ctx_(ctx), name_(name) {
+  ctx.currentFileName = name_;
+  Attempt(ctx, [&] { return ctx.fs.CreateTemp(name_, &id_); });
+}
+
+ReplacementFile::~ReplacementFile() {
+  if (!committed_) ctx_.fs.DiscardTemp(id_);
+}
+
+void ReplacementFile::Write(std::string_view data) {
+  buffer_.append(data);
+  if (buffer_.size() >= kWriteChunk) Flush();
+}
+
+void ReplacementFile::Flush() {
+  if (buffer_.empty()) return;
+  ctx_.currentFileName = name_;
+  AppendBytes(ctx_, id_, buffer_);
+  buffer_.clear();
+}
+
+void ReplacementFile::Commit() {
+  Flush();
+  ctx_.currentFileName = name_;
+  Attempt(ctx_, [&] { return ctx_.fs.CommitTemp(id_); });
+  committed_ = true;
+}
+
+}  // namespace tamzo

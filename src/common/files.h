@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/context.h"
+
+namespace tamzo {
+
+/// A handle that stands for a missing file read as empty.
+inline constexpr FileId kEmptyFile = -1;
+
+/// Opens a file shared, with CurrentFileName set to its name; failures go to the
+/// current error handler (which may retry the open).
+FileId OpenShared(Context& ctx, std::string_view name, OpenMode mode, Create create = Create::kNo);
+/// Opens a file of records or bytes for reading; a missing file reads as empty
+/// (kEmptyFile) and is not created.
+FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode = OpenMode::kRead);
+/// Reads up to n bytes at offset; fewer only at the end of the file.
+size_t ReadBytes(Context& ctx, FileId id, uint64_t offset, void* buffer, size_t n);
+/// Reads n bytes at offset, zero-filled past the end of the file (as a record read).
+std::string ReadRecordBytes(Context& ctx, FileId id, uint64_t offset, size_t n);
+/// The length of an open file.
+uint64_t FileLength(Context& ctx, FileId id);
+/// Writes bytes at an offset in one write.
+void WriteBytesAt(Context& ctx, FileId id, uint64_t offset, std::string_view data);
+/// Writes bytes at the end of a file opened for appending.
+void AppendBytes(Context& ctx, FileId id, std::string_view data);
+/// Closes a file (kEmptyFile and 0 are ignored).
+void CloseFile(Context& ctx, FileId id);
+/// Closes every open file, the package text file included.
+void CloseAllFiles(Context& ctx);
+
+/// True when the file can be opened for reading. The name is cut at its first NUL and
+/// at 79 characters; a directory, a missing file and a locked file answer false.
+bool FileExists(Context& ctx, std::string_view name);
+/// Deletes the file when it exists; notDeleted is set when it was absent or stayed.
+void DeleteIfExists(Context& ctx, std::string_view name, bool& notDeleted);
+/// The same, for callers that do not need to know.
+void DeleteIfExists(Context& ctx, std::string_view name);
+
+/// Reads a text file line by line: lines end in CR LF, a lone CR or LF, or the end of
+/// the file; a Ctrl-Z ends the text as DOS editors write it.
+class TextReader {
+ public:
+  /// Opens the file for shared reading; a missing file is a failure (file not found).
+  TextReader(Context& ctx, std::string_view name);
+  ~TextReader();
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
+
+  /// The next line; false at the end of the file.
+  bool Next(std::string* line);
+  /// The next line; reading past the end is a failure (input past end of file).
+  std::string LineInput();
+
+ private:
+  bool Fill();
+
+  Context& ctx_;
+  FileId id_;
+  uint64_t offset_ = 0;
+  std::string buffer_;
+  size_t pos_ = 0;
+  bool ended_ = false;
+};
+
+/// A file written under a temporary name beside the one it replaces and put in its
+/// place only by Commit(); dropped unfinished, it leaves the old file untouched.
+class ReplacementFile {
+ public:
+  ReplacementFile(Context& ctx, std::string_view name);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  /// Adds bytes (buffered).
+  void Write(std::string_view data);
+  /// Writes what is buffered.
+  void Flush();
+  /// Puts the finished file in place of the old one.
+  void Commit();
+  /// The name it will have.
+  const std::string& Name() const { return name_; }
+
+ private:
+  Context& ctx_;
+  std::string name_;
+  FileId id_ = 0;
+  std::string buffer_;
+  bool committed_ = false;
+};
+
+}  // namespace tamzo

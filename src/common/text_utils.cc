@@ -1,0 +1,144 @@
+#include "common/text_utils.h"
+
+#include <cmath>
+#include <limits>
+
+#include "common/context.h"
+
+namespace tamzo {
+namespace {
+
+bool IsBlank(char c) { return c == '\0' || c == '\t' || c == ' '; }
+
+bool IsDelimiter(char c, std::string_view delimiters) {
+  return delimiters.find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string TrimBlanks(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  if (first == text.size()) return "";
+  size_t last = text.size();
+  while (IsBlank(text[last - 1])) --last;
+  return std::string(text.substr(first, last - first));
+}
+
+std::string CenterOn80(Context& ctx, std::string& text) {
+  ctx.utilityHandlerArmed = true;
+  text = TrimBlanks(text);
+  int pad = 80 - static_cast<int>(text.size());
+  if (pad <= 0) return text;
+  int left = pad / 2;
+  return std::string(static_cast<size_t>(left), ' ') + text +
+         std::string(static_cast<size_t>(pad - left), ' ');
+}
+
+std::string NextToken(std::string& text, std::string_view delimiters) {
+  size_t length = text.size();
+  size_t i = 0;
+  while (i < length && IsDelimiter(text[i], delimiters)) ++i;
+  if (i >= length) {
+    text.clear();
+    return "";
+  }
+  size_t j = i;
+  while (j < length && !IsDelimiter(text[j], delimiters)) ++j;
+  std::string token = text.substr(i, j - i);
+  size_t k = j;
+  while (k < length && IsDelimiter(text[k], delimiters)) ++k;
+  text = k >= length ? std::string() : text.substr(k);
+  return token;
+}
+
+std::vector<std::string> SplitTokens(std::string_view text, std::string_view delimiters,
+                                     int count) {
+  std::vector<std::string> places(static_cast<size_t>(count));
+  std::string rest(text);
+  for (std::string& place : places) {
+    place = NextToken(rest, delimiters);
+    if (place.empty()) break;
+  }
+  return places;
+}
+
+int TestFlagBit(std::string_view bytes, int n) {
+  static constexpr uint8_t kMasks[8] = {0x01, 0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02};
+  size_t index = static_cast<size_t>((n - 1) / 8);
+  if (n < 1 || index >= bytes.size()) return 0;
+  return (static_cast<uint8_t>(bytes[index]) & kMasks[n % 8]) != 0 ? 1 : 0;
+}
+
+double NumericValue(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  double sign = 1;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+    if (text[i] == '-') sign = -1;
+    ++i;
+  }
+  double value = 0;
+  double scale = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '.' && scale == 0) {
+      scale = 1;
+    } else if (c >= '0' && c <= '9') {
+      if (scale == 0) {
+        value = value * 10 + (c - '0');
+      } else {
+        scale /= 10;
+        value += (c - '0') * scale;
+      }
+    } else {
+      break;
+    }
+  }
+  return sign * value;
+}
+
+int16_t ToInt16(double value) {
+  double rounded = std::nearbyint(value);
+  if (rounded > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();
+  if (rounded < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
+  return static_cast<int16_t>(rounded);
+}
+
+int64_t ToInteger(double value) {
+  double rounded = std::nearbyint(value);
+  if (rounded >= 9.2e18) return std::numeric_limits<int64_t>::max();
+  if (rounded <= -9.2e18) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(rounded);
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+std::string PadRight(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string PadLeft(std::string_view text, size_t width) {
+  if (text.size() >= width) return std::string(text.substr(0, width));
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+std::string LastChars(std::string_view text, size_t n) {
+  return std::string(text.size() > n ? text.substr(text.size() - n) : text);
+}
+
+std::string NumberForm(long long n) {
+  return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+}
+
+std::string PrintedNumber(long long n) { return NumberForm(n) + " "; }
+
+}  // namespace tamzo

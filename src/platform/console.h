@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/text_screen.h"
+
+namespace tamzo {
+
+/// The mouse as the program reads it: the pointer cell and the two buttons.
+struct MouseState {
+  int row = 1;
+  int col = 1;
+  bool left = false;
+  bool right = false;
+};
+
+/// Where the text screen is shown and input comes from: the terminal, plain output
+/// at the end of the run, or a recording for tests.
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  /// The screen model that the program draws on.
+  TextScreen& Screen() { return screen_; }
+  /// Shows changes; a backend may skip frames to keep drawing cheap.
+  virtual void Refresh() {}
+  /// Shows the screen as it is now (before the program waits).
+  virtual void Flush() {}
+  /// Takes one key without waiting; -1 when none is there.
+  virtual int PollKey() { return -1; }
+  /// Reads the mouse.
+  virtual MouseState PollMouse() { return {}; }
+  /// Sounds a tone; real backends stay silent.
+  virtual void Tone(int /*hz*/, double /*ticks*/) {}
+  /// The run has ended: show the final screen and give the terminal back.
+  virtual void Finish() {}
+
+ protected:
+  TextScreen screen_;
+};
+
+}  // namespace tamzo

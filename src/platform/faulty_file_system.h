@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tamzo {
+
+/// The operations a fault can be armed on.
+enum class FsOp : unsigned {
+  kOpen = 1 << 0,
+  kRead = 1 << 1,
+  kWrite = 1 << 2,  ///< WriteAt and Append
+  kLength = 1 << 3,
+  kRemove = 1 << 4,
+  kCreateTemp = 1 << 5,
+  kCommitTemp = 1 << 6,
+  kAll = 0x7F,
+};
+
+/// How long an armed fault lasts.
+enum class FaultSpan { kOnce, kFromThenOn };
+
+/// A FileSystem that passes every call to another one and fails the Nth call of the
+/// chosen operations with a chosen code; tests sweep N over a run.
+class FaultyFileSystem : public FileSystem {
+ public:
+  explicit FaultyFileSystem(FileSystem& inner) : inner_(inner) {}
+
+  /// Fails the nth (from 1) matching call; only calls whose DOS path contains
+  /// pathPart count (handles remember the path they were opened with).
+  void Arm(unsigned ops, int nth, int code, FaultSpan span = FaultSpan::kOnce,
+           std::string pathPart = "");
+  /// Matching calls seen since Arm.
+  int Calls() const { return calls_; }
+  /// Whether the armed fault has fired.
+  bool Fired() const { return fired_; }
+
+  Failure Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) override;
+  Failure Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) override;
+  Failure WriteAt(FileId id, uint64_t offset, const void* data, size_t n) override;
+  Failure Append(FileId id, const void* data, size_t n) override;
+  Failure Length(FileId id, uint64_t* length) override;
+  void Close(FileId id) override { inner_.Close(id); }
+  void CloseAll() override { inner_.CloseAll(); }
+  bool Exists(std::string_view dosPath) override { return inner_.Exists(dosPath); }
+  Failure Remove(std::string_view dosPath) override;
+  Failure CreateTemp(std::string_view dosPath, FileId* id) override;
+  Failure CommitTemp(FileId id) override;
+  void DiscardTemp(FileId id) override { inner_.DiscardTemp(id); }
+  Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
+    return inner_.HostPath(dosPath, purpose, host);
+  }
+  Failure RenameHost(const std::string& from, const std::string& to) override {
+    return inner_.RenameHost(from, to);
+  }
+  void RemoveHost(const std::string& hostPath) override { inner_.RemoveHost(hostPath); }
+  const DosPathResolver& Paths() const override { return inner_.Paths(); }
+
+ private:
+  bool Trip(FsOp op, std::string_view path);
+  std::string PathOf(FileId id) const;
+
+  FileSystem& inner_;
+  unsigned ops_ = 0;
+  int nth_ = 0;
+  int code_ = 0;
+  FaultSpan span_ = FaultSpan::kOnce;
+  std::string pathPart_;
+  int calls_ = 0;
+  bool fired_ = false;
+  std::vector<std::pair<FileId, std::string>> paths_;
+};
+
+}  // namespace tamzo

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_path.h"
+#include "platform/failure.h"
+
+namespace tamzo {
+
+/// How a file is opened. Every open is deny-none: no lock is taken, but a lock that
+/// another process holds against this access refuses the open (permission denied).
+enum class OpenMode {
+  kRead,       ///< reading; refused while another process holds a write lock
+  kReadWrite,  ///< reading and writing; refused while another process holds any lock
+  kAppend,     ///< writing at the end; refused like kReadWrite
+};
+
+/// Whether an open creates a missing file.
+enum class Create { kNo, kYes };
+
+/// A handle of an open file.
+using FileId = int;
+
+/// The file operations of the program, on DOS paths. Abstract so that tests can
+/// inject failures; RealFileSystem is the implementation on the host.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  /// Opens a file; a missing file is kFileNotFound unless Create::kYes.
+  virtual Failure Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) = 0;
+  /// Reads up to n bytes at offset; *got < n only at the end of the file.
+  virtual Failure Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) = 0;
+  /// Writes all n bytes at offset, in one write call.
+  virtual Failure WriteAt(FileId id, uint64_t offset, const void* data, size_t n) = 0;
+  /// Writes all n bytes at the end of the file.
+  virtual Failure Append(FileId id, const void* data, size_t n) = 0;
+  /// The file's length in bytes.
+  virtual Failure Length(FileId id, uint64_t* length) = 0;
+  /// Closes one file; unknown handles are ignored.
+  virtual void Close(FileId id) = 0;
+  /// Closes every open file (temporary outputs are closed but kept until discarded).
+  virtual void CloseAll() = 0;
+  /// True when the file can be opened for reading: not a directory, not missing,
+  /// not held under a write lock by another process.
+  virtual bool Exists(std::string_view dosPath) = 0;
+  /// Deletes a file.
+  virtual Failure Remove(std::string_view dosPath) = 0;
+
+  /// Starts a replacement for dosPath: a temporary file in the same directory.
+  virtual Failure CreateTemp(std::string_view dosPath, FileId* id) = 0;
+  /// Puts a temporary file in place of the file it replaces, durably.
+  virtual Failure CommitTemp(FileId id) = 0;
+  /// Removes a temporary file that was not committed.
+  virtual void DiscardTemp(FileId id) = 0;
+
+  /// The host path of a DOS path, for libraries that open files themselves.
+  virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;
+  /// Renames one host file over another (a replacement built by a library).
+  virtual Failure RenameHost(const std::string& from, const std::string& to) = 0;
+  /// Removes a host file, if present.
+  virtual void RemoveHost(const std::string& hostPath) = 0;
+
+  /// The path resolver, for the drive facts that messages need.
+  virtual const DosPathResolver& Paths() const = 0;
+};
+
+}  // namespace tamzo

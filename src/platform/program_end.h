@@ -1,0 +1,25 @@
+#pragma once
+
+namespace tamzo {
+
+/// Thrown to end the run; main() catches it, closes files, restores the screen and
+/// returns the status. Nothing inside the program calls exit().
+struct ProgramEnd {
+  int status;
+};
+
+/// Exit statuses of the signals that end a run.
+inline constexpr int kStatusSigint = 130;
+inline constexpr int kStatusSigterm = 143;
+
+/// Ends the run with the signal's status once SIGINT or SIGTERM has arrived.
+/// Called at every wait and file operation, so a run stops promptly and unwinds.
+void ThrowIfInterrupted();
+
+/// Records a signal; safe to call from a signal handler.
+void NoteInterrupt(int status) noexcept;
+
+/// Forgets a recorded signal (tests run many programs in one process).
+void ClearInterrupt() noexcept;
+
+}  // namespace tamzo

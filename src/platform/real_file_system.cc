@@ -1,0 +1,268 @@
+#include "platform/real_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/program_end.h"
+
+namespace tamzo {
+namespace {
+
+Failure FromErrno(int err) { return {FailureCodeForErrno(err), ""}; }
+
+int OpenFlags(OpenMode mode, Create create) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kAppend:
+      flags |= O_WRONLY | O_APPEND;
+      break;
+  }
+  if (create == Create::kYes) flags |= O_CREAT;
+  return flags;
+}
+
+std::string DirectoryOf(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string NameOf(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+void SyncDirectory(const std::string& dir) {
+  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+}  // namespace
+
+bool LockConflicts(int fd, OpenMode mode) {
+  struct flock lock {};
+  lock.l_type = mode == OpenMode::kRead ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  if (fcntl(fd, F_GETLK, &lock) != 0) return false;
+  return lock.l_type != F_UNLCK;
+}
+
+RealFileSystem::RealFileSystem(DriveMap drives, std::string hostCwd)
+    : paths_(std::move(drives), std::move(hostCwd)) {}
+
+RealFileSystem::~RealFileSystem() {
+  for (auto& [id, file] : files_) {
+    if (file.fd >= 0) close(file.fd);
+    if (!file.tempPath.empty()) unlink(file.tempPath.c_str());
+  }
+}
+
+FileId RealFileSystem::Remember(OpenFile file) {
+  FileId id = next_++;
+  files_.emplace(id, std::move(file));
+  return id;
+}
+
+Failure RealFileSystem::Lookup(FileId id, OpenFile** file) {
+  auto found = files_.find(id);
+  if (found == files_.end() || found->second.fd < 0) return {kBadFileNameOrNumber, ""};
+  *file = &found->second;
+  return {};
+}
+
+Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create create,
+                             FileId* id) {
+  ThrowIfInterrupted();
+  std::string host;
+  PathPurpose purpose = create == Create::kYes ? PathPurpose::kCreate : PathPurpose::kExisting;
+  if (Failure failure = paths_.Resolve(dosPath, purpose, &host)) return failure;
+  bool existed = access(host.c_str(), F_OK) == 0;
+  int fd = open(host.c_str(), OpenFlags(mode, create), 0666);
+  if (fd < 0) return FromErrno(errno);
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    return {kPathFileAccess, ""};
+  }
+  if (LockConflicts(fd, mode)) {
+    close(fd);
+    return {kPermissionDenied, ""};
+  }
+  if (!existed) paths_.NoteCreated(host);
+  *id = Remember({fd, "", ""});
+  return {};
+}
+
+Failure RealFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) {
+  ThrowIfInterrupted();
+  OpenFile* file = nullptr;
+  if (Failure failure = Lookup(id, &file)) return failure;
+  size_t total = 0;
+  char* out = static_cast<char*>(buffer);
+  while (total < n) {
+    ssize_t r = pread(file->fd, out + total, n - total, static_cast<off_t>(offset + total));
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    if (r == 0) break;
+    total += static_cast<size_t>(r);
+  }
+  *got = total;
+  return {};
+}
+
+Failure RealFileSystem::WriteAt(FileId id, uint64_t offset, const void* data, size_t n) {
+  ThrowIfInterrupted();
+  OpenFile* file = nullptr;
+  if (Failure failure = Lookup(id, &file)) return failure;
+  ssize_t w;
+  do {
+    w = pwrite(file->fd, data, n, static_cast<off_t>(offset));
+  } while (w < 0 && errno == EINTR);
+  if (w < 0) return FromErrno(errno);
+  if (static_cast<size_t>(w) != n) return {kDiskFull, ""};
+  return {};
+}
+
+Failure RealFileSystem::Append(FileId id, const void* data, size_t n) {
+  ThrowIfInterrupted();
+  OpenFile* file = nullptr;
+  if (Failure failure = Lookup(id, &file)) return failure;
+  const char* in = static_cast<const char*>(data);
+  size_t total = 0;
+  while (total < n) {
+    ssize_t w = write(file->fd, in + total, n - total);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return FromErrno(errno);
+    }
+    total += static_cast<size_t>(w);
+  }
+  return {};
+}
+
+Failure RealFileSystem::Length(FileId id, uint64_t* length) {
+  OpenFile* file = nullptr;
+  if (Failure failure = Lookup(id, &file)) return failure;
+  struct stat info {};
+  if (fstat(file->fd, &info) != 0) return FromErrno(errno);
+  *length = static_cast<uint64_t>(info.st_size);
+  return {};
+}
+
+void RealFileSystem::Close(FileId id) {
+  auto found = files_.find(id);
+  if (found == files_.end()) return;
+  if (found->second.fd >= 0) close(found->second.fd);
+  found->second.fd = -1;
+  if (found->second.tempPath.empty()) files_.erase(found);
+}
+
+void RealFileSystem::CloseAll() {
+  for (auto it = files_.begin(); it != files_.end();) {
+    if (it->second.fd >= 0) close(it->second.fd);
+    it->second.fd = -1;
+    it = it->second.tempPath.empty() ? files_.erase(it) : std::next(it);
+  }
+}
+
+bool RealFileSystem::Exists(std::string_view dosPath) {
+  std::string host;
+  if (paths_.Resolve(dosPath, PathPurpose::kExisting, &host)) return false;
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !LockConflicts(fd, OpenMode::kRead);
+  close(fd);
+  return ok;
+}
+
+Failure RealFileSystem::Remove(std::string_view dosPath) {
+  ThrowIfInterrupted();
+  std::string host;
+  if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kExisting, &host)) return failure;
+  if (unlink(host.c_str()) != 0) return FromErrno(errno);
+  paths_.NoteRemoved(host);
+  return {};
+}
+
+Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
+  ThrowIfInterrupted();
+  std::string final;
+  if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kCreate, &final)) return failure;
+  std::string temp = JoinHost(DirectoryOf(final), "." + NameOf(final) + ".tamzo-" +
+                                                      std::to_string(getpid()) + "-" +
+                                                      std::to_string(++tempSerial_));
+  int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return FromErrno(errno);
+  // The replacement keeps the permissions of the file it replaces, so the board can
+  // still read the new menu.
+  struct stat old {};
+  if (stat(final.c_str(), &old) == 0) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+      // Only the owner's group can be kept by an ordinary user; the mode still is.
+    }
+    fchmod(fd, old.st_mode & 07777);
+  }
+  *id = Remember({fd, temp, final});
+  return {};
+}
+
+Failure RealFileSystem::CommitTemp(FileId id) {
+  ThrowIfInterrupted();
+  auto found = files_.find(id);
+  if (found == files_.end() || found->second.tempPath.empty()) return {kBadFileNameOrNumber, ""};
+  OpenFile& file = found->second;
+  if (file.fd >= 0) {
+    if (fsync(file.fd) != 0) return FromErrno(errno);
+    close(file.fd);
+    file.fd = -1;
+  }
+  if (rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) return FromErrno(errno);
+  SyncDirectory(DirectoryOf(file.finalPath));
+  paths_.NoteCreated(file.finalPath);
+  files_.erase(found);
+  return {};
+}
+
+void RealFileSystem::DiscardTemp(FileId id) {
+  auto found = files_.find(id);
+  if (found == files_.end()) return;
+  if (found->second.fd >= 0) close(found->second.fd);
+  if (!found->second.tempPath.empty()) unlink(found->second.tempPath.c_str());
+  files_.erase(found);
+}
+
+Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose,
+                                 std::string* host) {
+  return paths_.Resolve(dosPath, purpose, host);
+}
+
+Failure RealFileSystem::RenameHost(const std::string& from, const std::string& to) {
+  ThrowIfInterrupted();
+  if (rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+  SyncDirectory(DirectoryOf(to));
+  paths_.NoteRemoved(from);
+  paths_.NoteCreated(to);
+  return {};
+}
+
+void RealFileSystem::RemoveHost(const std::string& hostPath) {
+  if (unlink(hostPath.c_str()) == 0) paths_.NoteRemoved(hostPath);
+}
+
+}  // namespace tamzo

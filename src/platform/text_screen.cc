@@ -1,0 +1,77 @@
+#include "platform/text_screen.h"
+
+#include <algorithm>
+
+#include "platform/cp437.h"
+
+namespace tamzo {
+
+uint8_t MakeAttr(int fore, int back) {
+  int attr = (fore & 0x0F) | ((back & 0x07) << 4);
+  if (fore & 0x10) attr |= 0x80;
+  return static_cast<uint8_t>(attr);
+}
+
+void TextScreen::SetColor(int fore, int back) { attr_ = MakeAttr(fore, back); }
+
+void TextScreen::Locate(int row, int col) {
+  row_ = std::clamp(row, 1, kRows);
+  col_ = std::clamp(col, 1, kCols);
+}
+
+void TextScreen::ScrollUp() {
+  std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kCols, cells_.end(), Cell{' ', attr_});
+  ++version_;
+}
+
+void TextScreen::NextLine() {
+  col_ = 1;
+  if (row_ == kRows) {
+    ScrollUp();
+  } else {
+    ++row_;
+  }
+}
+
+void TextScreen::Print(std::string_view text, bool lineEnd) {
+  for (char c : text) {
+    // The cursor rests past column 80 until the next character wraps it.
+    if (col_ > kCols) NextLine();
+    cells_[Index(row_, col_)] = Cell{static_cast<uint8_t>(c), attr_};
+    ++col_;
+  }
+  if (lineEnd) NextLine();
+  ++version_;
+}
+
+void TextScreen::Clear() {
+  cells_.fill(Cell{' ', attr_});
+  row_ = 1;
+  col_ = 1;
+  ++version_;
+}
+
+void TextScreen::Put(int row, int col, Cell cell) {
+  if (row < 1 || row > kRows || col < 1 || col > kCols) return;
+  cells_[Index(row, col)] = cell;
+  ++version_;
+}
+
+std::string TextScreen::RowText(int row) const {
+  int last = kCols;
+  while (last >= 1 && (At(row, last).ch == ' ' || At(row, last).ch == 0)) --last;
+  std::string out;
+  for (int col = 1; col <= last; ++col) AppendUtf8(out, Cp437ToCodePoint(At(row, col).ch));
+  return out;
+}
+
+std::string TextScreen::Text() const {
+  int lastRow = kRows;
+  while (lastRow >= 1 && RowText(lastRow).empty()) --lastRow;
+  std::string out;
+  for (int row = 1; row <= lastRow; ++row) out += RowText(row) + "\n";
+  return out;
+}
+
+}  // namespace tamzo

@@ -1,0 +1,120 @@
+#include "startup/package_files.h"
+
+#include "common/error_handler.h"
+#include "common/files.h"
+#include "common/text_utils.h"
+#include "platform/program_end.h"
+#include "startup/screens.h"
+
+namespace tamzo {
+namespace {
+
+constexpr size_t kTextRecordSize = 70;
+constexpr int kPathItems = 25;
+
+std::string WithBackslash(std::string dir) {
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return dir;
+}
+
+// KORVATH may also name the package directory as a host path inside a mapped drive.
+std::string DosFormOfItem(Context& ctx, const std::string& item) {
+  std::string trimmed = TrimBlanks(item);
+  if (!trimmed.empty() && trimmed[0] == '/') {
+    if (auto dos = ctx.fs.Paths().Drives().ToDos(trimmed)) trimmed = *dos;
+  }
+  return UpperAscii(trimmed);
+}
+
+bool StartsWithName(const std::string& entry, const char* name, size_t length) {
+  return entry.size() >= length && UpperAscii(entry.substr(0, length)) == name;
+}
+
+std::string SearchPathForPackage(Context& ctx) {
+  for (const std::string& entry : ctx.environment) {
+    if (!StartsWithName(entry, "PATH=", 5)) continue;
+    std::vector<std::string> items = SplitTokens(entry.substr(5), ":", kPathItems);
+    for (const std::string& item : items) {
+      std::string trimmed = TrimBlanks(item);
+      if (trimmed.empty()) continue;
+      auto dos = ctx.fs.Paths().Drives().ToDos(trimmed);
+      if (!dos) continue;
+      std::string dir = WithBackslash(UpperAscii(*dos));
+      if (FileExists(ctx, dir + "Korvath.exe") && FileExists(ctx, dir + "Korvath.dat")) {
+        return dir;
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+bool FindProgramDir(Context& ctx) {
+  bool noShareCheck = false;
+  std::string dir;
+  for (const std::string& entry : ctx.environment) {
+    if (!StartsWithName(entry, "KORVATH=", 8)) continue;
+    for (const std::string& raw : SplitTokens(entry.substr(8), ";", 3)) {
+      std::string item = DosFormOfItem(ctx, raw);
+      if (item == "NS") noShareCheck = true;
+      if (dir.empty() && item.find(":\\") != std::string::npos) dir = WithBackslash(item);
+    }
+  }
+  if (dir.empty()) dir = SearchPathForPackage(ctx);
+  ctx.programDir = dir;
+  return noShareCheck;
+}
+
+bool ReadPackageOptions(Context& ctx) {
+  bool noShareCheck = FindProgramDir(ctx);
+  FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.opt");
+  ctx.optionsRecord = ReadRecordBytes(ctx, id, 0, kOptionsRecordSize);
+  ctx.soundEnabled = TestFlagBit(ctx.optionsRecord.substr(283, 2), 2) == 1;
+  CloseFile(ctx, id);
+  return noShareCheck;
+}
+
+void CheckPackageFiles(Context& ctx) {
+  ctx.errorLocation = 1;
+  InstallErrorHandler(ctx, HandlerKind::kStartUp);
+  ReadPackageOptions(ctx);
+  OpenForRecords(ctx, ctx.programDir + "Korvath.cfg");
+  CloseAllFiles(ctx);
+  FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.opt", OpenMode::kReadWrite);
+  uint64_t length = FileLength(ctx, id);
+  std::string record = ReadRecordBytes(ctx, id, 0, kOptionsRecordSize);
+  if (length != kOptionsRecordSize || record.substr(0, 5) != "v1.0 ") ShowPackageMismatch(ctx);
+  CloseAllFiles(ctx);
+}
+
+void OpenPackageText(Context& ctx) {
+  ReadPackageOptions(ctx);
+  CloseFile(ctx, ctx.textFile);
+  ctx.textFile = 0;
+  std::string name = ctx.programDir + "Korvath.dat";
+  if (!FileExists(ctx, name)) {
+    TextScreen& screen = ctx.console.Screen();
+    screen.SetColor(15, 0);
+    screen.Clear();
+    screen.Print("Korvath Text File Not Found!", true);
+    screen.Print("File name : " + name, true);
+    screen.Print("Exiting", true);
+    PrintDriveHint(ctx, name);
+    CloseAllFiles(ctx);
+    throw ProgramEnd{0};
+  }
+  ctx.textFile = OpenShared(ctx, name, OpenMode::kReadWrite);
+}
+
+std::string ReadTextRecord(Context& ctx, int n) {
+  if (ctx.textFile == 0 || n < 1) return "";
+  std::string record(kTextRecordSize, ' ');
+  uint64_t offset = kTextRecordSize * static_cast<uint64_t>(n) - 1;
+  size_t got = ReadBytes(ctx, ctx.textFile, offset, record.data(), kTextRecordSize);
+  record.resize(got);
+  while (!record.empty() && record.back() == ' ') record.pop_back();
+  return record;
+}
+
+}  // namespace tamzo

@@ -1,0 +1,195 @@
+#include "startup/screens.h"
+
+#include "common/error_handler.h"
+#include "common/files.h"
+#include "common/text_utils.h"
+#include "platform/program_end.h"
+#include "startup/package_files.h"
+
+namespace tamzo {
+namespace {
+
+constexpr int kWaitPasses = 15;
+constexpr int kPollsPerPass = 9;
+
+const WindowSpec kHelpWindow{5, 5, 21, 75, 0, 7, 4, 7, 15, ""};
+const WindowSpec kNoticeWindow{9, 10, 16, 70, 0, 7, 4, 7, 15, ""};
+const WindowSpec kStatusPanel{5, 2, 22, 78, 7, 1, 7, 1, 14, ""};
+
+void PrintRow(Context& ctx, int row, int col, int mode, std::string_view text) {
+  ctx.windows.LocateInTextWindow(row, col);
+  ctx.windows.PrintInTextWindow(mode, text);
+}
+
+void PrintOnBottomRow(Context& ctx, const std::string& text) {
+  TextScreen& screen = ctx.console.Screen();
+  screen.Locate(25, 1);
+  screen.SetColor(15, 1);
+  screen.Print(text, false);
+  ctx.console.Refresh();
+}
+
+void HelpHeading(Context& ctx) {
+  TextWindows& w = ctx.windows;
+  w.OpenTextWindow(kDialogWindow, kHelpWindow);
+  w.SetTextWindowColor(4, 7);
+  PrintRow(ctx, 0, 1, kPrintCenter, " Korvath Package ");
+  w.SetTextWindowColor(1, 7);
+  PrintRow(ctx, 2, 1, kPrintCenter, "Korvath Conference Menu Syntax:");
+  w.SetTextWindowColor(0, 7);
+  PrintRow(ctx, 3, 1, kPrintCenter, "Example:  TAMZO [/SEC:110] [/CFG:TAMZO110.CFG]");
+  PrintRow(ctx, 4, 1, kPrintCenter, "[/Install] [/SortCMD:SortOpt#:SecLevel]");
+}
+
+struct HelpLine {
+  int row;
+  const char* text;
+};
+
+void HelpLines(Context& ctx, std::initializer_list<HelpLine> lines) {
+  ctx.windows.SetTextWindowColor(0, 7);
+  for (const HelpLine& line : lines) PrintRow(ctx, line.row, 4, kPrintLine, line.text);
+}
+
+}  // namespace
+
+void AttentionBeep(Context& ctx) {
+  ctx.errorLocation = 5;
+  int frequency = ctx.BeepFrequency();
+  if (ctx.soundEnabled && frequency > 0 && frequency < 7000) {
+    Sound(ctx, frequency, 0.5);
+  } else if (ctx.soundEnabled && frequency <= 0) {
+    Sound(ctx, 1000, 0.5);
+  }
+}
+
+void WaitForKey(Context& ctx) {
+  AttentionBeep(ctx);
+  MouseState reference = ctx.windows.PollMouse();
+  std::string prompt = "Press a key to continue";
+  PrintOnBottomRow(ctx, CenterOn80(ctx, prompt));
+  auto changed = [&](const MouseState& now) {
+    return now.left != reference.left || now.right != reference.right;
+  };
+  for (int pass = 1; pass <= kWaitPasses; ++pass) {
+    int key = ctx.console.PollKey();
+    ctx.console.Screen().Locate(25, 1);
+    ctx.console.Screen().Print(PrintedNumber(pass), false);
+    bool buttons = false;
+    for (int poll = 0; poll < kPollsPerPass; ++poll) {
+      ctx.console.Flush();
+      ctx.clock.WaitTicks(2);
+      buttons = changed(ctx.windows.PollMouse());
+      if (buttons || key >= 0) break;
+    }
+    if (buttons || key >= 0) break;
+  }
+  std::string empty;
+  PrintOnBottomRow(ctx, CenterOn80(ctx, empty));
+}
+
+void ShowHelpScreen(Context& ctx) {
+  ctx.errorLocation = 8;
+  InstallErrorHandler(ctx, HandlerKind::kStartUp);
+  OpenPackageText(ctx);
+  HelpHeading(ctx);
+  HelpLines(ctx, {
+                     {6, "No parameters will cause TAMZO to select security 0 and make a"},
+                     {7, "non security level specific conference menu (CNFN) using TAMZO.CFG."},
+                     {9, "/SEC:Security Level to add to CNFN.  This example would make a"},
+                     {10, "security level specific conference menu (CNFN110) using TAMZO.CFG."},
+                     {12, "/CFG:Config File Name to Read.  This file must NOT contain a"},
+                     {13, "path and must be in the Korvath directory."},
+                     {15, "/SEC:ALL will force all conferences to be added to the menu."},
+                     {16, "Even PRIVATE conferences will be added to added to the menu."},
+                 });
+  WaitForKey(ctx);
+  HelpHeading(ctx);
+  HelpLines(ctx, {
+                     {6, "/Install This option will automaticly add the CNFN.PPE to EACH"},
+                     {7, "CMD.LST file in EACH conference.  This will make the CNFN.PPE"},
+                     {8, "available is ALL conferences.  This option is ONLY available"},
+                     {9, "if PPE output is selected."},
+                     {11, "/SortCMD:SortOption#:SecurityLevel The SortCMD option will"},
+                     {12, "instruct TAMZO to sort the menu without importing.  The SortOption#"},
+                     {13, "is the sort type 1-4.  SecurityLevel is the CNFN security specifict"},
+                     {14, "file to update."},
+                 });
+  WaitForKey(ctx);
+  ctx.console.Screen().SetColor(15, 0);
+  ctx.console.Screen().Locate(23, 1);
+  CloseAllFiles(ctx);
+  throw ProgramEnd{0};
+}
+
+void ShowPackageMismatch(Context& ctx) {
+  ctx.errorLocation = 2;
+  InstallErrorHandler(ctx, HandlerKind::kStartUp);
+  OpenPackageText(ctx);
+  TextWindows& w = ctx.windows;
+  w.OpenTextWindow(kDialogWindow, kNoticeWindow);
+  w.SetTextWindowColor(4, 7);
+  PrintRow(ctx, 0, 1, kPrintCenter, ReadTextRecord(ctx, 211) + " ");
+  w.SetTextWindowColor(0, 7);
+  PrintRow(ctx, 2, 1, kPrintCenter, ReadTextRecord(ctx, 212));
+  PrintRow(ctx, 3, 1, kPrintCenter, ReadTextRecord(ctx, 213));
+  PrintRow(ctx, 4, 1, kPrintCenter, ReadTextRecord(ctx, 214));
+  w.DrawTextWindowDivider(7);
+  PrintRow(ctx, 8, 1, kPrintCenter, ReadTextRecord(ctx, 49));
+  WaitForKey(ctx);
+  w.CloseTextWindow(kDialogWindow);
+}
+
+void ShowFatalFileMessage(Context& ctx, std::string_view fileName) {
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(15, 0);
+  screen.Clear();
+  screen.Print(ReadTextRecord(ctx, 102), true);
+  screen.Print("  " + UpperAscii(fileName) + " " + ReadTextRecord(ctx, 87), true);
+  PrintDriveHint(ctx, fileName);
+  Sound(ctx, 1500, 20);
+  ctx.console.Flush();
+  ctx.clock.WaitTicks(16);
+  Sound(ctx, 1000, 10);
+  ctx.clock.WaitTicks(16);
+  ctx.clock.WaitTicks(16);
+  CloseAllFiles(ctx);
+  throw ProgramEnd{5};
+}
+
+void ShowStatusPanel(Context& ctx) {
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(15, 0);
+  screen.Clear();
+  TextWindows& w = ctx.windows;
+  w.OpenTextWindow(kStatusWindow, kStatusPanel);
+  w.SetTextWindowColor(15, 4);
+  PrintRow(ctx, 0, 1, kPrintCenter, " Korvath  Conference Menu  v2.0 ");
+  w.DrawTextWindowDivider(3);
+  w.SetTextWindowColor(15, 1);
+  PrintRow(ctx, 3, 1, kPrintCenter, " Current Conference Information ");
+  w.SetTextWindowColor(15, 1);
+  PrintRow(ctx, 4, 5, kPrintLine, "Number   :");
+  PrintRow(ctx, 6, 5, kPrintLine, "Name     :");
+  PrintRow(ctx, 8, 5, kPrintLine, "NetWork  :");
+  PrintRow(ctx, 10, 5, kPrintLine, "Security :");
+  PrintRow(ctx, 12, 5, kPrintLine, "Private  :");
+  w.DrawTextWindowDivider(13);
+  w.SetTextWindowColor(15, 1);
+  PrintRow(ctx, 13, 1, kPrintCenter, " Status ");
+  w.SetTextWindowColor(30, 1);
+  PrintRow(ctx, 15, 1, kPrintCenter, "Initializing..  Please Wait.");
+}
+
+void PrintDriveHint(Context& ctx, std::string_view fileName) {
+  const DosPathResolver& paths = ctx.fs.Paths();
+  if (!paths.NamesUnmappedDrive(fileName)) return;
+  const std::string& mapError = paths.Drives().Error();
+  char drive = paths.DriveOf(fileName);
+  std::string hint = !mapError.empty() ? mapError
+                     : drive != 0      ? UnmappedDriveMessage(drive)
+                                       : "No drive is mapped; set KORVATH_DRIVES";
+  ctx.console.Screen().Print(hint, true);
+}
+
+}  // namespace tamzo

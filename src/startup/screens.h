@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "common/context.h"
+
+namespace tamzo {
+
+/// Window handles in use.
+inline constexpr int kDialogWindow = 1;
+inline constexpr int kStatusWindow = 3;
+
+/// Sounds the attention beep when sound is on.
+void AttentionBeep(Context& ctx);
+/// Waits for a key or a mouse-button change, at most about 15 seconds, counting passes.
+void WaitForKey(Context& ctx);
+/// Shows the two help pages and ends the run.
+[[noreturn]] void ShowHelpScreen(Context& ctx);
+/// Tells the sysop that the package files do not match this version; returns after a key.
+void ShowPackageMismatch(Context& ctx);
+/// Full-screen message for a missing required file; ends the run with status 5.
+[[noreturn]] void ShowFatalFileMessage(Context& ctx, std::string_view fileName);
+/// Draws the status panel that the scan and the writer report into.
+void ShowStatusPanel(Context& ctx);
+/// When a name lies on a drive that is not mapped, prints a line saying how to map it.
+void PrintDriveHint(Context& ctx, std::string_view fileName);
+
+}  // namespace tamzo
