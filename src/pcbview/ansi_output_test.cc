@@ -1,0 +1,133 @@
+#include "pcbview/ansi_output.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "pcbview/display_parser.h"
+
+namespace tamzo::pcbview {
+namespace {
+
+// Records what is drawn and hands out scripted keys; no keys left reads as "none".
+class ScriptedConsole : public Console {
+ public:
+  explicit ScriptedConsole(std::deque<char> keys = {}) : keys_(std::move(keys)) {}
+  void Write(std::string_view text) override { out += text; }
+  std::optional<char> ReadKey(std::optional<std::chrono::seconds> timeout) override {
+    waits.push_back(timeout);
+    out += "<key>";
+    if (keys_.empty()) return std::nullopt;
+    const char key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
+
+  std::string out;
+  std::vector<std::optional<std::chrono::seconds>> waits;
+
+ private:
+  std::deque<char> keys_;
+};
+
+std::string Lines(int first, int last) {
+  std::string text;
+  for (int i = first; i <= last; ++i) text += "line" + std::to_string(i) + "\r\n";
+  return text;
+}
+
+ScriptedConsole Draw(std::string_view file, Interaction interaction, std::deque<char> keys = {}) {
+  ScriptedConsole console(std::move(keys));
+  RenderAnsi(ParseDisplayFile(file), console, interaction);
+  return console;
+}
+
+TEST(PcbviewAnsi, MapsDosColoursToAnsiSequences) {
+  const struct {
+    TextAttribute colour;
+    const char* sgr;
+  } kCases[] = {
+      {0x07, "\x1b[0;37;40m"}, {0x0F, "\x1b[0;97;40m"},   {0x1F, "\x1b[0;97;44m"},
+      {0x04, "\x1b[0;31;40m"}, {0x61, "\x1b[0;34;43m"},   {0x3E, "\x1b[0;93;46m"},
+      {0x52, "\x1b[0;32;45m"}, {0x9B, "\x1b[0;96;44;5m"}, {0x80, "\x1b[0;30;40;5m"},
+      {0x78, "\x1b[0;90;47m"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(SgrFor(c.colour), c.sgr) << int{c.colour};
+}
+
+TEST(PcbviewAnsi, DrawsColourChangesOnlyAndResetsAtTheEnd) {
+  EXPECT_EQ(Draw("a@X1Fbc  @X07  \r\n@X1F \r\n\r\n", Interaction::kShowOnly).out,
+            "\x1b[0;37;40ma\x1b[0;97;44mbc  \x1b[0m\n"
+            "\x1b[0;97;44m \x1b[0m\n"
+            "\x1b[0m\n"
+            "\x1b[0m");
+  EXPECT_EQ(Draw("@CLS@a", Interaction::kShowOnly).out,
+            "\x1b[0m\x1b[2J\x1b[H\x1b[0;37;40ma\x1b[0m\n\x1b[0m");
+}
+
+TEST(PcbviewAnsi, ShowOnlyPrintsPromptsAndNeverWaits) {
+  const ScriptedConsole console =
+      Draw(Lines(1, 30) + "@X0E@MORE@@PAUSE@@WAIT@", Interaction::kShowOnly);
+  EXPECT_TRUE(console.waits.empty());
+  EXPECT_NE(console.out.find("\x1b[0;93;40m(H)elp, More?\x1b[0m\n"
+                             "\x1b[0;93;40m(H)elp, More?\x1b[0m\n"
+                             "\x1b[0;93;40mPress (Enter) to continue?\x1b[0m\n"),
+            std::string::npos);
+}
+
+TEST(PcbviewAnsi, PromptsWaitAndAreErasedAgain) {
+  const ScriptedConsole more = Draw("a\r\n@MORE@b", Interaction::kWaitForKeys, {' '});
+  EXPECT_EQ(more.out,
+            "\x1b[0;37;40ma\x1b[0m\n\x1b[0;37;40m(H)elp, More?<key>\r\x1b[0m\x1b[K"
+            "\x1b[0;37;40mb\x1b[0m\n\x1b[0m");
+  EXPECT_EQ(more.waits, std::vector<std::optional<std::chrono::seconds>>{std::nullopt});
+
+  const ScriptedConsole pause = Draw("@PAUSE@b", Interaction::kWaitForKeys);
+  EXPECT_EQ(pause.waits, std::vector<std::optional<std::chrono::seconds>>{kPauseTimeout});
+  EXPECT_NE(pause.out.find("b"), std::string::npos);  // goes on after the timeout
+
+  const ScriptedConsole wait = Draw("@WAIT@b", Interaction::kWaitForKeys, {'x', 'y', '\r'});
+  EXPECT_EQ(wait.waits.size(), 3u);  // only Enter goes on
+  EXPECT_NE(wait.out.find("b"), std::string::npos);
+}
+
+TEST(PcbviewAnsi, StopKeysEndTheDisplay) {
+  const struct {
+    std::string file;
+    char key;
+    bool stops;
+  } kCases[] = {
+      {"a\r\n@MORE@b", 'n', true},           {"a\r\n@MORE@b", 'Q', true},
+      {"a\r\n@MORE@b", '\x03', true},        {"a\r\n@MORE@b", 'y', false},
+      {"a\r\n@PAUSE@b", 'n', true},          {"a\r\n@WAIT@b", '\x03', true},
+      {"a\r\n@CLS@@MORE@@CLS@b", 'q', true},
+  };
+  for (const auto& c : kCases) {
+    const std::string out = Draw(c.file, Interaction::kWaitForKeys, {c.key}).out;
+    EXPECT_EQ(out.find("b\x1b") == std::string::npos, c.stops) << c.file;
+    EXPECT_TRUE(out.ends_with("\x1b[0m")) << c.file;
+  }
+}
+
+TEST(PcbviewAnsi, AutomaticMorePromptEvery23LinesWhileOn) {
+  const struct {
+    std::string file;
+    std::size_t waits;
+  } kCases[] = {
+      {Lines(1, 23), 0},  // nothing follows
+      {Lines(1, 24), 1},
+      {Lines(1, 47), 2},
+      {"@POFF@" + Lines(1, 50), 0},
+      {"@POFF@" + Lines(1, 10) + "@PON@" + Lines(11, 40), 1},
+      {Lines(1, 20) + "@MORE@" + Lines(21, 40), 1},  // the prompt restarts the count
+      {Lines(1, 20) + "@CLS@" + Lines(21, 40), 0},   // so does a new screen
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Draw(c.file, Interaction::kWaitForKeys).waits.size(), c.waits) << c.file;
+  }
+  const std::string out = Draw(Lines(1, 24), Interaction::kWaitForKeys).out;
+  EXPECT_NE(out.find("line23\x1b[0m\n\x1b[0;93;40m(H)elp, More?<key>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tamzo::pcbview

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string_view>
+
+namespace tamzo::pcbview {
+
+/// Where the terminal output goes and keys come from; abstract so that tests can script keys.
+class Console {
+ public:
+  virtual ~Console() = default;
+  /// Writes text as it stands.
+  virtual void Write(std::string_view text) = 0;
+  /// The next key pressed, or nothing when the timeout passed or no key can be read.
+  virtual std::optional<char> ReadKey(std::optional<std::chrono::seconds> timeout) = 0;
+};
+
+}  // namespace tamzo::pcbview

@@ -1,0 +1,114 @@
+#include "pcbview/html_output.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+#include "pcbview/display_parser.h"
+#include "pcbview/text_output.h"
+
+namespace tamzo::pcbview {
+namespace {
+
+std::string Html(std::string_view file) {
+  return RenderHtml(ParseDisplayFile(file), "t");
+}
+
+std::size_t Count(const std::string& text, std::string_view what) {
+  std::size_t n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Markup removed and entities decoded, trailing blanks of each line trimmed.
+std::string PlainText(std::string_view html) {
+  constexpr std::pair<std::string_view, char> kEntities[] = {
+      {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&amp;", '&'}};
+  std::string text;
+  for (std::size_t i = 0; i < html.size();) {
+    if (html[i] == '<') {
+      i = html.find('>', i) + 1;
+      continue;
+    }
+    if (html[i] == '\n') {
+      while (text.ends_with(' ')) text.pop_back();
+    }
+    bool entity = false;
+    for (const auto& [name, c] : kEntities) {
+      if (html.substr(i).starts_with(name)) {
+        text += c;
+        i += name.size();
+        entity = true;
+        break;
+      }
+    }
+    if (!entity) text += html[i++];
+  }
+  return text;
+}
+
+// The text a browser shows: each screen block as plain text, blocks joined the way the
+// text output separates pages.
+std::string VisibleText(const std::string& html) {
+  constexpr std::string_view kOpen = "<pre class=\"screen\">";
+  std::string text;
+  bool first = true;
+  for (auto at = html.find(kOpen); at != std::string::npos; at = html.find(kOpen, at)) {
+    if (!std::exchange(first, false)) text += "\f\n";
+    at += kOpen.size();
+    text += PlainText(std::string_view(html).substr(at, html.find("</pre>", at) - at));
+  }
+  return text;
+}
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(TAMZO_SOURCE_DIR) + "/tests/data/" + name, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(PcbviewHtml, IsAStandaloneUtf8PageWithTheSixteenColours) {
+  const std::string html = RenderHtml(ParseDisplayFile("x"), "A&B <menu>");
+  EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_NE(html.find("<title>A&amp;B &lt;menu&gt;</title>"), std::string::npos);
+  EXPECT_NE(html.find("width:80ch"), std::string::npos);
+  EXPECT_NE(html.find("font-family:monospace"), std::string::npos);
+  EXPECT_NE(html.find(".f6{color:#aa5500}"), std::string::npos);
+  EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
+  EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
+  EXPECT_EQ(html.find(".b8"), std::string::npos);  // backgrounds have no bright forms
+  EXPECT_TRUE(html.ends_with("</html>\n"));
+}
+
+TEST(PcbviewHtml, MarksColourRunsAndEscapesText) {
+  const std::string html = Html("a@X1F<b&c>@X9E\xDB@X1F@CLREOL@");
+  EXPECT_NE(html.find("<span class=\"f7 b0\">a</span><span class=\"f15 b1\">&lt;b&amp;c&gt;</span>"
+                      "<span class=\"f14 b1 k\">█</span><span class=\"f15 b1\">" +
+                      std::string(73, ' ') + "</span>\n"),
+            std::string::npos)
+      << html;
+}
+
+TEST(PcbviewHtml, ShowsEachClearedScreenAsABlock) {
+  EXPECT_EQ(Count(Html("a@CLS@b\r\n@MORE@@CLS@c"), "<pre class=\"screen\">"), 3u);
+  EXPECT_EQ(Count(Html("@CLS@a"), "<pre class=\"screen\">"), 1u);
+}
+
+TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
+  const std::string kFiles[] = {
+      ReadFixture("OFFLINE"),
+      "@X0F@CLS@@X1F  <Menu> & \"more\"@CLREOL@\r\n@X0E@MORE@\r\n@CLS@@POS:40@x\r\n@WAIT@",
+      "\xB3\xC4\xDA\x01@X1F@POS:79@\xB3@CLREOL@\r\n\r\nend",
+  };
+  for (const std::string& file : kFiles) {
+    const VirtualScreen screen = ParseDisplayFile(file);
+    EXPECT_EQ(VisibleText(RenderHtml(screen, "t")), RenderText(screen)) << file;
+  }
+}
+
+}  // namespace
+}  // namespace tamzo::pcbview

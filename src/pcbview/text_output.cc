@@ -1,0 +1,27 @@
+#include "pcbview/text_output.h"
+
+#include "platform/cp437.h"
+
+namespace tamzo::pcbview {
+
+std::string RowText(const Row& row) {
+  std::size_t end = row.cells.size();
+  while (end > 0 && row.cells[end - 1].code_point == U' ') --end;
+  std::string text;
+  for (std::size_t c = 0; c < end; ++c) AppendUtf8(text, row.cells[c].code_point);
+  return text;
+}
+
+std::string RenderText(const VirtualScreen& screen) {
+  std::string out;
+  for (std::size_t p = 0; p < screen.pages().size(); ++p) {
+    if (p > 0) out += "\f\n";
+    for (const PageLine& line : LinesInOrder(screen.pages()[p])) {
+      out += line.row ? RowText(*line.row) : std::string(PromptText(line.prompt->kind));
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace tamzo::pcbview

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "pcbview/virtual_screen.h"
+
+namespace tamzo::pcbview {
+
+/// The UTF-8 text of a row with trailing blanks trimmed.
+std::string RowText(const Row& row);
+
+/// The screen as UTF-8 text lines: prompts as lines of their own, a form feed line
+/// between pages.
+std::string RenderText(const VirtualScreen& screen);
+
+}  // namespace tamzo::pcbview
