@@ -1,12 +1,154 @@
 #include "collect/conference_scan.h"
 
-#include "platform/program_end.h"
+#include "collect/board_config.h"
+#include "collect/conf_records.h"
+#include "collect/list_counters.h"
+#include "collect/run_options.h"
+#include "collect/sort_order.h"
+#include "collect/work_table.h"
+#include "common/error_handler.h"
+#include "common/files.h"
+#include "common/text_utils.h"
+#include "menu/command_list.h"
+#include "menu/menu_writer.h"
+#include "startup/package_files.h"
+#include "startup/screens.h"
 
 namespace tamzo {
+namespace {
 
-void BuildConferenceMenu(Context& ctx, const std::string&) {
-  ctx.console.Screen().Print("The conference scan is not built yet.", true);
-  throw ProgramEnd{1};
+constexpr char kCounted = '\xFE';
+constexpr char kNone = '\xFA';
+constexpr int kFieldColumn = 18;
+
+void ReadPackageConfig(Context& ctx) {
+  FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.cfg");
+  uint64_t length = FileLength(ctx, id);
+  if (length < kConfigRecordSize) ShowPackageMismatch(ctx);
+  std::string record = ReadRecordBytes(ctx, id, 0, kConfigRecordSize);
+  // Bytes past the end of a short file read as blanks, like a fresh record.
+  size_t present = static_cast<size_t>(std::min<uint64_t>(length, kConfigRecordSize));
+  for (size_t i = present; i < record.size(); ++i) record[i] = ' ';
+  ctx.configRecord = record;
+  CloseFile(ctx, id);
+}
+
+void PrintOutputLines(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                      const std::string& menuTextFile) {
+  ctx.windows.SetTextWindowColor(14, 1);
+  PrintInWindowAt(ctx, 1, 5, kPrintLine, "Output Text : " + LastChars(menuTextFile, 45));
+  PrintInWindowAt(ctx, 2, 55, kPrintLine, "Output Type :");
+  PrintInWindowAt(ctx, 2, 5, kPrintLine, "Output CNFN : " + LastChars(board.menuFile, 45));
+  PrintInWindowAt(ctx, 2, 69, kPrintLine, options.ppeOutput ? "PPE" : "Non PPE");
+}
+
+void ShowFields(Context& ctx, const std::string& number, const std::string& name,
+                const std::string& network, const std::string& security,
+                const std::string& isPrivate) {
+  ctx.windows.SetTextWindowColor(11, 4);
+  PrintInWindowAt(ctx, 4, kFieldColumn, kPrintLine, PadRight(number, 6));
+  PrintInWindowAt(ctx, 6, kFieldColumn, kPrintLine, PadRight(name, 14));
+  PrintInWindowAt(ctx, 8, kFieldColumn, kPrintLine, PadRight(network, 14));
+  PrintInWindowAt(ctx, 10, kFieldColumn, kPrintLine, PadRight(security, 3));
+  PrintInWindowAt(ctx, 12, kFieldColumn, kPrintLine, PadRight(isPrivate, 3));
+}
+
+// One list: flagged and counted when the record names it, else flagged as none.
+template <class Counter>
+void CountList(Context& ctx, const ConfDefRecord& record, ConfTableRow& row,
+               const std::string& path, std::string& flag, std::string& count, size_t width,
+               Counter counter) {
+  if (path.empty()) {
+    flag = std::string(1, kNone);
+    count = PadRight("0", width);
+    return;
+  }
+  flag = std::string(1, kCounted);
+  counter(ctx, record, row);
+}
+
+ConfTableRow BuildRow(Context& ctx, const ConfDefRecord& record, int64_t number,
+                      const std::string& network) {
+  ConfTableRow row;
+  row.network = PadRight(network, 14);
+  row.publicConf = std::string(1, static_cast<char>(record.publicFlag));
+  row.reqSecLevel = record.reqSecLevel;
+  CountList(ctx, record, row, record.dirListPath, row.filesIn, row.fileAreas, 3, FileAreaCount);
+  CountList(ctx, record, row, record.msgBasePath, row.msgsIn, row.activeMsgs, 5,
+            ActiveMessageCount);
+  CountList(ctx, record, row, record.doorsListPath, row.doorsIn, row.doors, 3, DoorCount);
+  CountList(ctx, record, row, record.bltListPath, row.bltsIn, row.blts, 3, BulletinCount);
+  row.confNumber = static_cast<int32_t>(number);
+  row.confName = PadRight(record.confTitle, 14);
+  return row;
+}
+
+void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                     WorkTable& table) {
+  ConfDefReader definitions(ctx, board.confDefFile);
+  ConfAddReader additions(ctx, board.confAddFile);
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(15, 0);
+  screen.Locate(25, 1);
+  screen.Print(std::string(80, ' '), false);
+  ctx.windows.SetTextWindowColor(14, 1);
+  PrintInWindowAt(ctx, 14, 1, kPrintCenter,
+                  "Scanning " + std::to_string(definitions.RecordCount() - 1) + " Conferences...");
+  uint64_t records = definitions.CompleteRecords();
+  for (uint64_t number = 0; number < records; ++number) {
+    ConfDefRecord record = definitions.Read(number);
+    ConfAddRecord addition = additions.Read(number);
+    std::string digits = std::to_string(number);
+    if (record.confTitle.empty()) {
+      ShowFields(ctx, digits, "Not Defined", "Not Defined", "N/A", "N/A");
+      continue;
+    }
+    NetworkLookup lookup = FindConfNetwork(options, static_cast<int64_t>(number));
+    if (!lookup.found) continue;
+    ConfTableRow row = BuildRow(ctx, record, static_cast<int64_t>(number), lookup.network);
+    ShowFields(ctx, digits, row.confName, row.network,
+               PadRight(std::to_string(row.reqSecLevel), 3), record.publicFlag != 1 ? "Yes" : "No ");
+    table.Insert(row);
+    if (options.install && !addition.cmdListPath.empty()) {
+      InstallMenuCommand(ctx, addition.cmdListPath);
+    }
+  }
+}
+
+}  // namespace
+
+void BuildConferenceMenu(Context& ctx, const std::string& commandLine) {
+  InstallErrorHandler(ctx, HandlerKind::kCollection);
+  ReadPackageOptions(ctx);
+  ctx.windows.HideMousePointer();
+  OpenPackageText(ctx);
+  ReadPackageConfig(ctx);
+  RunOptions options = ReadRunOptions(ctx, commandLine);
+  BoardConfig board = ReadBoardConfig(ctx, options, ctx.PcbDir());
+  if (options.secLevel == board.allConfsLevel) options.allConfs = true;
+  ShowStatusPanel(ctx);
+  CloseFile(ctx, ctx.textFile);
+  OpenPackageText(ctx);
+
+  std::string database = ctx.programDir + "CMENU.MDB";
+  WorkTable table(ctx);
+  if (options.sortCmd) {
+    if (!FileExists(ctx, database)) ShowFatalFileMessage(ctx, database);
+    options.sortType = options.sortCmdType;
+    table.OpenExisting(database);
+  } else {
+    table.CreateNew(database);
+  }
+  SelectSortOrder(ctx, table, options.sortType);
+  std::string menuTextFile = board.menuFile + ".TXT";
+  PrintOutputLines(ctx, options, board, menuTextFile);
+  ReplacementFile display(ctx, board.menuFile);
+  ReplacementFile text(ctx, menuTextFile);
+  if (!options.sortCmd) {
+    ScanConferences(ctx, options, board, table);
+    table.FinishScan();
+  }
+  WriteConferenceMenu(ctx, options, board.menuFile, {display, text}, table);
 }
 
 }  // namespace tamzo

@@ -236,6 +236,15 @@ void ShortFormError(Context& ctx, int code) {
   throw ProgramEnd{0};
 }
 
+void LogNotice(Context& ctx, const std::vector<std::string>& lines) {
+  FileId id = 0;
+  if (ctx.fs.Open(ErrorLogPath(ctx), OpenMode::kAppend, Create::kYes, &id)) return;
+  std::string text = " 0 \r\n" + DateLine(ctx) + "\r\n";
+  for (const std::string& line : lines) text += line + "\r\n";
+  ctx.fs.Append(id, text.data(), text.size());
+  ctx.fs.Close(id);
+}
+
 void Sound(Context& ctx, int hz, double ticks) {
   ctx.console.Flush();
   ctx.console.Tone(hz, ticks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/context.h"
 #include "platform/failure.h"
@@ -37,6 +38,10 @@ struct FailureText {
   std::string detail;
 };
 FailureText DescribeFailure(const Context& ctx, const Failure& failure);
+
+/// Adds a dated entry to the error log for something the run went past (no retry;
+/// a log that cannot be written is left alone, the screen says it too).
+void LogNotice(Context& ctx, const std::vector<std::string>& lines);
 
 /// Sounds a tone and lets its time pass.
 void Sound(Context& ctx, int hz, double ticks);

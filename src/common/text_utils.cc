@@ -1,5 +1,6 @@
 #include "common/text_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -110,6 +111,13 @@ int64_t ToInteger(double value) {
   if (rounded >= 9.2e18) return std::numeric_limits<int64_t>::max();
   if (rounded <= -9.2e18) return std::numeric_limits<int64_t>::min();
   return static_cast<int64_t>(rounded);
+}
+
+std::string RecordText(std::string_view record, size_t offset, size_t width) {
+  std::string_view field = record.substr(std::min(offset, record.size()), width);
+  size_t nul = field.find('\0');
+  if (nul != std::string_view::npos) field = field.substr(0, nul);
+  return TrimBlanks(field);
 }
 
 std::string UpperAscii(std::string_view text) {

@@ -254,6 +254,12 @@ Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose,
 
 Failure RealFileSystem::RenameHost(const std::string& from, const std::string& to) {
   ThrowIfInterrupted();
+  int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  int synced = fsync(fd);
+  int err = errno;
+  close(fd);
+  if (synced != 0) return FromErrno(err);
   if (rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
   SyncDirectory(DirectoryOf(to));
   paths_.NoteRemoved(from);

@@ -17,8 +17,7 @@ const WindowSpec kNoticeWindow{9, 10, 16, 70, 0, 7, 4, 7, 15, ""};
 const WindowSpec kStatusPanel{5, 2, 22, 78, 7, 1, 7, 1, 14, ""};
 
 void PrintRow(Context& ctx, int row, int col, int mode, std::string_view text) {
-  ctx.windows.LocateInTextWindow(row, col);
-  ctx.windows.PrintInTextWindow(mode, text);
+  PrintInWindowAt(ctx, row, col, mode, text);
 }
 
 void PrintOnBottomRow(Context& ctx, const std::string& text) {
@@ -179,6 +178,11 @@ void ShowStatusPanel(Context& ctx) {
   PrintRow(ctx, 13, 1, kPrintCenter, " Status ");
   w.SetTextWindowColor(30, 1);
   PrintRow(ctx, 15, 1, kPrintCenter, "Initializing..  Please Wait.");
+}
+
+void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text) {
+  ctx.windows.LocateInTextWindow(row, col);
+  ctx.windows.PrintInTextWindow(mode, text);
 }
 
 void PrintDriveHint(Context& ctx, std::string_view fileName) {

@@ -1,0 +1,50 @@
+#include "collect/board_config.h"
+
+#include "common/files.h"
+#include "common/text_utils.h"
+#include "startup/screens.h"
+
+namespace tamzo {
+namespace {
+
+constexpr int kLinesRead = 42;
+
+// The level as it becomes part of a file name: its integer value in decimal, so that
+// nothing of the command line but digits and a sign can reach a path.
+std::string LevelSuffix(const std::string& secLevel) {
+  return std::to_string(ToInteger(NumericValue(secLevel)));
+}
+
+}  // namespace
+
+std::string MenuFileName(const Context& ctx, const RunOptions& options, const std::string& line42,
+                         const std::string& allConfsLevel) {
+  std::string base = options.ppeOutput ? ctx.programDir + "CNFN" : line42;
+  if (options.allConfs) return base + TrimBlanks(allConfsLevel);
+  if (NumericValue(options.secLevel) > 0) return base + LevelSuffix(options.secLevel);
+  return base;
+}
+
+BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir) {
+  std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
+  if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
+  std::string line8, line31, line42;
+  {
+    TextReader reader(ctx, name);
+    for (int number = 1; number <= kLinesRead; ++number) {
+      std::string line = reader.LineInput();
+      if (number == 8) line8 = line;
+      if (number == 31) line31 = TrimBlanks(line);
+      if (number == 42) line42 = TrimBlanks(line);
+    }
+  }
+  BoardConfig config;
+  config.confDefFile = line31 + ".@@@";
+  config.confAddFile = line31 + ".ADD";
+  config.allConfsLevel = line8;
+  if (options.allConfs) options.secLevel = config.allConfsLevel;
+  config.menuFile = MenuFileName(ctx, options, line42, config.allConfsLevel);
+  return config;
+}
+
+}  // namespace tamzo

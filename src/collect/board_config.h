@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "collect/run_options.h"
+#include "common/context.h"
+
+namespace tamzo {
+
+/// What the program takes from PCBOARD.DAT.
+struct BoardConfig {
+  std::string allConfsLevel;  ///< line 8 as read: the level whose menu lists everything
+  std::string confDefFile;    ///< line 31 + ".@@@"
+  std::string confAddFile;    ///< line 31 + ".ADD"
+  std::string menuFile;       ///< the menu display file to write
+};
+
+/// Reads lines 8, 31 and 42 of PCBOARD.DAT in pcbDir and names the menu file; with
+/// AllConfs the security level becomes the board's line-8 level.
+BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir);
+
+/// The menu file for the run options, line 42 and the line-8 level.
+std::string MenuFileName(const Context& ctx, const RunOptions& options,
+                         const std::string& line42, const std::string& allConfsLevel);
+
+}  // namespace tamzo

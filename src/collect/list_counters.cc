@@ -1,0 +1,81 @@
+#include "collect/list_counters.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/files.h"
+#include "common/text_utils.h"
+#include "startup/screens.h"
+
+namespace tamzo {
+namespace {
+
+constexpr size_t kBulletinRecord = 30;
+constexpr size_t kDirectoryRecord = 96;
+constexpr uint64_t kMessageCountOffset = 8;
+
+void ShowProgress(Context& ctx, const std::string& label, const std::string& name) {
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, 16, 1, kPrintStay, std::string(75, ' '));
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, 16, 1, kPrintCenter, label + name);
+}
+
+uint64_t RecordsInFile(Context& ctx, const std::string& name, size_t recordSize) {
+  FileId id = OpenForRecords(ctx, name);
+  uint64_t records = FileLength(ctx, id) / recordSize;
+  CloseFile(ctx, id);
+  return records;
+}
+
+}  // namespace
+
+float MbfToFloat(std::string_view bytes) {
+  auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  int exponent = byte(3);
+  if (exponent <= 2) return 0.0f;
+  uint32_t fraction = (static_cast<uint32_t>(byte(2) & 0x7F) << 16) | (byte(1) << 8) | byte(0);
+  double value = std::ldexp(1.0 + fraction / 8388608.0, exponent - 129);
+  return static_cast<float>(byte(2) & 0x80 ? -value : value);
+}
+
+std::string MessageFigureText(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", std::nearbyint(static_cast<double>(value)));
+  return std::string(text) == "-0" ? "0" : text;
+}
+
+void FileAreaCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
+  ShowProgress(ctx, "Reading File Directory List : ", record.dirListPath);
+  row.fileAreas =
+      PadRight(std::to_string(RecordsInFile(ctx, record.dirListPath, kDirectoryRecord)), 3);
+}
+
+void ActiveMessageCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
+  ShowProgress(ctx, "Reading Message Base : ", record.msgBasePath);
+  FileId id = OpenForRecords(ctx, record.msgBasePath);
+  float figure = 0;
+  if (FileLength(ctx, id) >= kMessageCountOffset + 4) {
+    figure = MbfToFloat(ReadRecordBytes(ctx, id, kMessageCountOffset, 4));
+  }
+  CloseFile(ctx, id);
+  row.activeMsgs = PadRight(MessageFigureText(figure), 5);
+}
+
+void DoorCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
+  ShowProgress(ctx, "Reading Doors List : ", record.doorsListPath);
+  uint64_t doors = 0;
+  TextReader reader(ctx, record.doorsListPath);
+  std::string line;
+  while (reader.Next(&line)) {
+    if (!TrimBlanks(line).empty()) ++doors;
+  }
+  row.doors = PadRight(std::to_string(doors), 3);
+}
+
+void BulletinCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
+  ShowProgress(ctx, "Reading Bulletin List : ", record.bltListPath);
+  row.blts = PadRight(std::to_string(RecordsInFile(ctx, record.bltListPath, kBulletinRecord)), 3);
+}
+
+}  // namespace tamzo

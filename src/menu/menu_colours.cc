@@ -1,0 +1,78 @@
+#include "menu/menu_colours.h"
+
+#include <vector>
+
+#include "common/files.h"
+#include "common/text_utils.h"
+
+namespace tamzo {
+namespace {
+
+// How an out-of-range value falls back, and whether the bright flag counts.
+enum class Rule { kColumn, kHeader, kBackground, kBorder, kHilight };
+
+struct ColourKey {
+  const char* word;
+  std::string MenuColours::*field;
+  Rule rule;
+};
+
+const ColourKey kKeys[] = {
+    {"HEADERBAR", &MenuColours::headerBar, Rule::kHeader},
+    {"CONFNUMBER", &MenuColours::confNumber, Rule::kColumn},
+    {"CONFNAME", &MenuColours::confName, Rule::kColumn},
+    {"NETWORKNAME", &MenuColours::networkName, Rule::kColumn},
+    {"ACTIVEMSGS", &MenuColours::activeMsgs, Rule::kColumn},
+    {"FILEAREAS", &MenuColours::fileAreas, Rule::kColumn},
+    {"BLTS", &MenuColours::blts, Rule::kColumn},
+    {"DOORS", &MenuColours::doors, Rule::kColumn},
+    {"BACKGROUND", &MenuColours::background, Rule::kBackground},
+    {"CROSSLINES", &MenuColours::crossLines, Rule::kHeader},
+    {"HILIGHT", &MenuColours::hilight, Rule::kHilight},
+    {"BORDER", &MenuColours::border, Rule::kBorder},
+};
+
+std::string ColourFor(Rule rule, double v, const std::string& trimmed, bool bright) {
+  switch (rule) {
+    case Rule::kHeader:
+      return v > 8 ? "4" : bright ? BrightDigit(v) : trimmed;
+    case Rule::kColumn:
+      return v > 8 ? "1" : bright ? BrightDigit(v) : trimmed;
+    case Rule::kBackground:
+      return v >= 8 ? "7" : trimmed;
+    case Rule::kBorder:
+      return v > 8 ? "0" : trimmed;
+    case Rule::kHilight:
+      return BrightDigit(v);
+  }
+  return trimmed;
+}
+
+}  // namespace
+
+std::string BrightDigit(double value) {
+  static const char* kDigits[] = {"9", "A", "B", "C", "D", "E", "F"};
+  if (value >= 1 && value <= 7 && value == static_cast<int>(value)) {
+    return kDigits[static_cast<int>(value) - 1];
+  }
+  return "F";
+}
+
+void ApplyColourLine(const std::string& line, MenuColours& colours) {
+  std::vector<std::string> parts = SplitTokens(UpperAscii(line), ":", 3);
+  double v = NumericValue(parts[1]);
+  std::string trimmed = TrimBlanks(parts[1]);
+  bool bright = parts[2].find('Y') != std::string::npos;
+  for (const ColourKey& key : kKeys) {
+    if (parts[0].find(key.word) == std::string::npos) continue;
+    colours.*key.field = ColourFor(key.rule, v, trimmed, bright);
+  }
+}
+
+void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colours) {
+  TextReader reader(ctx, cfgFile);
+  std::string line;
+  while (reader.Next(&line)) ApplyColourLine(line, colours);
+}
+
+}  // namespace tamzo

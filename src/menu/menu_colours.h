@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "common/context.h"
+
+namespace tamzo {
+
+/// The twelve colour digits of the menu; a key no line has set stays empty.
+struct MenuColours {
+  std::string headerBar, confNumber, confName, networkName, activeMsgs, fileAreas, blts, doors,
+      background, crossLines, hilight, border;
+};
+
+/// The bright form of a colour number 1-7 as a hex digit; "F" for any other value.
+std::string BrightDigit(double value);
+/// Applies one line of the menu configuration file to the colours.
+void ApplyColourLine(const std::string& line, MenuColours& colours);
+/// Re-reads every colour line of the menu configuration file.
+void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colours);
+
+}  // namespace tamzo

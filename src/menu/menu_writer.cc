@@ -1,0 +1,238 @@
+#include "menu/menu_writer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "collect/sort_order.h"
+#include "common/text_utils.h"
+#include "menu/menu_colours.h"
+#include "menu/menu_layout.h"
+#include "platform/program_end.h"
+#include "startup/screens.h"
+
+namespace tamzo {
+namespace {
+
+constexpr int kNetworkSlots = 11;
+constexpr int kConferenceSlots = 12;
+
+enum class Section { kNetwork, kConference };
+
+std::string WholeNumber(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", std::nearbyint(static_cast<double>(value)));
+  return std::string(text) == "-0" ? "0" : text;
+}
+
+class MenuWriter {
+ public:
+  MenuWriter(Context& ctx, const RunOptions& options, MenuOutputs outputs, WorkTable& table)
+      : ctx_(ctx), options_(options), out_(outputs), table_(table) {}
+
+  [[noreturn]] void Run();
+
+ private:
+  void Display(const std::string& line) { out_.display.Write(line + "\r\n"); }
+  void Text(const std::string& line) { out_.text.Write(line + "\r\n"); }
+  void Status(int row, int fore, const std::string& text);
+  void WritePageHeader();
+  void CopyPageHeaderText();
+  void WritePageFooter();
+  void WriteNetworkSection();
+  void WriteNetworkRow(const NetworkFields& fields);
+  void WriteConferenceSection();
+  void ShowConference(const ConfTableRow& row, const ConferenceFields& fields);
+  bool Visible(const ConfTableRow& row) const;
+
+  Context& ctx_;
+  const RunOptions& options_;
+  MenuOutputs out_;
+  WorkTable& table_;
+  Section section_ = Section::kNetwork;
+  int pageCount_ = 0;
+  int networkRowsOnPage_ = 0;
+  float totalMessages_ = 0;
+  float totalConferences_ = 0;
+  std::string caption_;
+  MenuColours colours_;
+};
+
+void MenuWriter::Status(int row, int fore, const std::string& text) {
+  ctx_.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx_, row, 1, kPrintCenter, std::string(75, ' '));
+  ctx_.windows.SetTextWindowColor(fore, 1);
+  PrintInWindowAt(ctx_, row, 1, kPrintCenter, text);
+}
+
+void MenuWriter::CopyPageHeaderText() {
+  std::string name = ctx_.programDir + "TAMZO.HDR";
+  if (!FileExists(ctx_, name)) return;
+  TextReader reader(ctx_, name);
+  std::string line;
+  while (reader.Next(&line)) Display(line);
+}
+
+void MenuWriter::WritePageHeader() {
+  ++pageCount_;
+  Display(layout::ClearLine());
+  Display(layout::TitleLine());
+  CopyPageHeaderText();
+  ReadMenuColours(ctx_, options_.cfgFile, colours_);
+  bool firstPage = pageCount_ == 1;
+  Display(layout::TopLine(colours_));
+  if (firstPage) Text(layout::TextRule());
+  if (section_ == Section::kNetwork) {
+    Display(layout::NetworkHeading(colours_));
+    Text(layout::TextNetworkHeading());
+  } else {
+    Display(layout::ConferenceHeading(colours_));
+    if (firstPage) Text(layout::TextConferenceHeading());
+  }
+  Display(layout::Separator(colours_));
+  if (firstPage) Text(layout::TextRule());
+}
+
+void MenuWriter::WritePageFooter() {
+  if (section_ == Section::kConference) Display(layout::CaptionLine(colours_, caption_));
+  Display(layout::BottomLine(colours_));
+  Display(layout::MoreLine(options_.ppeOutput));
+}
+
+void MenuWriter::WriteNetworkRow(const NetworkFields& fields) {
+  if (networkRowsOnPage_ < kNetworkSlots) {
+    Display(layout::NetworkLine(colours_, fields));
+    ++networkRowsOnPage_;
+  } else {
+    Display(layout::Separator(colours_));
+    Display(layout::BareBarLine(colours_));
+    WritePageFooter();
+    WritePageHeader();
+    Display(layout::NetworkContinuationLine(colours_, fields));
+    networkRowsOnPage_ = 1;
+  }
+  Text(layout::TextNetworkLine(fields));
+}
+
+void MenuWriter::WriteNetworkSection() {
+  table_.SetIndex(TableIndex::kIdx5);
+  table_.First();
+  section_ = Section::kNetwork;
+  WritePageHeader();
+  while (!table_.AtEnd()) {
+    const std::string network = table_.Current().network;
+    std::string lastName;
+    int conferences = 0;
+    float messages = 0;
+    while (!table_.AtEnd() && CompareCollated(table_.Current().network, network) == 0) {
+      const ConfTableRow& row = table_.Current();
+      auto value = static_cast<float>(NumericValue(row.activeMsgs));
+      ++conferences;
+      messages += value;
+      totalConferences_ += 1;
+      totalMessages_ += value;
+      lastName = row.network;
+      table_.Next();
+    }
+    WriteNetworkRow({lastName, PadLeft(WholeNumber(messages), 5),
+                     PadLeft(std::to_string(conferences), 5)});
+  }
+  for (int slot = networkRowsOnPage_; slot < kNetworkSlots; ++slot) {
+    Display(layout::BlankLine(colours_));
+  }
+  Display(layout::Separator(colours_));
+  Text(layout::TextRule());
+  NetworkFields totals{"", PadLeft(WholeNumber(totalMessages_), 5),
+                       PadLeft(WholeNumber(totalConferences_), 5)};
+  Display(layout::TotalsLine(colours_, totals));
+  Text(layout::TextTotalsLine(totals));
+  WritePageFooter();
+}
+
+bool MenuWriter::Visible(const ConfTableRow& row) const {
+  if (UpperAscii(TrimBlanks(row.confName)) == "MAIN BOARD") return true;
+  if (row.publicConf[0] == 1 && row.reqSecLevel <= NumericValue(options_.secLevel)) return true;
+  return options_.allConfs;
+}
+
+void MenuWriter::ShowConference(const ConfTableRow& row, const ConferenceFields& fields) {
+  ctx_.windows.SetTextWindowColor(11, 4);
+  PrintInWindowAt(ctx_, 4, 18, kPrintLine, fields.number);
+  PrintInWindowAt(ctx_, 6, 18, kPrintLine, row.confName);
+  PrintInWindowAt(ctx_, 8, 18, kPrintLine, row.network);
+  PrintInWindowAt(ctx_, 10, 18, kPrintLine, PadRight(std::to_string(row.reqSecLevel), 3));
+  PrintInWindowAt(ctx_, 12, 18, kPrintLine, row.publicConf[0] != 1 ? "Yes" : "No ");
+}
+
+void MenuWriter::WriteConferenceSection() {
+  WritePageHeader();
+  int slots = 0;
+  for (; !table_.AtEnd(); table_.Next()) {
+    const ConfTableRow& row = table_.Current();
+    std::string name = TrimBlanks(row.confName);
+    std::string network = TrimBlanks(row.network);
+    if (name.empty() || network.empty()) continue;
+    if (++slots == kConferenceSlots + 1) {
+      WritePageFooter();
+      WritePageHeader();
+      slots = 1;
+    }
+    ConferenceFields fields{PadLeft(std::to_string(row.confNumber), 5),
+                            PadRight(name, 14),
+                            PadRight(network, 9),
+                            PadLeft(TrimBlanks(row.activeMsgs), 5),
+                            PadLeft(TrimBlanks(row.fileAreas), 3),
+                            PadLeft(TrimBlanks(row.blts), 3),
+                            PadLeft(TrimBlanks(row.doors), 3)};
+    ShowConference(row, fields);
+    if (Visible(row)) {
+      Display(layout::ConferenceLine(colours_, fields));
+      Text(layout::TextConferenceLine(fields));
+    } else {
+      --slots;
+    }
+  }
+  for (; slots < kConferenceSlots; ++slots) Display(layout::BlankLine(colours_));
+  WritePageFooter();
+}
+
+void MenuWriter::Run() {
+  ctx_.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx_, 14, 1, kPrintCenter, std::string(75, ' '));
+  PrintInWindowAt(ctx_, 15, 1, kPrintStay, std::string(80, ' '));
+  PrintInWindowAt(ctx_, 16, 1, kPrintCenter, std::string(75, ' '));
+  ctx_.windows.SetTextWindowColor(14, 1);
+  PrintInWindowAt(ctx_, 14, 1, kPrintCenter, "Writing Menu");
+  ctx_.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx_, 16, 1, kPrintCenter, "Writing NetWork Totals");
+  WriteNetworkSection();
+  section_ = Section::kConference;
+  pageCount_ = 0;
+  Status(16, 15, "Writing Conference Information");
+  caption_ = SelectSortOrder(ctx_, table_, options_.sortType);
+  table_.First();
+  TextScreen& screen = ctx_.console.Screen();
+  screen.Locate(25, 1);
+  screen.SetColor(15, 0);
+  std::string empty;
+  screen.Print(CenterOn80(ctx_, empty), false);
+  WriteConferenceSection();
+  out_.text.Flush();
+  out_.display.Flush();
+  out_.text.Commit();
+  out_.display.Commit();
+  table_.Close();
+  CloseAllFiles(ctx_);
+  Status(16, 15, "Done!");
+  screen.SetColor(15, 0);
+  screen.Locate(23, 1);
+  throw ProgramEnd{0};
+}
+
+}  // namespace
+
+void WriteConferenceMenu(Context& ctx, const RunOptions& options, const std::string&,
+                         MenuOutputs outputs, WorkTable& table) {
+  MenuWriter(ctx, options, outputs, table).Run();
+}
+
+}  // namespace tamzo

@@ -1,0 +1,281 @@
+#include "platform/work_table_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+
+namespace tamzo {
+namespace {
+
+constexpr const char* kCollation = "DOSNOCASE";
+
+constexpr std::array<const char*, 13> kColumns = {
+    "CONFNAME", "CONFNUMBER", "NETWORK",   "FILESIN", "MSGSIN", "BLTSIN",      "DOORSIN",
+    "ACTIVEMSGS", "FILEAREAS", "BLTS",     "DOORS",   "REQSECLEVEL", "PUBLICCONF"};
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE TempConfTable (CONFNAME TEXT, CONFNUMBER INTEGER, NETWORK TEXT, "
+    "FILESIN TEXT, MSGSIN TEXT, BLTSIN TEXT, DOORSIN TEXT, ACTIVEMSGS TEXT, FILEAREAS TEXT, "
+    "BLTS TEXT, DOORS TEXT, REQSECLEVEL INTEGER, PUBLICCONF TEXT)";
+
+const char* IndexSql(TableIndex index) {
+  switch (index) {
+    case TableIndex::kIdx1:
+      return "CREATE INDEX Idx1 ON TempConfTable (CONFNUMBER)";
+    case TableIndex::kIdx2:
+      return "CREATE INDEX Idx2 ON TempConfTable (CONFNAME COLLATE DOSNOCASE)";
+    case TableIndex::kIdx3:
+      return "CREATE INDEX Idx3 ON TempConfTable (NETWORK COLLATE DOSNOCASE, CONFNUMBER)";
+    case TableIndex::kIdx4:
+      return "CREATE INDEX Idx4 ON TempConfTable (CONFNAME COLLATE DOSNOCASE, "
+             "NETWORK COLLATE DOSNOCASE, CONFNUMBER)";
+    case TableIndex::kIdx5:
+      return "CREATE INDEX Idx5 ON TempConfTable (NETWORK COLLATE DOSNOCASE)";
+  }
+  return "";
+}
+
+// Equal keys come in conference-number order, then in the order of insertion.
+const char* WalkSql(TableIndex index) {
+  switch (index) {
+    case TableIndex::kIdx1:
+      return "SELECT * FROM TempConfTable ORDER BY CONFNUMBER, rowid";
+    case TableIndex::kIdx2:
+      return "SELECT * FROM TempConfTable ORDER BY CONFNAME COLLATE DOSNOCASE, CONFNUMBER, rowid";
+    case TableIndex::kIdx3:
+      return "SELECT * FROM TempConfTable ORDER BY NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
+    case TableIndex::kIdx4:
+      return "SELECT * FROM TempConfTable ORDER BY CONFNAME COLLATE DOSNOCASE, "
+             "NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
+    case TableIndex::kIdx5:
+      return "SELECT * FROM TempConfTable ORDER BY NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
+  }
+  return "";
+}
+
+unsigned char Fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+int CollationCallback(void*, int lengthA, const void* a, int lengthB, const void* b) {
+  return CompareCollated({static_cast<const char*>(a), static_cast<size_t>(lengthA)},
+                         {static_cast<const char*>(b), static_cast<size_t>(lengthB)});
+}
+
+int FailureCodeForSqlite(int rc) {
+  switch (rc & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+      return kOk;
+    case SQLITE_FULL:
+      return kDiskFull;
+    case SQLITE_NOMEM:
+      return kOutOfMemory;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return kPermissionDenied;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+      return kPathFileAccess;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_SCHEMA:
+    case SQLITE_FORMAT:
+    case SQLITE_MISMATCH:
+    case SQLITE_ERROR:
+      return kNotWorkTable;
+    default:
+      return kDeviceIo;
+  }
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column, size_t width) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+  std::string text(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+  text.resize(width, ' ');
+  return text;
+}
+
+void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
+  sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()),
+                    SQLITE_TRANSIENT);
+}
+
+ConfTableRow ReadRow(sqlite3_stmt* s) {
+  ConfTableRow row;
+  row.confName = ColumnText(s, 0, 14);
+  row.confNumber = static_cast<int32_t>(sqlite3_column_int64(s, 1));
+  row.network = ColumnText(s, 2, 14);
+  row.filesIn = ColumnText(s, 3, 1);
+  row.msgsIn = ColumnText(s, 4, 1);
+  row.bltsIn = ColumnText(s, 5, 1);
+  row.doorsIn = ColumnText(s, 6, 1);
+  row.activeMsgs = ColumnText(s, 7, 5);
+  row.fileAreas = ColumnText(s, 8, 3);
+  row.blts = ColumnText(s, 9, 3);
+  row.doors = ColumnText(s, 10, 3);
+  row.reqSecLevel = static_cast<int16_t>(sqlite3_column_int(s, 11));
+  row.publicConf = ColumnText(s, 12, 1);
+  return row;
+}
+
+}  // namespace
+
+int CompareCollated(std::string_view a, std::string_view b) {
+  a = WithoutTrailingBlanks(a);
+  b = WithoutTrailingBlanks(b);
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    unsigned char x = Fold(static_cast<unsigned char>(a[i]));
+    unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+WorkTableStore::~WorkTableStore() { Close(); }
+
+void WorkTableStore::Close() {
+  sqlite3_finalize(insert_);
+  sqlite3_finalize(walk_);
+  insert_ = walk_ = nullptr;
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  atEnd_ = true;
+}
+
+Failure WorkTableStore::Check(int rc) {
+  int code = FailureCodeForSqlite(rc);
+  if (code == kOk) return {};
+  return {code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
+}
+
+Failure WorkTableStore::Exec(const char* sql) { return Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+
+Failure WorkTableStore::Create(const std::string& hostPath) {
+  Close();
+  int rc = sqlite3_open_v2(hostPath.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+  if (rc != SQLITE_OK) {
+    Failure failure = Check(rc);
+    Close();
+    return failure.code == kNotWorkTable ? Failure{kPathFileAccess, failure.detail} : failure;
+  }
+  sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, CollationCallback);
+  // The file is built under a temporary name and renamed into place whole, so it
+  // needs no journal of its own.
+  if (Failure failure = Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF")) return failure;
+  return Exec(kCreateTable);
+}
+
+Failure WorkTableStore::CreateIndex(TableIndex index) { return Exec(IndexSql(index)); }
+
+Failure WorkTableStore::Validate() {
+  sqlite3_stmt* check = nullptr;
+  if (Failure failure = Check(sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr))) {
+    return failure;
+  }
+  int rc = sqlite3_step(check);
+  const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+  bool healthy = rc == SQLITE_ROW && verdict && std::string_view(verdict) == "ok";
+  Failure stepFailure = rc == SQLITE_ROW ? Failure{} : Check(rc);
+  sqlite3_finalize(check);
+  if (stepFailure) return stepFailure;
+  if (!healthy) return {kNotWorkTable, "the database is damaged"};
+  sqlite3_stmt* info = nullptr;
+  if (Failure failure = Check(sqlite3_prepare_v2(db_, "PRAGMA table_info(TempConfTable)", -1,
+                                                 &info, nullptr))) {
+    return failure;
+  }
+  size_t column = 0;
+  bool matches = true;
+  while (sqlite3_step(info) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
+    if (column >= kColumns.size() || !name || sqlite3_stricmp(name, kColumns[column]) != 0) {
+      matches = false;
+    }
+    ++column;
+  }
+  sqlite3_finalize(info);
+  if (!matches || column != kColumns.size()) {
+    return {kNotWorkTable, "the file holds no table TempConfTable of the expected columns"};
+  }
+  return {};
+}
+
+Failure WorkTableStore::Open(const std::string& hostPath) {
+  Close();
+  int rc = sqlite3_open_v2(hostPath.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc != SQLITE_OK) {
+    Failure failure = Check(rc);
+    Close();
+    return failure;
+  }
+  sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, CollationCallback);
+  Failure failure = Validate();
+  if (failure) Close();
+  return failure;
+}
+
+Failure WorkTableStore::Begin() { return Exec("BEGIN"); }
+
+Failure WorkTableStore::Commit() { return Exec("COMMIT"); }
+
+Failure WorkTableStore::Insert(const ConfTableRow& row) {
+  if (!insert_) {
+    const char* sql = "INSERT INTO TempConfTable VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    if (Failure failure = Check(sqlite3_prepare_v2(db_, sql, -1, &insert_, nullptr))) return failure;
+  }
+  sqlite3_reset(insert_);
+  BindText(insert_, 1, row.confName);
+  sqlite3_bind_int64(insert_, 2, row.confNumber);
+  BindText(insert_, 3, row.network);
+  BindText(insert_, 4, row.filesIn);
+  BindText(insert_, 5, row.msgsIn);
+  BindText(insert_, 6, row.bltsIn);
+  BindText(insert_, 7, row.doorsIn);
+  BindText(insert_, 8, row.activeMsgs);
+  BindText(insert_, 9, row.fileAreas);
+  BindText(insert_, 10, row.blts);
+  BindText(insert_, 11, row.doors);
+  sqlite3_bind_int(insert_, 12, row.reqSecLevel);
+  BindText(insert_, 13, row.publicConf);
+  Failure failure = Check(sqlite3_step(insert_));
+  sqlite3_reset(insert_);
+  return failure;
+}
+
+Failure WorkTableStore::Step() {
+  int rc = sqlite3_step(walk_);
+  if (rc == SQLITE_ROW) {
+    current_ = ReadRow(walk_);
+    atEnd_ = false;
+    return {};
+  }
+  atEnd_ = true;
+  return Check(rc);
+}
+
+Failure WorkTableStore::First() {
+  sqlite3_finalize(walk_);
+  walk_ = nullptr;
+  if (Failure failure = Check(sqlite3_prepare_v2(db_, WalkSql(index_), -1, &walk_, nullptr))) {
+    return failure;
+  }
+  return Step();
+}
+
+Failure WorkTableStore::Next() {
+  if (atEnd_ || !walk_) return {};
+  return Step();
+}
+
+}  // namespace tamzo

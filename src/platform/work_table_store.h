@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/failure.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tamzo {
+
+/// One row of the work table: fixed-width, blank-padded CP437 texts and two integers.
+struct ConfTableRow {
+  std::string confName = std::string(14, ' ');   ///< CONFNAME (14)
+  int32_t confNumber = 0;                         ///< CONFNUMBER
+  std::string network = std::string(14, ' ');     ///< NETWORK (14)
+  std::string filesIn = " ";                      ///< FILESIN (1): 254 counted, 250 none
+  std::string msgsIn = " ";                       ///< MSGSIN (1)
+  std::string bltsIn = " ";                       ///< BLTSIN (1)
+  std::string doorsIn = " ";                      ///< DOORSIN (1)
+  std::string activeMsgs = std::string(5, ' ');   ///< ACTIVEMSGS (5)
+  std::string fileAreas = std::string(3, ' ');    ///< FILEAREAS (3)
+  std::string blts = std::string(3, ' ');         ///< BLTS (3)
+  std::string doors = std::string(3, ' ');        ///< DOORS (3)
+  int16_t reqSecLevel = 0;                        ///< REQSECLEVEL
+  std::string publicConf = std::string(1, '\0');  ///< PUBLICCONF (1): the board's flag byte
+  bool operator==(const ConfTableRow&) const = default;
+};
+
+/// The table's indexes.
+enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
+
+/// Compares two texts in the table's collating order: a-z fold to A-Z, other bytes by
+/// unsigned value, trailing blanks insignificant.
+int CompareCollated(std::string_view a, std::string_view b);
+
+/// The work table `TempConfTable` in an SQLite database file, with its five indexes
+/// and ordered walks in the order of an index (equal keys in conference-number order).
+class WorkTableStore {
+ public:
+  WorkTableStore() = default;
+  ~WorkTableStore();
+  WorkTableStore(const WorkTableStore&) = delete;
+  WorkTableStore& operator=(const WorkTableStore&) = delete;
+
+  /// Creates a new database with the table at a host path that must not exist.
+  Failure Create(const std::string& hostPath);
+  /// Creates the index Idx1-Idx5.
+  Failure CreateIndex(TableIndex index);
+  /// Opens an existing database; a file that is not such a table is kNotWorkTable.
+  Failure Open(const std::string& hostPath);
+  /// Starts and ends the transaction that holds the scan's inserts.
+  Failure Begin();
+  Failure Commit();
+  /// Adds a row.
+  Failure Insert(const ConfTableRow& row);
+  /// Makes an index current; the walk starts again at First().
+  void SetIndex(TableIndex index) { index_ = index; }
+  /// Moves to the first row in the current order.
+  Failure First();
+  /// Moves to the next row.
+  Failure Next();
+  /// Whether the walk has passed the last row.
+  bool AtEnd() const { return atEnd_; }
+  /// The row the walk is on.
+  const ConfTableRow& Current() const { return current_; }
+  /// Closes the database.
+  void Close();
+
+ private:
+  Failure Exec(const char* sql);
+  Failure Check(int rc);
+  Failure Step();
+  Failure Validate();
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* walk_ = nullptr;
+  TableIndex index_ = TableIndex::kIdx1;
+  ConfTableRow current_;
+  bool atEnd_ = true;
+};
+
+}  // namespace tamzo
