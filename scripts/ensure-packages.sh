@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Makes sure the Debian packages the build needs are installed: installs the missing
+# ones when run as root, otherwise prints the apt-get line to run.
+set -eu
+needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev)
+missing=()
+for package in "${needed[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}"
+else
+  echo "Missing packages. Install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi

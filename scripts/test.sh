@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Builds everything in build/ and runs all tests.
+set -eu
+cd "$(dirname "$0")/.."
+scripts/ensure-packages.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)"
+cd build && ctest --output-on-failure

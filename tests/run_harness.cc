@@ -1,0 +1,100 @@
+#include "run_harness.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/context.h"
+#include "platform/program_end.h"
+#include "platform/real_file_system.h"
+#include "startup/start_up.h"
+
+namespace tamzo::testing {
+
+TempDir::TempDir() {
+  std::string pattern = std::filesystem::temp_directory_path().string() + "/tamzo-test-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  path_ = mkdtemp(buffer.data());
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempDir::Write(const std::string& relative, const std::string& bytes) const {
+  std::filesystem::path file = At(relative);
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string TempDir::Read(const std::string& relative) const {
+  std::ifstream in(At(relative), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool TempDir::Exists(const std::string& relative) const {
+  return std::filesystem::exists(At(relative));
+}
+
+void TempDir::MakeDir(const std::string& relative) const {
+  std::filesystem::create_directories(At(relative));
+}
+
+bool RunResult::Showed(const std::string& text) const {
+  if (screen.find(text) != std::string::npos) return true;
+  for (const std::string& snapshot : snapshots) {
+    if (snapshot.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+RunResult RunInProcess(const RunSetup& setup) {
+  ClearInterrupt();
+  RealFileSystem real(DriveMap::Parse(setup.drives), setup.cwd);
+  FaultyFileSystem faulty(real);
+  if (setup.faults) setup.faults(faulty);
+  TestClock clock;
+  clock.SetNow(setup.now);
+  TestConsole console(clock);
+  if (setup.script) setup.script(console);
+  Context ctx(faulty, console, clock, setup.env, setup.args);
+  ctx.shareInstalled = setup.shareInstalled;
+  RunResult result;
+  result.status = RunTamzo(ctx);
+  result.screen = console.Screen().Text();
+  result.snapshots = console.Snapshots();
+  result.tones = console.Tones();
+  result.waited = clock.Waited();
+  result.faultFired = faulty.Fired();
+  result.faultCalls = faulty.Calls();
+  return result;
+}
+
+void WritePackage(const TempDir& dir, const std::string& relative, const std::string& pcbDir) {
+  std::string options(285, '\0');
+  options.replace(0, 5, "v1.0 ");
+  dir.Write(relative + "/Korvath.opt", options);
+  std::string config(87, ' ');
+  config.replace(4, pcbDir.size(), pcbDir);
+  dir.Write(relative + "/Korvath.cfg", config);
+  std::ifstream shipped(std::string(TAMZO_SOURCE_DIR) + "/data/Korvath.dat", std::ios::binary);
+  std::ostringstream text;
+  text << shipped.rdbuf();
+  dir.Write(relative + "/Korvath.dat", text.str());
+}
+
+std::string DosLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace tamzo::testing

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/faulty_file_system.h"
+#include "platform/test_console.h"
+
+namespace tamzo::testing {
+
+/// A scratch directory removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  /// The absolute host path.
+  const std::string& Path() const { return path_; }
+  /// The host path of a relative name.
+  std::string At(const std::string& relative) const { return path_ + "/" + relative; }
+  /// Writes a file (directories made as needed).
+  void Write(const std::string& relative, const std::string& bytes) const;
+  /// Reads a file; empty when missing.
+  std::string Read(const std::string& relative) const;
+  /// Whether a file or directory exists.
+  bool Exists(const std::string& relative) const;
+  /// Makes a directory (and its parents).
+  void MakeDir(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+/// How an in-process run is set up.
+struct RunSetup {
+  std::string drives;                 ///< KORVATH_DRIVES
+  std::vector<std::string> env;       ///< further environment entries
+  std::vector<std::string> args;      ///< command-line arguments
+  std::string cwd = "/";              ///< working directory
+  bool shareInstalled = true;
+  std::function<void(TestConsole&)> script;     ///< keys and mouse
+  std::function<void(FaultyFileSystem&)> faults;  ///< failures to inject
+  DateTime now{1994, 12, 21, 10, 5};
+};
+
+/// What an in-process run left.
+struct RunResult {
+  int status = -1;
+  std::string screen;                  ///< the final screen as text
+  std::vector<std::string> snapshots;  ///< screens shown before waits
+  std::vector<ToneEvent> tones;
+  double waited = 0;                   ///< ticks waited
+  bool faultFired = false;
+  int faultCalls = 0;
+  /// Whether some snapshot (or the final screen) contains the text.
+  bool Showed(const std::string& text) const;
+};
+
+/// Runs the whole program in this process with the test console and clock.
+RunResult RunInProcess(const RunSetup& setup);
+
+/// A package directory that passes the start-up checks: Korvath.opt (sound off),
+/// Korvath.cfg naming pcbDir, and the shipped Korvath.dat.
+void WritePackage(const TempDir& dir, const std::string& relative, const std::string& pcbDir);
+
+/// CP437 text with CR LF line ends from lines.
+std::string DosLines(const std::vector<std::string>& lines);
+
+}  // namespace tamzo::testing
