@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "boardgen/board_error.h"
+#include "boardgen/dos_path.h"
 #include "boardgen/mbf.h"
 
 namespace tamzo::boardgen {
@@ -64,9 +65,11 @@ void PutMbf(std::string& record, int offset, double value) {
   std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
 }
 
-std::string_view DirectoryOf(std::string_view dos_path) {
+// Directory of a list in upper case, so that every conference sharing the list (however it
+// spells the path) gets the same records.
+std::string DirectoryOf(std::string_view dos_path) {
   const auto slash = dos_path.rfind('\\');
-  return slash == std::string_view::npos ? std::string_view() : dos_path.substr(0, slash);
+  return DosUpper(slash == std::string_view::npos ? std::string_view() : dos_path.substr(0, slash));
 }
 
 void PutTitle(std::string& record, const Conference& conference) {
@@ -167,7 +170,7 @@ std::string MessageBaseHeader(double active_messages) {
 }
 
 std::string BulletinListFile(std::string_view list_path, int count) {
-  const std::string dir(DirectoryOf(list_path));
+  const std::string dir = DirectoryOf(list_path);
   std::string file(static_cast<std::size_t>(std::max(count, 0)) * kBulletinRecordSize, '\0');
   for (int k = 0; k < count; ++k) {
     PutCutCString(file, k * kBulletinRecordSize, kBulletinRecordSize,
@@ -177,7 +180,7 @@ std::string BulletinListFile(std::string_view list_path, int count) {
 }
 
 std::string DirectoryListFile(std::string_view list_path, int count) {
-  const std::string dir(DirectoryOf(list_path));
+  const std::string dir = DirectoryOf(list_path);
   std::string file(static_cast<std::size_t>(std::max(count, 0)) * kDirectoryRecordSize, '\0');
   for (int k = 0; k < count; ++k) {
     const int at = k * kDirectoryRecordSize;
