@@ -31,7 +31,7 @@ std::string Padded(int number, int width) {
          digits;
 }
 
-void AddBenchConference(BoardSpec& board, int n) {
+void AddBenchConference(Board& board, int n) {
   Conference& conference =
       board.AddConference(n, std::string(kTopics[n % kTopics.size()]) + " " + std::to_string(n));
   const std::string dir = board.pcboard_dir + "\\G" + Padded(n % kDirectoryGroups, 3) + "\\";
@@ -48,7 +48,7 @@ void AddBenchConference(BoardSpec& board, int n) {
   }
 }
 
-void AddMenuConfig(BoardSpec& board, int count) {
+void AddMenuConfig(Board& board, int count) {
   auto& lines = board.menu_config_lines;
   lines = {"0:Local",      "PPE:N",           "SORTTYPE:3",     "HEADERBAR:6:Y", "CONFNUMBER:6:Y",
            "CONFNAME:3:Y", "NETWORKNAME:2:Y", "ACTIVEMSGS:5:Y", "FILEAREAS:4:Y", "BLTS:6:Y",
@@ -67,11 +67,11 @@ void AddMenuConfig(BoardSpec& board, int count) {
 
 }  // namespace
 
-BoardSpec MakeBenchBoard(int count) {
+Board MakeBenchBoard(int count) {
   if (count < 1 || count > kMaxConferenceNumber + 1) {
     throw BoardError("a bench board holds 1 to 65536 conferences, not " + std::to_string(count));
   }
-  BoardSpec board;
+  Board board;
   board.header_lines = {"@X1F  Bench Board  @X0F  @USER@, pick a conference."};
   board.AddConference(0, "Main Board")
       .Messages(1200)

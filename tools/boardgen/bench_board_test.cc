@@ -10,7 +10,7 @@ namespace tamzo::boardgen {
 namespace {
 
 // The network of a conference by the Tamzo.cfg rule: first line whose key matches.
-bool Mapped(const BoardSpec& board, int number) {
+bool Mapped(const Board& board, int number) {
   for (const std::string& line : board.menu_config_lines) {
     const std::string key = line.substr(0, line.find(':'));
     const auto dash = key.find('-');
@@ -28,7 +28,7 @@ bool Mapped(const BoardSpec& board, int number) {
 
 TEST(BenchBoard, WritesNRecordsWithListsAndACoveringMenuConfig) {
   ScratchDir out;
-  const BoardSpec board = MakeBenchBoard(1000);
+  const Board board = MakeBenchBoard(1000);
   const WrittenBoard written = WriteBoard(board, out.path());
   EXPECT_EQ(std::filesystem::file_size(written.HostPath("C:\\PCB\\MAIN\\CNAMES.@@@")),
             2u + 1000 * 548);
@@ -51,7 +51,7 @@ TEST(BenchBoard, WritesNRecordsWithListsAndACoveringMenuConfig) {
 }
 
 TEST(BenchBoard, LargestBoardFitsItsRecords) {
-  const BoardSpec board = MakeBenchBoard(65535);
+  const Board board = MakeBenchBoard(65535);
   EXPECT_EQ(DefinitionFile(board).size(), 2u + 65535u * 548);
   EXPECT_EQ(board.conferences.rbegin()->first, 65534);
 }

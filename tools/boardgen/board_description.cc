@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -55,7 +54,7 @@ class Parser {
  public:
   explicit Parser(std::string_view source) : source_(source) {}
 
-  BoardSpec Parse(std::string_view text);
+  Board Parse(std::string_view text);
 
  private:
   using Handler = void (Parser::*)(const Statement&);
@@ -130,7 +129,7 @@ class Parser {
   static const std::map<std::string_view, Keyword>& Keywords();
 
   std::string source_;
-  BoardSpec board_;
+  Board board_;
   Conference* current_ = nullptr;
   int line_number_ = 0;
   int conference_line_ = 0;
@@ -171,7 +170,7 @@ const std::map<std::string_view, Parser::Keyword>& Parser::Keywords() {
   return keywords;
 }
 
-BoardSpec Parser::Parse(std::string_view text) {
+Board Parser::Parse(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -406,8 +405,7 @@ void Parser::DoorsOf(const Statement& s) {
   current_->doors.clear();
   if (args.size() == 1 && !args[0].empty() &&
       args[0].find_first_not_of("0123456789") == std::string_view::npos) {
-    const int count = Integer(args[0], 0, 32767);
-    for (int i = 1; i <= count; ++i) current_->doors.push_back("DOOR" + std::to_string(i));
+    current_->doors = NumberedDoors(Integer(args[0], 0, 32767));
     return;
   }
   for (std::string_view name : args) current_->doors.push_back(Text(name));
@@ -430,11 +428,11 @@ void Parser::CommandOf(const Statement& s) {
 
 }  // namespace
 
-BoardSpec ParseBoardDescription(std::string_view text, std::string_view source) {
+Board ParseBoardDescription(std::string_view text, std::string_view source) {
   return Parser(source).Parse(text);
 }
 
-BoardSpec ReadBoardDescription(const std::filesystem::path& file) {
+Board ReadBoardDescription(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw BoardError("cannot read " + file.string());
   std::ostringstream text;

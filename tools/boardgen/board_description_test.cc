@@ -42,7 +42,7 @@ header @X1F@USER@
 )";
 
 TEST(BoardDescription, ParsesBoardLinesConferencesAndVerbatimText) {
-  const BoardSpec board = ParseBoardDescription(kDescription);
+  const Board board = ParseBoardDescription(kDescription);
   EXPECT_EQ(board.package_dir, "D:\\UTIL\\KORVATH");
   EXPECT_EQ(board.pcboard_dir, "D:\\PCB");
   EXPECT_EQ(board.sysop_level, "100");
@@ -88,7 +88,7 @@ TEST(BoardDescription, ParsesBoardLinesConferencesAndVerbatimText) {
 }
 
 TEST(BoardDescription, DefaultsMakeAPlainBoard) {
-  const BoardSpec board = ParseBoardDescription("conference 0 Main\r\n");
+  const Board board = ParseBoardDescription("conference 0 Main\r\n");
   EXPECT_EQ(board.package_dir, "C:\\KORVATH");
   EXPECT_EQ(board.sysop_level, "110");
   EXPECT_EQ(board.ConferenceFilesBase(), "C:\\PCB\\MAIN\\CNAMES");

@@ -80,14 +80,14 @@ void PutTitle(std::string& record, const Conference& conference) {
   }
 }
 
-void PutPath(std::string& record, int offset, int width, const BoardSpec& board,
+void PutPath(std::string& record, int offset, int width, const Board& board,
              const Conference& conference, ListKind kind, std::string_view what) {
   PutCString(record, offset, width, board.ListPath(conference, kind), Label(conference, what));
 }
 
 }  // namespace
 
-std::string DefinitionRecord(const BoardSpec& board, const Conference& conference) {
+std::string DefinitionRecord(const Board& board, const Conference& conference) {
   std::string record(kDefinitionRecordSize, '\0');
   PutTitle(record, conference);
   record[kPublicOffset] = conference.is_public ? 1 : 0;
@@ -103,7 +103,7 @@ std::string DefinitionRecord(const BoardSpec& board, const Conference& conferenc
   return record;
 }
 
-std::string DefinitionFile(const BoardSpec& board) {
+std::string DefinitionFile(const Board& board) {
   const int records = board.RecordCount();
   if (!board.conferences.empty() && board.conferences.rbegin()->first >= records) {
     throw BoardError("the definition file holds " + std::to_string(records) +
@@ -123,14 +123,14 @@ std::string DefinitionFile(const BoardSpec& board) {
   return file;
 }
 
-std::string AdditionalRecord(const BoardSpec& board, const Conference& conference) {
+std::string AdditionalRecord(const Board& board, const Conference& conference) {
   std::string record(kAdditionalRecordSize, '\0');
   PutPath(record, kCommandListOffset, kCommandListWidth, board, conference, ListKind::kCommands,
           "command list path");
   return record;
 }
 
-std::string AdditionalFile(const BoardSpec& board) {
+std::string AdditionalFile(const Board& board) {
   const int records = board.add_record_count < 0 ? board.RecordCount() : board.add_record_count;
   std::string file;
   file.reserve(static_cast<std::size_t>(records) * kAdditionalRecordSize);
@@ -192,7 +192,7 @@ std::string DirectoryListFile(std::string_view list_path, int count) {
   return file;
 }
 
-std::string DoorsListFile(const BoardSpec& board, const std::vector<std::string>& doors) {
+std::string DoorsListFile(const Board& board, const std::vector<std::string>& doors) {
   std::vector<std::string> lines;
   for (const std::string& door : doors) {
     lines.push_back(door + ",,0,0,0," + board.pcboard_dir + "\\GEN\\,0,N,0.0000,0.0000");
@@ -200,7 +200,7 @@ std::string DoorsListFile(const BoardSpec& board, const std::vector<std::string>
   return DosTextFile(lines);
 }
 
-std::string PackageOptionsFile(const BoardSpec& board) {
+std::string PackageOptionsFile(const Board& board) {
   std::string file(285, '\0');
   file.replace(0, 5, "v1.0 ");
   PutInt16(file, 25, board.beep_hz, "beep frequency");
@@ -208,7 +208,7 @@ std::string PackageOptionsFile(const BoardSpec& board) {
   return file;
 }
 
-std::string PackageConfigFile(const BoardSpec& board) {
+std::string PackageConfigFile(const Board& board) {
   std::string file(87, ' ');
   std::string_view dir = board.pcboard_dir;
   if (dir.ends_with('\\')) dir.remove_suffix(1);

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "boardgen/board_spec.h"
+#include "boardgen/board.h"
 
 namespace tamzo::boardgen {
 
@@ -22,16 +22,16 @@ inline constexpr int kDirectoryRecordSize = 96;
 inline constexpr int kMessageHeaderSize = 128;
 
 /// One conference definition record.
-std::string DefinitionRecord(const BoardSpec& board, const Conference& conference);
+std::string DefinitionRecord(const Board& board, const Conference& conference);
 
 /// The conference definition file: the record-size header, then record n for conference n.
-std::string DefinitionFile(const BoardSpec& board);
+std::string DefinitionFile(const Board& board);
 
 /// One additional conference record.
-std::string AdditionalRecord(const BoardSpec& board, const Conference& conference);
+std::string AdditionalRecord(const Board& board, const Conference& conference);
 
 /// The additional conference file: record n for conference n, no header.
-std::string AdditionalFile(const BoardSpec& board);
+std::string AdditionalFile(const Board& board);
 
 /// One command-list record.
 std::string CommandListRecord(const CommandRecord& command);
@@ -49,13 +49,13 @@ std::string BulletinListFile(std::string_view list_path, int count);
 std::string DirectoryListFile(std::string_view list_path, int count);
 
 /// A doors list, one text line per door.
-std::string DoorsListFile(const BoardSpec& board, const std::vector<std::string>& doors);
+std::string DoorsListFile(const Board& board, const std::vector<std::string>& doors);
 
 /// Korvath.opt: version tag, beep frequency and sound flag.
-std::string PackageOptionsFile(const BoardSpec& board);
+std::string PackageOptionsFile(const Board& board);
 
 /// Korvath.cfg: one record naming the PCBoard directory.
-std::string PackageConfigFile(const BoardSpec& board);
+std::string PackageConfigFile(const Board& board);
 
 /// Lines joined with CR LF after each.
 std::string DosTextFile(const std::vector<std::string>& lines);

@@ -25,7 +25,7 @@ void ClearField(std::string& record, std::size_t offset, std::size_t width) {
 }
 
 TEST(DefinitionRecord, PutsEachFieldAtItsOffsetAndZerosTheRest) {
-  BoardSpec board;
+  Board board;
   Conference& conf = board.AddConference(7, "Chat")
                          .Private()
                          .Security(-2)
@@ -50,7 +50,7 @@ TEST(DefinitionRecord, PutsEachFieldAtItsOffsetAndZerosTheRest) {
 }
 
 TEST(DefinitionRecord, DefaultPathsAndPublicFlag) {
-  BoardSpec board;
+  Board board;
   board.pcboard_dir = "D:\\BBS";
   const Conference& conf = board.AddConference(12, "Fido").Security(20).Messages(1).Bulletins(0);
   const std::string record = DefinitionRecord(board, conf);
@@ -62,7 +62,7 @@ TEST(DefinitionRecord, DefaultPathsAndPublicFlag) {
 }
 
 TEST(DefinitionRecord, TitleFillsAndDamage) {
-  BoardSpec board;
+  Board board;
   Conference& blank = board.AddConference(1, "Chat");
   blank.title_padding = TitlePadding::kBlank;
   EXPECT_EQ(Bytes(DefinitionRecord(board, blank), 0, 14), "Chat          ");
@@ -79,7 +79,7 @@ TEST(DefinitionRecord, TitleFillsAndDamage) {
 }
 
 TEST(DefinitionFile, HeaderThenOneRecordPerNumberWithGapsZeroed) {
-  BoardSpec board;
+  Board board;
   board.AddConference(0, "Main");
   board.AddConference(2, "Two");
   std::string file = DefinitionFile(board);
@@ -97,7 +97,7 @@ TEST(DefinitionFile, HeaderThenOneRecordPerNumberWithGapsZeroed) {
 }
 
 TEST(AdditionalFile, CommandListPathAtOffset92AndChosenRecordCount) {
-  BoardSpec board;
+  Board board;
   board.AddConference(0, "Main").Commands();
   board.AddConference(1, "One");
   board.AddConference(2, "Two").Commands({}, "C:\\X\\CMD.LST");
@@ -146,7 +146,7 @@ TEST(ListFiles, SizesAndContent) {
   EXPECT_EQ(Bytes(dirs, 30, 30), CField("C:\\PCB\\CONF3\\FILES1\\", 30));
   EXPECT_EQ(Bytes(dirs, 60, 35), CField("File Area 1", 35));
 
-  BoardSpec board;
+  Board board;
   EXPECT_EQ(DoorsListFile(board, {"CHESS", "POKER"}),
             "CHESS,,0,0,0,C:\\PCB\\GEN\\,0,N,0.0000,0.0000\r\n"
             "POKER,,0,0,0,C:\\PCB\\GEN\\,0,N,0.0000,0.0000\r\n");
@@ -154,7 +154,7 @@ TEST(ListFiles, SizesAndContent) {
 }
 
 TEST(PackageFiles, OptionsAndConfigLayout) {
-  BoardSpec board;
+  Board board;
   board.beep_hz = 880;
   board.pcboard_dir = "D:\\BBS\\PCB";
   std::string options = PackageOptionsFile(board);

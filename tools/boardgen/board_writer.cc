@@ -1,7 +1,7 @@
 #include "boardgen/board_writer.h"
 
 #include <fstream>
-#include <system_error>
+#include <vector>
 
 #include "boardgen/board_error.h"
 #include "boardgen/board_files.h"
@@ -20,7 +20,7 @@ std::string Join(std::string_view dir, std::string_view name) {
   return path + std::string(name);
 }
 
-void AddPackageFiles(const BoardSpec& board, HostTree& tree) {
+void AddPackageFiles(const Board& board, HostTree& tree) {
   tree.AddFile(Join(board.package_dir, "Korvath.opt"), PackageOptionsFile(board));
   tree.AddFile(Join(board.package_dir, "Korvath.cfg"), PackageConfigFile(board));
   tree.AddFile(Join(board.package_dir, "Korvath.dat"), std::string(PackageTextFile()));
@@ -32,7 +32,7 @@ void AddPackageFiles(const BoardSpec& board, HostTree& tree) {
   }
 }
 
-std::string ListContent(const BoardSpec& board, const Conference& conference, ListKind kind,
+std::string ListContent(const Board& board, const Conference& conference, ListKind kind,
                         const std::string& path) {
   switch (kind) {
     case ListKind::kMessageBase:
@@ -49,7 +49,7 @@ std::string ListContent(const BoardSpec& board, const Conference& conference, Li
   return {};
 }
 
-void AddConferenceFiles(const BoardSpec& board, HostTree& tree) {
+void AddConferenceFiles(const Board& board, HostTree& tree) {
   const std::string base = board.ConferenceFilesBase();
   tree.AddFile(base + ".@@@", DefinitionFile(board));
   if (board.write_add_file) tree.AddFile(base + ".ADD", AdditionalFile(board));
@@ -85,7 +85,7 @@ std::filesystem::path WrittenBoard::HostPath(std::string_view dos_path) const {
   return tree->HostPathOf(dos_path);
 }
 
-WrittenBoard WriteBoard(const BoardSpec& board, const std::filesystem::path& out_dir) {
+WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& out_dir) {
   const std::filesystem::path root = std::filesystem::absolute(out_dir).lexically_normal();
   auto tree = std::make_shared<HostTree>(root, board.name_case, board.case_rules, board.RunDir());
   AddPackageFiles(board, *tree);

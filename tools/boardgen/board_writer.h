@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "boardgen/board_spec.h"
+#include "boardgen/board.h"
 
 namespace tamzo::boardgen {
 
@@ -26,7 +26,7 @@ struct WrittenBoard {
 };
 
 /// Writes the board's files under out_dir (replacing an earlier board there) and korvath.env.
-WrittenBoard WriteBoard(const BoardSpec& board, const std::filesystem::path& out_dir);
+WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& out_dir);
 
 /// Text of korvath.env: shell export lines for KORVATH and KORVATH_DRIVES.
 std::string EnvFileText(const WrittenBoard& written);

@@ -25,7 +25,7 @@ std::set<std::string> FilesUnder(const fs::path& root) {
 
 TEST(BoardWriter, SpellsHostNamesByCaseRulesAndKeepsDosSpellingInside) {
   ScratchDir out;
-  const BoardSpec board = ParseBoardDescription(R"(
+  const Board board = ParseBoardDescription(R"(
 case lower
 case upper C:\PCB\MAIN\CNAMES.@@@
 case asis C:\KORVATH
@@ -54,7 +54,7 @@ tamzo-cfg none
 
 TEST(BoardWriter, SharedListIsWrittenOnceAndConflictingOneIsRefused) {
   ScratchDir out;
-  BoardSpec board;
+  Board board;
   board.AddConference(1, "A").Bulletins(2, "C:\\PCB\\GEN\\BLT.LST");
   board.AddConference(2, "B").Bulletins(2, "c:\\pcb\\gen\\blt.lst");
   WriteBoard(board, out.path());
@@ -72,7 +72,7 @@ TEST(BoardWriter, SharedListIsWrittenOnceAndConflictingOneIsRefused) {
 
 TEST(BoardWriter, MissingFilesDamageAndRelativePaths) {
   ScratchDir out;
-  const BoardSpec board = ParseBoardDescription(R"(
+  const Board board = ParseBoardDescription(R"(
 run-dir C:\PCB\NODE1
 conference-files ..\MAIN\CNAMES
 add-records none
@@ -96,7 +96,7 @@ conference 0 Main
 TEST(BoardWriter, EnvFileMapsEveryDriveAndRewritesOnlyItsOwnDirectory) {
   ScratchDir scratch;
   const fs::path out = scratch.path() / "it's here";
-  BoardSpec board;
+  Board board;
   board.AddConference(0, "Main").Messages(10, "D:\\MSGS\\MAIN");
   const WrittenBoard written = WriteBoard(board, out);
   const std::string root = fs::absolute(out).string();

@@ -31,7 +31,7 @@ int Run(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  BoardSpec board;
+  Board board;
   const char* out = nullptr;
   if (argc == 4 && std::strcmp(argv[1], "--bench") == 0) {
     board = MakeBenchBoard(ParseCount(argv[2]));

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "boardgen/board_spec.h"
+#include "boardgen/board.h"
 #include "boardgen/dos_path.h"
 
 namespace tamzo::boardgen {

@@ -383,7 +383,7 @@ std::vector<std::string> StockLines(const std::string& pcboard_dir) {
 
 }  // namespace
 
-std::vector<std::string> PcboardDatLines(const BoardSpec& board) {
+std::vector<std::string> PcboardDatLines(const Board& board) {
   std::string dir = board.pcboard_dir;
   if (dir.ends_with('\\')) dir.pop_back();
   std::vector<std::string> lines = StockLines(dir);

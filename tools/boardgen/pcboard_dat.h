@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "boardgen/board_spec.h"
+#include "boardgen/board.h"
 
 namespace tamzo::boardgen {
 
 /// Lines of a full PCBOARD.DAT for the board: a stock file with the board's directories,
 /// line 8, line 31 and line 42 from the description, then its verbatim line replacements.
-std::vector<std::string> PcboardDatLines(const BoardSpec& board);
+std::vector<std::string> PcboardDatLines(const Board& board);
 
 }  // namespace tamzo::boardgen

@@ -12,7 +12,7 @@ using std::string_literals::operator""s;
 
 TEST(SampleBoard, GeneratesTheCommittedDescription) {
   ScratchDir out;
-  const BoardSpec board = ReadBoardDescription(TAMZO_SOURCE_DIR "/sample/board.txt");
+  const Board board = ReadBoardDescription(TAMZO_SOURCE_DIR "/sample/board.txt");
   const WrittenBoard written = WriteBoard(board, out.path());
 
   const std::string definition = ReadFileBytes(out.path() / "c/PCB/MAIN/CNAMES.@@@");

@@ -101,7 +101,7 @@ struct Conference {
 };
 
 /// Everything a generated board holds, in DOS terms.
-struct BoardSpec {
+struct Board {
   /// Package directory (KORVATH).
   std::string package_dir = "C:\\KORVATH";
   /// Attention beep in Hz, in Korvath.opt.
@@ -156,6 +156,9 @@ struct BoardSpec {
   /// Path written into a conference's record for a list (empty for kNone).
   std::string ListPath(const Conference& conference, ListKind kind) const;
 };
+
+/// Door names DOOR1 to DOORn.
+std::vector<std::string> NumberedDoors(int count);
 
 /// Highest conference number a board can hold.
 inline constexpr int kMaxConferenceNumber = 65535;

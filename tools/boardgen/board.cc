@@ -1,4 +1,4 @@
-#include "boardgen/board_spec.h"
+#include "boardgen/board.h"
 
 #include <utility>
 
@@ -61,9 +61,7 @@ Conference& Conference::Doors(std::vector<std::string> names, std::string path) 
 }
 
 Conference& Conference::DoorCount(int count, std::string path) {
-  std::vector<std::string> names;
-  for (int i = 1; i <= count; ++i) names.push_back("DOOR" + std::to_string(i));
-  return Doors(std::move(names), std::move(path));
+  return Doors(NumberedDoors(count), std::move(path));
 }
 
 Conference& Conference::Directories(int count, std::string path) {
@@ -98,7 +96,13 @@ const ListFile& Conference::List(ListKind kind) const {
   return message_base;
 }
 
-Conference& BoardSpec::AddConference(int number, std::string title) {
+std::vector<std::string> NumberedDoors(int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back("DOOR" + std::to_string(i));
+  return names;
+}
+
+Conference& Board::AddConference(int number, std::string title) {
   if (number < 0 || number > kMaxConferenceNumber) {
     throw BoardError("conference number out of range: " + std::to_string(number));
   }
@@ -109,24 +113,24 @@ Conference& BoardSpec::AddConference(int number, std::string title) {
   return it->second;
 }
 
-std::string BoardSpec::ConferenceFilesBase() const {
+std::string Board::ConferenceFilesBase() const {
   return conference_files.empty() ? pcboard_dir + "\\MAIN\\CNAMES" : conference_files;
 }
 
-std::string BoardSpec::MenuFile() const {
+std::string Board::MenuFile() const {
   return menu_file ? *menu_file : pcboard_dir + "\\GEN\\CNFN";
 }
 
-std::string BoardSpec::RunDir() const {
+std::string Board::RunDir() const {
   return run_dir.empty() ? pcboard_dir : run_dir;
 }
 
-int BoardSpec::RecordCount() const {
+int Board::RecordCount() const {
   if (record_count > 0) return record_count;
   return conferences.empty() ? 0 : conferences.rbegin()->first + 1;
 }
 
-std::string BoardSpec::ListPath(const Conference& conference, ListKind kind) const {
+std::string Board::ListPath(const Conference& conference, ListKind kind) const {
   const ListFile& list = conference.List(kind);
   if (list.state == ListState::kNone) return {};
   if (!list.path.empty()) return list.path;
