@@ -1,0 +1,60 @@
+#include "boardgen/bench_board.h"
+
+#include <gtest/gtest.h>
+
+#include "boardgen/board_files.h"
+#include "boardgen/board_writer.h"
+#include "boardgen/scratch_dir.h"
+
+namespace tamzo::boardgen {
+namespace {
+
+// The network of a conference by the Tamzo.cfg rule: first line whose key matches.
+bool Mapped(const Board& board, int number) {
+  for (const std::string& line : board.menu_config_lines) {
+    const std::string key = line.substr(0, line.find(':'));
+    const auto dash = key.find('-');
+    if (dash == std::string::npos) {
+      if (!key.empty() && std::isdigit(static_cast<unsigned char>(key[0])) &&
+          std::stoi(key) == number) {
+        return true;
+      }
+    } else if (std::stoi(key) <= number && number <= std::stoi(key.substr(dash + 1))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(BenchBoard, WritesNRecordsWithListsAndACoveringMenuConfig) {
+  ScratchDir out;
+  const Board board = MakeBenchBoard(1000);
+  const WrittenBoard written = WriteBoard(board, out.path());
+  EXPECT_EQ(std::filesystem::file_size(written.HostPath("C:\\PCB\\MAIN\\CNAMES.@@@")),
+            2u + 1000 * 548);
+  EXPECT_EQ(std::filesystem::file_size(written.HostPath("C:\\PCB\\MAIN\\CNAMES.ADD")), 1000u * 256);
+  EXPECT_EQ(board.menu_config_lines.front(), "0:Local");
+  EXPECT_LE(board.menu_config_lines.size(), 210u);
+  EXPECT_GE(board.menu_config_lines.size(), 150u);
+  int defined = 0;
+  for (const auto& [number, conference] : board.conferences) {
+    ++defined;
+    EXPECT_TRUE(Mapped(board, number)) << number;
+    for (ListKind kind :
+         {ListKind::kMessageBase, ListKind::kBulletins, ListKind::kDoors, ListKind::kDirectories}) {
+      EXPECT_TRUE(std::filesystem::exists(written.HostPath(board.ListPath(conference, kind))))
+          << number;
+    }
+  }
+  EXPECT_GT(defined, 950);
+  EXPECT_LT(defined, 1000) << "some numbers are gaps";
+}
+
+TEST(BenchBoard, LargestBoardFitsItsRecords) {
+  const Board board = MakeBenchBoard(65535);
+  EXPECT_EQ(DefinitionFile(board).size(), 2u + 65535u * 548);
+  EXPECT_EQ(board.conferences.rbegin()->first, 65534);
+}
+
+}  // namespace
+}  // namespace tamzo::boardgen

@@ -1,0 +1,108 @@
+#include "boardgen/board_writer.h"
+
+#include <fstream>
+#include <vector>
+
+#include "boardgen/board_error.h"
+#include "boardgen/board_files.h"
+#include "boardgen/host_tree.h"
+#include "boardgen/korvath_dat.h"
+#include "boardgen/out_dir.h"
+#include "boardgen/pcboard_dat.h"
+
+namespace tamzo::boardgen {
+
+namespace {
+
+std::string Join(std::string_view dir, std::string_view name) {
+  std::string path(dir);
+  if (!path.ends_with('\\')) path += '\\';
+  return path + std::string(name);
+}
+
+void AddPackageFiles(const Board& board, HostTree& tree) {
+  tree.AddFile(Join(board.package_dir, "Korvath.opt"), PackageOptionsFile(board));
+  tree.AddFile(Join(board.package_dir, "Korvath.cfg"), PackageConfigFile(board));
+  tree.AddFile(Join(board.package_dir, "Korvath.dat"), std::string(PackageTextFile()));
+  if (board.write_menu_config) {
+    tree.AddFile(Join(board.package_dir, "Tamzo.cfg"), DosTextFile(board.menu_config_lines));
+  }
+  if (!board.header_lines.empty()) {
+    tree.AddFile(Join(board.package_dir, "TAMZO.HDR"), DosTextFile(board.header_lines));
+  }
+}
+
+std::string ListContent(const Board& board, const Conference& conference, ListKind kind,
+                        const std::string& path) {
+  switch (kind) {
+    case ListKind::kMessageBase:
+      return MessageBaseHeader(conference.active_messages);
+    case ListKind::kBulletins:
+      return BulletinListFile(path, conference.bulletins);
+    case ListKind::kDoors:
+      return DoorsListFile(board, conference.doors);
+    case ListKind::kDirectories:
+      return DirectoryListFile(path, conference.directories);
+    case ListKind::kCommands:
+      return CommandListFile(conference.commands);
+  }
+  return {};
+}
+
+void AddConferenceFiles(const Board& board, HostTree& tree) {
+  const std::string base = board.ConferenceFilesBase();
+  tree.AddFile(base + ".@@@", DefinitionFile(board));
+  if (board.write_add_file) tree.AddFile(base + ".ADD", AdditionalFile(board));
+  constexpr ListKind kKinds[] = {ListKind::kMessageBase, ListKind::kBulletins, ListKind::kDoors,
+                                 ListKind::kDirectories, ListKind::kCommands};
+  for (const auto& [number, conference] : board.conferences) {
+    for (ListKind kind : kKinds) {
+      if (conference.List(kind).state != ListState::kWritten) continue;
+      const std::string path = board.ListPath(conference, kind);
+      tree.AddFile(path, ListContent(board, conference, kind, path));
+    }
+  }
+}
+
+std::string ShellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string DrivesValue(const HostTree& tree) {
+  std::string value;
+  for (const auto& [letter, dir] : tree.Drives()) {
+    if (!value.empty()) value += ';';
+    value += std::string(1, letter) + "=" + dir.string();
+  }
+  return value;
+}
+
+}  // namespace
+
+std::filesystem::path WrittenBoard::HostPath(std::string_view dos_path) const {
+  return tree->HostPathOf(dos_path);
+}
+
+WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& out_dir) {
+  const std::filesystem::path root = std::filesystem::absolute(out_dir).lexically_normal();
+  auto tree = std::make_shared<HostTree>(root, board.name_case, board.case_rules, board.RunDir());
+  AddPackageFiles(board, *tree);
+  tree->AddFile(Join(board.pcboard_dir, "PCBOARD.DAT"), DosTextFile(PcboardDatLines(board)));
+  AddConferenceFiles(board, *tree);
+  PrepareOutDir(root);
+  tree->WriteAll();
+  WrittenBoard written{root, board.package_dir, DrivesValue(*tree), tree};
+  std::ofstream env(root / kEnvFileName, std::ios::binary);
+  env << EnvFileText(written);
+  if (!env.flush()) throw BoardError("cannot write " + (root / kEnvFileName).string());
+  return written;
+}
+
+std::string EnvFileText(const WrittenBoard& written) {
+  return "export KORVATH=" + ShellQuoted(written.korvath) + "\n" +
+         "export KORVATH_DRIVES=" + ShellQuoted(written.korvath_drives) + "\n";
+}
+
+}  // namespace tamzo::boardgen

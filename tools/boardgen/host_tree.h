@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "boardgen/board.h"
+#include "boardgen/dos_path.h"
+
+namespace tamzo::boardgen {
+
+/// Places DOS paths under an output directory (drive C in OUT/c) with the host spelling that
+/// the case rules ask for, and writes files there.
+class HostTree {
+ public:
+  /// A tree under root; relative DOS paths resolve from run_dir.
+  HostTree(std::filesystem::path root, NameCase name_case, const std::vector<CaseRule>& rules,
+           std::string run_dir);
+
+  /// Host path of a DOS path; names already placed keep the spelling they were given.
+  std::filesystem::path HostPathOf(std::string_view dos_path) const;
+
+  /// Queues a file; a second file of the same DOS path must hold the same bytes.
+  void AddFile(std::string_view dos_path, std::string bytes);
+
+  /// Creates the directories and writes every queued file, then drops the queued bytes.
+  void WriteAll();
+
+  /// Host directory of every drive that holds a file, by drive letter.
+  std::vector<std::pair<char, std::filesystem::path>> Drives() const;
+
+ private:
+  struct Rule {
+    std::string key;
+    std::size_t depth;
+    NameCase name_case;
+  };
+  struct File {
+    std::string dos_path;
+    std::filesystem::path host_path;
+    std::string bytes;
+  };
+
+  std::string Spell(const DosPath& path, std::size_t index) const;
+  std::filesystem::path DriveDir(char drive) const;
+
+  std::filesystem::path root_;
+  NameCase name_case_;
+  std::vector<Rule> rules_;
+  std::string run_dir_;
+  // DOS key of every placed directory or file -> its host path.
+  std::unordered_map<std::string, std::filesystem::path> placed_;
+  std::vector<std::filesystem::path> directories_;
+  std::vector<File> files_;
+  std::unordered_map<std::string, std::size_t> file_index_;
+  std::vector<char> drives_;
+};
+
+}  // namespace tamzo::boardgen
