@@ -49,6 +49,13 @@ std::string ListContent(const Board& board, const Conference& conference, ListKi
   return {};
 }
 
+// The board's menu folder exists on a real board even before any menu is written.
+void AddMenuDirectory(const Board& board, HostTree& tree) {
+  const std::string menu = board.MenuFile();
+  const size_t slash = menu.find_last_of('\\');
+  if (slash != std::string::npos && slash > 0) tree.AddDirectory(menu.substr(0, slash));
+}
+
 void AddConferenceFiles(const Board& board, HostTree& tree) {
   const std::string base = board.ConferenceFilesBase();
   tree.AddFile(base + ".@@@", DefinitionFile(board));
@@ -91,6 +98,7 @@ WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& out_dir
   AddPackageFiles(board, *tree);
   tree->AddFile(Join(board.pcboard_dir, "PCBOARD.DAT"), DosTextFile(PcboardDatLines(board)));
   AddConferenceFiles(board, *tree);
+  AddMenuDirectory(board, *tree);
   PrepareOutDir(root);
   tree->WriteAll();
   WrittenBoard written{root, board.package_dir, DrivesValue(*tree), tree};

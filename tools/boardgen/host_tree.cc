@@ -93,6 +93,26 @@ std::filesystem::path HostTree::HostPathOf(std::string_view dos_path) const {
   return host;
 }
 
+void HostTree::AddDirectory(std::string_view dos_path) {
+  const DosPath path = ResolveDosPath(dos_path, run_dir_);
+  if (std::find(drives_.begin(), drives_.end(), path.drive) == drives_.end()) {
+    drives_.push_back(path.drive);
+    directories_.push_back(DriveDir(path.drive));
+  }
+  std::filesystem::path host = DriveDir(path.drive);
+  std::string key{path.drive, ':'};
+  for (std::size_t i = 0; i < path.components.size(); ++i) {
+    key += '\\';
+    key += DosUpper(path.components[i]);
+    auto [it, inserted] = placed_.try_emplace(key);
+    if (inserted) {
+      it->second = host / Spell(path, i);
+      directories_.push_back(it->second);
+    }
+    host = it->second;
+  }
+}
+
 void HostTree::AddFile(std::string_view dos_path, std::string bytes) {
   const DosPath path = ResolveDosPath(dos_path, run_dir_);
   if (path.components.empty()) throw BoardError("\"" + std::string(dos_path) + "\" names no file");

@@ -25,6 +25,10 @@ class HostTree {
   /// Queues a file; a second file of the same DOS path must hold the same bytes.
   void AddFile(std::string_view dos_path, std::string bytes);
 
+  /// Queues a directory (the board's own folders that hold no generated file, such as
+  /// the one the menu is written to).
+  void AddDirectory(std::string_view dos_path);
+
   /// Creates the directories and writes every queued file, then drops the queued bytes.
   void WriteAll();
 
