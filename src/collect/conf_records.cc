@@ -55,7 +55,14 @@ ConfAddReader::~ConfAddReader() { CloseFile(ctx_, id_); }
 
 ConfAddRecord ConfAddReader::Read(uint64_t n) {
   if (n * kConfAddRecordSize >= length_) return {};
-  return DecodeConfAdd(ReadRecordBytes(ctx_, id_, n * kConfAddRecordSize, kConfAddRecordSize));
+  if (n < chunkFirst_ || n >= chunkFirst_ + chunkCount_) {
+    chunkFirst_ = n;
+    uint64_t records = (length_ + kConfAddRecordSize - 1) / kConfAddRecordSize;
+    chunkCount_ = std::min(kRecordsPerChunk, records - n);
+    chunk_ = ReadRecordBytes(ctx_, id_, n * kConfAddRecordSize, chunkCount_ * kConfAddRecordSize);
+  }
+  size_t offset = (n - chunkFirst_) * kConfAddRecordSize;
+  return DecodeConfAdd(std::string_view(chunk_).substr(offset, kConfAddRecordSize));
 }
 
 }  // namespace tamzo

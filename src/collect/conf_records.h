@@ -73,6 +73,9 @@ class ConfAddReader {
   Context& ctx_;
   FileId id_;
   uint64_t length_;
+  std::string chunk_;
+  uint64_t chunkFirst_ = 0;
+  uint64_t chunkCount_ = 0;
 };
 
 }  // namespace tamzo

@@ -16,7 +16,7 @@ constexpr uint64_t kMessageCountOffset = 8;
 
 void ShowProgress(Context& ctx, const std::string& label, const std::string& name) {
   ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 16, 1, kPrintStay, std::string(75, ' '));
+  PrintInWindowAt(ctx, 16, 1, kPrintStay, kBlankRow);
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, 16, 1, kPrintCenter, label + name);
 }
@@ -54,9 +54,11 @@ void FileAreaCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row)
 void ActiveMessageCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
   ShowProgress(ctx, "Reading Message Base : ", record.msgBasePath);
   FileId id = OpenForRecords(ctx, record.msgBasePath);
+  // A base shorter than 12 bytes has no count: the read of bytes 8-11 comes back short.
+  char count[4];
   float figure = 0;
-  if (FileLength(ctx, id) >= kMessageCountOffset + 4) {
-    figure = MbfToFloat(ReadRecordBytes(ctx, id, kMessageCountOffset, 4));
+  if (ReadBytes(ctx, id, kMessageCountOffset, count, sizeof count) == sizeof count) {
+    figure = MbfToFloat(std::string_view(count, sizeof count));
   }
   CloseFile(ctx, id);
   row.activeMsgs = PadRight(MessageFigureText(figure), 5);

@@ -37,9 +37,6 @@ void WorkTable::CreateNew(const std::string& dosName) {
     store_.Close();
     ctx_.fs.RemoveHost(tempHost_);
     if (Failure failure = store_.Create(tempHost_)) return failure;
-    for (TableIndex index : kAllIndexes) {
-      if (Failure failure = store_.CreateIndex(index)) return failure;
-    }
     return store_.Begin();
   });
 }
@@ -56,7 +53,14 @@ void WorkTable::Insert(const ConfTableRow& row) {
 }
 
 void WorkTable::FinishScan() {
-  Run([&] { return store_.Commit(); });
+  // The indexes are built once over the finished rows, in their order, which costs a
+  // fraction of keeping five indexes up to date row by row.
+  Run([&] {
+    for (TableIndex index : kAllIndexes) {
+      if (Failure failure = store_.CreateIndex(index)) return failure;
+    }
+    return store_.Commit();
+  });
   store_.Close();
   Run([&] { return ctx_.fs.RenameHost(tempHost_, finalHost_); });
   tempHost_.clear();

@@ -7,6 +7,7 @@
 namespace tamzo {
 namespace {
 
+constexpr size_t kFirstReadChunk = 4 * 1024;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr size_t kWriteChunk = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
@@ -102,32 +103,52 @@ void DeleteIfExists(Context& ctx, std::string_view name) {
 TextReader::TextReader(Context& ctx, std::string_view name)
     : ctx_(ctx), id_(OpenShared(ctx, name, OpenMode::kRead)) {}
 
-TextReader::~TextReader() { CloseFile(ctx_, id_); }
+TextReader::TextReader(Context& ctx, FromText, std::string text)
+    : ctx_(ctx), id_(kEmptyFile), buffer_(std::move(text)), ended_(true) {
+  size_t ctrlZ = buffer_.find(kCtrlZ);
+  if (ctrlZ != std::string::npos) buffer_.resize(ctrlZ);
+}
+
+std::string ReadWholeFile(Context& ctx, std::string_view name) {
+  FileId id = OpenShared(ctx, name, OpenMode::kRead);
+  std::string bytes(FileLength(ctx, id), '\0');
+  bytes.resize(ReadBytes(ctx, id, 0, bytes.data(), bytes.size()));
+  CloseFile(ctx, id);
+  return bytes;
+}
+
+TextReader::~TextReader() {
+  CloseFile(ctx_, id_);
+}
 
 bool TextReader::Fill() {
   if (ended_) return false;
   buffer_.erase(0, pos_);
   pos_ = 0;
-  size_t old = buffer_.size();
-  buffer_.resize(old + kReadChunk);
-  size_t got = ReadBytes(ctx_, id_, offset_, buffer_.data() + old, kReadChunk);
-  buffer_.resize(old + got);
+  // Most lists are small: the first read is short, so that thousands of them cost
+  // little, and a read that comes back short shows the end of the file.
+  size_t want = offset_ == 0 ? kFirstReadChunk : kReadChunk;
+  if (!scratch_) scratch_.reset(new char[kReadChunk]);
+  size_t got = ReadBytes(ctx_, id_, offset_, scratch_.get(), want);
   offset_ += got;
-  if (got < kReadChunk) ended_ = true;
-  size_t ctrlZ = buffer_.find(kCtrlZ, old);
-  if (ctrlZ != std::string::npos) {
-    buffer_.resize(ctrlZ);
+  if (got < want) ended_ = true;
+  std::string_view piece(scratch_.get(), got);
+  size_t ctrlZ = piece.find(kCtrlZ);
+  if (ctrlZ != std::string_view::npos) {
+    piece = piece.substr(0, ctrlZ);
     ended_ = true;
   }
-  return buffer_.size() > old;
+  buffer_.append(piece);
+  return !piece.empty();
 }
 
 bool TextReader::Next(std::string* line) {
   for (;;) {
-    size_t end = buffer_.find_first_of("\r\n", pos_);
+    size_t end = pos_;
+    while (end < buffer_.size() && buffer_[end] != '\r' && buffer_[end] != '\n') ++end;
     // A CR at the end of the buffer may still have its LF to come.
-    bool needMore = end == std::string::npos ||
-                    (buffer_[end] == '\r' && end + 1 == buffer_.size() && !ended_);
+    bool needMore =
+        end == buffer_.size() || (buffer_[end] == '\r' && end + 1 == buffer_.size() && !ended_);
     if (!needMore) {
       line->assign(buffer_, pos_, end - pos_);
       pos_ = end + 1;
@@ -135,7 +156,7 @@ bool TextReader::Next(std::string* line) {
       return true;
     }
     if (!Fill()) {
-      if (buffer_.find_first_of("\r\n", pos_) != std::string::npos) continue;
+      if (end < buffer_.size()) continue;
       if (pos_ >= buffer_.size()) return false;
       line->assign(buffer_, pos_, std::string::npos);
       pos_ = buffer_.size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -40,12 +41,19 @@ void DeleteIfExists(Context& ctx, std::string_view name, bool& notDeleted);
 /// The same, for callers that do not need to know.
 void DeleteIfExists(Context& ctx, std::string_view name);
 
+/// The whole content of a file, read shared; a missing file is a failure.
+std::string ReadWholeFile(Context& ctx, std::string_view name);
+
 /// Reads a text file line by line: lines end in CR LF, a lone CR or LF, or the end of
 /// the file; a Ctrl-Z ends the text as DOS editors write it.
 class TextReader {
  public:
   /// Opens the file for shared reading; a missing file is a failure (file not found).
   TextReader(Context& ctx, std::string_view name);
+  /// Marks the constructor that reads lines from text already in memory.
+  struct FromText {};
+  /// Reads lines from text already in memory.
+  TextReader(Context& ctx, FromText, std::string text);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -62,6 +70,7 @@ class TextReader {
   FileId id_;
   uint64_t offset_ = 0;
   std::string buffer_;
+  std::unique_ptr<char[]> scratch_;
   size_t pos_ = 0;
   bool ended_ = false;
 };

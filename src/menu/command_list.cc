@@ -14,7 +14,7 @@ constexpr int kNoticeRow = 11;
 
 void ShowListProgress(Context& ctx, const std::string& text) {
   ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 16, 1, kPrintStay, std::string(75, ' '));
+  PrintInWindowAt(ctx, 16, 1, kPrintStay, kBlankRow);
   PrintInWindowAt(ctx, 16, 1, kPrintCenter, text);
 }
 

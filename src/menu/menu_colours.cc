@@ -1,5 +1,6 @@
 #include "menu/menu_colours.h"
 
+#include <utility>
 #include <vector>
 
 #include "common/files.h"
@@ -69,10 +70,15 @@ void ApplyColourLine(const std::string& line, MenuColours& colours) {
   }
 }
 
-void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colours) {
-  TextReader reader(ctx, cfgFile);
-  std::string line;
-  while (reader.Next(&line)) ApplyColourLine(line, colours);
+void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colours,
+                     ColourFileCache* cache) {
+  std::string text = ReadWholeFile(ctx, cfgFile);
+  // Applying the same lines again gives the same colours: each colour is set by the
+  // last line that names it.
+  if (cache && cache->valid && cache->text == text) return;
+  if (cache) *cache = {true, text};
+  TextReader reader(ctx, TextReader::FromText{}, std::move(text));
+  for (std::string line; reader.Next(&line);) ApplyColourLine(line, colours);
 }
 
 }  // namespace tamzo

@@ -16,7 +16,15 @@ struct MenuColours {
 std::string BrightDigit(double value);
 /// Applies one line of the menu configuration file to the colours.
 void ApplyColourLine(const std::string& line, MenuColours& colours);
+/// The colour lines as last read, so that a file that did not change since the last
+/// page is not parsed again.
+struct ColourFileCache {
+  bool valid = false;
+  std::string text;
+};
+
 /// Re-reads every colour line of the menu configuration file.
-void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colours);
+void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colours,
+                     ColourFileCache* cache = nullptr);
 
 }  // namespace tamzo

@@ -55,11 +55,12 @@ class MenuWriter {
   float totalConferences_ = 0;
   std::string caption_;
   MenuColours colours_;
+  ColourFileCache colourCache_;
 };
 
 void MenuWriter::Status(int row, int fore, const std::string& text) {
   ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, row, 1, kPrintCenter, std::string(75, ' '));
+  PrintInWindowAt(ctx_, row, 1, kPrintCenter, kBlankRow);
   ctx_.windows.SetTextWindowColor(fore, 1);
   PrintInWindowAt(ctx_, row, 1, kPrintCenter, text);
 }
@@ -77,7 +78,7 @@ void MenuWriter::WritePageHeader() {
   Display(layout::ClearLine());
   Display(layout::TitleLine());
   CopyPageHeaderText();
-  ReadMenuColours(ctx_, options_.cfgFile, colours_);
+  ReadMenuColours(ctx_, options_.cfgFile, colours_, &colourCache_);
   bool firstPage = pageCount_ == 1;
   Display(layout::TopLine(colours_));
   if (firstPage) Text(layout::TextRule());
@@ -197,9 +198,9 @@ void MenuWriter::WriteConferenceSection() {
 
 void MenuWriter::Run() {
   ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, 14, 1, kPrintCenter, std::string(75, ' '));
+  PrintInWindowAt(ctx_, 14, 1, kPrintCenter, kBlankRow);
   PrintInWindowAt(ctx_, 15, 1, kPrintStay, std::string(80, ' '));
-  PrintInWindowAt(ctx_, 16, 1, kPrintCenter, std::string(75, ' '));
+  PrintInWindowAt(ctx_, 16, 1, kPrintCenter, kBlankRow);
   ctx_.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx_, 14, 1, kPrintCenter, "Writing Menu");
   ctx_.windows.SetTextWindowColor(15, 1);

@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+
 namespace tamzo {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 bool HasDriveLetter(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' &&
@@ -34,6 +38,21 @@ std::pair<std::string, std::string> SplitHost(const std::string& hostPath) {
   size_t slash = hostPath.find_last_of('/');
   if (slash == std::string::npos) return {".", hostPath};
   return {slash == 0 ? "/" : hostPath.substr(0, slash), hostPath.substr(slash + 1)};
+}
+
+unsigned char FoldByte(char c) {
+  auto byte = static_cast<unsigned char>(c);
+  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+// Orders names as DOS sees them: letter case does not count.
+bool DosLess(std::string_view a, std::string_view b) {
+  size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    unsigned char x = FoldByte(a[i]), y = FoldByte(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
 }
 
 }  // namespace
@@ -96,6 +115,18 @@ Failure DosPathResolver::BaseOf(std::string_view& rest, std::string* base) const
   return {};
 }
 
+const DosPathResolver::Entry* DosPathResolver::Listing::Find(std::string_view name) const {
+  auto first =
+      std::lower_bound(entries.begin(), entries.end(), name,
+                       [](const Entry& e, std::string_view n) { return DosLess(e.name, n); });
+  const Entry* folded = nullptr;
+  for (auto it = first; it != entries.end() && !DosLess(name, it->name); ++it) {
+    if (it->name == name) return &*it;
+    if (!folded) folded = &*it;
+  }
+  return folded;
+}
+
 const DosPathResolver::Listing& DosPathResolver::ListingOf(const std::string& hostDir) {
   auto found = cache_.find(hostDir);
   if (found != cache_.end()) return *found->second;
@@ -103,46 +134,69 @@ const DosPathResolver::Listing& DosPathResolver::ListingOf(const std::string& ho
   if (DIR* dir = opendir(hostDir.c_str())) {
     listing->exists = true;
     while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
+      std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      listing->byUpper.emplace(DosUpper(name), name);
-      listing->names.insert(std::move(name));
+      EntryKind kind = entry->d_type == DT_DIR   ? EntryKind::kDirectory
+                       : entry->d_type == DT_REG ? EntryKind::kFile
+                                                 : EntryKind::kUnknown;
+      listing->entries.push_back({std::string(name), kind});
     }
     closedir(dir);
+    std::stable_sort(listing->entries.begin(), listing->entries.end(),
+                     [](const Entry& a, const Entry& b) { return DosLess(a.name, b.name); });
   }
   return *cache_.emplace(hostDir, std::move(listing)).first->second;
 }
 
-Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
-                                 std::string* hostPath) {
-  std::string_view rest = dosPath;
-  std::string current;
-  if (Failure failure = BaseOf(rest, &current)) return failure;
-  std::vector<std::string_view> parts = Components(rest);
-  for (size_t i = 0; i < parts.size(); ++i) {
-    std::string_view part = parts[i];
-    bool last = i + 1 == parts.size();
+DosPathResolver::Directory& DosPathResolver::DirectoryOf(std::string_view dirPart) {
+  std::string key = DosUpper(dirPart);
+  auto found = directories_.find(key);
+  if (found != directories_.end()) return found->second;
+  Directory dir;
+  std::string_view rest = dirPart;
+  dir.failure = BaseOf(rest, &dir.host);
+  for (std::string_view part : Components(rest)) {
+    if (dir.failure) break;
     if (part == ".") continue;
     if (part == "..") {
-      current = ParentOf(current);
+      dir.host = ParentOf(dir.host);
       continue;
     }
-    const Listing& listing = ListingOf(current);
-    if (!listing.exists) return {kPathNotFound, ""};
-    std::string name(part);
-    if (!listing.names.count(name)) {
-      auto folded = listing.byUpper.find(DosUpper(part));
-      if (folded != listing.byUpper.end()) {
-        name = folded->second;
-      } else if (!last) {
-        return {kPathNotFound, ""};
-      } else if (purpose == PathPurpose::kExisting) {
-        return {kFileNotFound, ""};
-      }
+    const Entry* entry = ListingOf(dir.host).Find(part);
+    if (!entry) {
+      dir.failure = {kPathNotFound, ""};
+      break;
     }
-    current = JoinHost(current, name);
+    const std::string& name = entry->name;
+    dir.host = JoinHost(dir.host, name);
   }
-  *hostPath = current;
+  return directories_.emplace(std::move(key), std::move(dir)).first->second;
+}
+
+Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
+                                 std::string* hostPath, EntryKind* kind) {
+  if (kind) *kind = EntryKind::kUnknown;
+  size_t cut = dosPath.find_last_of("\\/");
+  size_t nameStart = cut != std::string_view::npos ? cut + 1 : HasDriveLetter(dosPath) ? 2 : 0;
+  std::string_view name = dosPath.substr(nameStart);
+  // A path ending in "." or ".." names a directory, which the directory walk resolves.
+  bool namesDirectory = name.empty() || name == "." || name == "..";
+  Directory& dir = namesDirectory ? DirectoryOf(std::string(dosPath) + "\\")
+                                  : DirectoryOf(dosPath.substr(0, nameStart));
+  if (dir.failure) return dir.failure;
+  if (namesDirectory) {
+    *hostPath = dir.host;
+    if (kind) *kind = EntryKind::kDirectory;
+    return {};
+  }
+  if (!dir.listing) dir.listing = &ListingOf(dir.host);
+  const Listing& listing = *dir.listing;
+  if (!listing.exists) return {kPathNotFound, ""};
+  const Entry* entry = listing.Find(name);
+  if (!entry && purpose == PathPurpose::kExisting) return {kFileNotFound, ""};
+  std::string_view actual = entry ? std::string_view(entry->name) : name;
+  if (kind) *kind = entry ? entry->kind : EntryKind::kNew;
+  *hostPath = JoinHost(dir.host, actual);
   return {};
 }
 
@@ -150,23 +204,25 @@ void DosPathResolver::NoteCreated(const std::string& hostPath) {
   auto [dir, name] = SplitHost(hostPath);
   auto found = cache_.find(dir);
   if (found == cache_.end()) return;
-  found->second->byUpper.emplace(DosUpper(name), name);
-  found->second->names.insert(name);
+  std::vector<Entry>& entries = found->second->entries;
+  auto it =
+      std::lower_bound(entries.begin(), entries.end(), name,
+                       [](const Entry& e, const std::string& n) { return DosLess(e.name, n); });
+  for (; it != entries.end() && !DosLess(name, it->name); ++it) {
+    if (it->name == name) {
+      it->kind = EntryKind::kFile;  // what the program writes is a file
+      return;
+    }
+  }
+  entries.insert(it, {name, EntryKind::kFile});
 }
 
 void DosPathResolver::NoteRemoved(const std::string& hostPath) {
   auto [dir, name] = SplitHost(hostPath);
   auto found = cache_.find(dir);
   if (found == cache_.end()) return;
-  Listing& listing = *found->second;
-  listing.names.erase(name);
-  auto byUpper = listing.byUpper.find(DosUpper(name));
-  if (byUpper != listing.byUpper.end() && byUpper->second == name) {
-    listing.byUpper.erase(byUpper);
-    for (const std::string& other : listing.names) {
-      if (DosUpper(other) == DosUpper(name)) listing.byUpper.emplace(DosUpper(other), other);
-    }
-  }
+  std::vector<Entry>& entries = found->second->entries;
+  std::erase_if(entries, [&](const Entry& e) { return e.name == name; });
 }
 
 }  // namespace tamzo

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/drive_map.h"
@@ -19,6 +18,9 @@ enum class PathPurpose {
   kCreate,    ///< the directories must exist; the file may be new
 };
 
+/// What the directory listing says a resolved name is.
+enum class EntryKind { kUnknown, kFile, kDirectory, kNew };
+
 /// Upper-cases the ASCII letters a-z only, as DOS folds names.
 std::string DosUpper(std::string_view text);
 
@@ -30,7 +32,8 @@ class DosPathResolver {
   DosPathResolver(DriveMap drives, std::string hostCwd);
 
   /// Resolves a DOS path; on success *hostPath is the host file to use.
-  Failure Resolve(std::string_view dosPath, PathPurpose purpose, std::string* hostPath);
+  Failure Resolve(std::string_view dosPath, PathPurpose purpose, std::string* hostPath,
+                  EntryKind* kind = nullptr);
   /// The drive of paths without a letter: the one holding the working directory,
   /// else the first listed; 0 when no drive is mapped.
   char CurrentDrive() const;
@@ -47,13 +50,30 @@ class DosPathResolver {
   const std::string& HostCwd() const { return cwd_; }
 
  private:
+  // One directory's entries, sorted by their DOS (upper-case) spelling: compact
+  // enough for boards of a quarter of a million list files.
+  struct Entry {
+    std::string name;
+    EntryKind kind;
+  };
   struct Listing {
     bool exists = false;
-    std::unordered_set<std::string> names;
-    std::unordered_map<std::string, std::string> byUpper;
+    std::vector<Entry> entries;
+    /// The entry for a name: the exact spelling first, else one of another case.
+    const Entry* Find(std::string_view name) const;
+  };
+  struct Directory {
+    Failure failure;
+    std::string host;
+    const Listing* listing = nullptr;  // of host, once looked at
   };
   const Listing& ListingOf(const std::string& hostDir);
   Failure BaseOf(std::string_view& rest, std::string* base) const;
+  Directory& DirectoryOf(std::string_view dirPart);
+
+  // Resolved directories by their upper-cased DOS spelling: a board of thousands of
+  // conferences keeps its lists in a few hundred directories.
+  std::unordered_map<std::string, Directory> directories_;
 
   DriveMap drives_;
   std::string cwd_;

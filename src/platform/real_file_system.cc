@@ -87,22 +87,33 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
                              FileId* id) {
   ThrowIfInterrupted();
   std::string host;
+  EntryKind kind = EntryKind::kUnknown;
   PathPurpose purpose = create == Create::kYes ? PathPurpose::kCreate : PathPurpose::kExisting;
-  if (Failure failure = paths_.Resolve(dosPath, purpose, &host)) return failure;
-  bool existed = access(host.c_str(), F_OK) == 0;
+  if (Failure failure = paths_.Resolve(dosPath, purpose, &host, &kind)) return failure;
+  if (kind == EntryKind::kDirectory) return {kPathFileAccess, ""};
   int fd = open(host.c_str(), OpenFlags(mode, create), 0666);
   if (fd < 0) return FromErrno(errno);
-  struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    return {kPathFileAccess, ""};
+  OpenFile file;
+  file.fd = fd;
+  file.readOnly = mode == OpenMode::kRead;
+  // The listing already tells files from directories; only names it could not type
+  // are looked at once more.
+  if (kind == EntryKind::kUnknown) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+      int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+      close(fd);
+      return FromErrno(err);
+    }
+    file.lengthKnown = true;
+    file.length = static_cast<uint64_t>(info.st_size);
   }
   if (LockConflicts(fd, mode)) {
     close(fd);
     return {kPermissionDenied, ""};
   }
-  if (!existed) paths_.NoteCreated(host);
-  *id = Remember({fd, "", ""});
+  if (kind == EntryKind::kNew) paths_.NoteCreated(host);
+  *id = Remember(std::move(file));
   return {};
 }
 
@@ -118,8 +129,9 @@ Failure RealFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n,
       if (errno == EINTR) continue;
       return FromErrno(errno);
     }
-    if (r == 0) break;
     total += static_cast<size_t>(r);
+    // A regular file comes back short only at its end.
+    if (r == 0 || total < n) break;
   }
   *got = total;
   return {};
@@ -158,8 +170,15 @@ Failure RealFileSystem::Append(FileId id, const void* data, size_t n) {
 Failure RealFileSystem::Length(FileId id, uint64_t* length) {
   OpenFile* file = nullptr;
   if (Failure failure = Lookup(id, &file)) return failure;
+  // A file opened for reading is measured once.
+  if (file->readOnly && file->lengthKnown) {
+    *length = file->length;
+    return {};
+  }
   struct stat info {};
   if (fstat(file->fd, &info) != 0) return FromErrno(errno);
+  file->lengthKnown = true;
+  file->length = static_cast<uint64_t>(info.st_size);
   *length = static_cast<uint64_t>(info.st_size);
   return {};
 }
@@ -218,7 +237,11 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
     }
     fchmod(fd, old.st_mode & 07777);
   }
-  *id = Remember({fd, temp, final});
+  OpenFile file;
+  file.fd = fd;
+  file.tempPath = temp;
+  file.finalPath = final;
+  *id = Remember(std::move(file));
   return {};
 }
 

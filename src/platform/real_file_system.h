@@ -32,6 +32,9 @@ class RealFileSystem : public FileSystem {
  private:
   struct OpenFile {
     int fd = -1;
+    bool readOnly = false;
+    bool lengthKnown = false;
+    uint64_t length = 0;    // for files opened only for reading: measured once
     std::string tempPath;   // set for temporary outputs
     std::string finalPath;  // what a temporary output replaces
   };

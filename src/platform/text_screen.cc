@@ -52,6 +52,20 @@ void TextScreen::Clear() {
   ++version_;
 }
 
+void TextScreen::PutText(int row, int col, std::string_view text, uint8_t attr) {
+  if (row < 1 || row > kRows || col > kCols || text.empty()) return;
+  if (col < 1) {
+    size_t skip = static_cast<size_t>(1 - col);
+    if (skip >= text.size()) return;
+    text.remove_prefix(skip);
+    col = 1;
+  }
+  size_t count = std::min(text.size(), static_cast<size_t>(kCols - col + 1));
+  Cell* cell = &cells_[Index(row, col)];
+  for (size_t i = 0; i < count; ++i) cell[i] = Cell{static_cast<uint8_t>(text[i]), attr};
+  ++version_;
+}
+
 void TextScreen::Put(int row, int col, Cell cell) {
   if (row < 1 || row > kRows || col < 1 || col > kCols) return;
   cells_[Index(row, col)] = cell;

@@ -37,6 +37,8 @@ class TextScreen {
   void Print(std::string_view text, bool lineEnd);
   /// Fills the screen with blanks in the current colour; cursor to 1, 1.
   void Clear();
+  /// Writes a run of characters in one colour on one row, cut at the right edge.
+  void PutText(int row, int col, std::string_view text, uint8_t attr);
   /// Writes one cell directly.
   void Put(int row, int col, Cell cell);
   /// The cell at a position.

@@ -122,9 +122,9 @@ void TextWindows::PutText(Window& w, int col, std::string_view text) {
   int room = width - col + 1;
   int count = std::max(0, std::min(static_cast<int>(text.size()), room));
   int row = w.spec.row1 - 1 + w.row;
-  uint8_t attr = MakeAttr(w.fore, w.back);
-  for (int i = 0; i < count; ++i) {
-    console_.Screen().Put(row, w.spec.col1 + col - 1 + i, {static_cast<uint8_t>(text[i]), attr});
+  if (count > 0) {
+    console_.Screen().PutText(row, w.spec.col1 + col - 1, text.substr(0, static_cast<size_t>(count)),
+                              MakeAttr(w.fore, w.back));
   }
   w.col = col + count;
 }

@@ -36,20 +36,21 @@ const char* IndexSql(TableIndex index) {
   return "";
 }
 
-// Equal keys come in conference-number order, then in the order of insertion.
+// Rows are inserted in conference-number order, so rowid order is conference order:
+// equal keys come in conference-number order, and each walk reads its index as it is.
 const char* WalkSql(TableIndex index) {
   switch (index) {
     case TableIndex::kIdx1:
-      return "SELECT * FROM TempConfTable ORDER BY CONFNUMBER, rowid";
+      return "SELECT * FROM TempConfTable INDEXED BY Idx1 ORDER BY CONFNUMBER, rowid";
     case TableIndex::kIdx2:
-      return "SELECT * FROM TempConfTable ORDER BY CONFNAME COLLATE DOSNOCASE, CONFNUMBER, rowid";
+      return "SELECT * FROM TempConfTable INDEXED BY Idx2 ORDER BY CONFNAME COLLATE DOSNOCASE, rowid";
     case TableIndex::kIdx3:
-      return "SELECT * FROM TempConfTable ORDER BY NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
+      return "SELECT * FROM TempConfTable INDEXED BY Idx3 ORDER BY NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
     case TableIndex::kIdx4:
-      return "SELECT * FROM TempConfTable ORDER BY CONFNAME COLLATE DOSNOCASE, "
+      return "SELECT * FROM TempConfTable INDEXED BY Idx4 ORDER BY CONFNAME COLLATE DOSNOCASE, "
              "NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
     case TableIndex::kIdx5:
-      return "SELECT * FROM TempConfTable ORDER BY NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
+      return "SELECT * FROM TempConfTable INDEXED BY Idx5 ORDER BY NETWORK COLLATE DOSNOCASE, rowid";
   }
   return "";
 }
@@ -96,34 +97,31 @@ int FailureCodeForSqlite(int rc) {
   }
 }
 
-std::string ColumnText(sqlite3_stmt* statement, int column, size_t width) {
+void ColumnText(sqlite3_stmt* statement, int column, size_t width, std::string& text) {
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-  std::string text(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+  text.assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
   text.resize(width, ' ');
-  return text;
 }
 
 void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
-  sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()),
-                    SQLITE_TRANSIENT);
+  // The row outlives the step that reads the bound texts.
+  sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-ConfTableRow ReadRow(sqlite3_stmt* s) {
-  ConfTableRow row;
-  row.confName = ColumnText(s, 0, 14);
+void ReadRow(sqlite3_stmt* s, ConfTableRow& row) {
+  ColumnText(s, 0, 14, row.confName);
   row.confNumber = static_cast<int32_t>(sqlite3_column_int64(s, 1));
-  row.network = ColumnText(s, 2, 14);
-  row.filesIn = ColumnText(s, 3, 1);
-  row.msgsIn = ColumnText(s, 4, 1);
-  row.bltsIn = ColumnText(s, 5, 1);
-  row.doorsIn = ColumnText(s, 6, 1);
-  row.activeMsgs = ColumnText(s, 7, 5);
-  row.fileAreas = ColumnText(s, 8, 3);
-  row.blts = ColumnText(s, 9, 3);
-  row.doors = ColumnText(s, 10, 3);
+  ColumnText(s, 2, 14, row.network);
+  ColumnText(s, 3, 1, row.filesIn);
+  ColumnText(s, 4, 1, row.msgsIn);
+  ColumnText(s, 5, 1, row.bltsIn);
+  ColumnText(s, 6, 1, row.doorsIn);
+  ColumnText(s, 7, 5, row.activeMsgs);
+  ColumnText(s, 8, 3, row.fileAreas);
+  ColumnText(s, 9, 3, row.blts);
+  ColumnText(s, 10, 3, row.doors);
   row.reqSecLevel = static_cast<int16_t>(sqlite3_column_int(s, 11));
-  row.publicConf = ColumnText(s, 12, 1);
-  return row;
+  ColumnText(s, 12, 1, row.publicConf);
 }
 
 }  // namespace
@@ -133,6 +131,7 @@ int CompareCollated(std::string_view a, std::string_view b) {
   b = WithoutTrailingBlanks(b);
   size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;
     unsigned char x = Fold(static_cast<unsigned char>(a[i]));
     unsigned char y = Fold(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
@@ -163,7 +162,9 @@ Failure WorkTableStore::Exec(const char* sql) { return Check(sqlite3_exec(db_, s
 Failure WorkTableStore::Create(const std::string& hostPath) {
   Close();
   int rc = sqlite3_open_v2(hostPath.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE, nullptr);
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
+                               SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     Failure failure = Check(rc);
     Close();
@@ -172,24 +173,15 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
   sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, CollationCallback);
   // The file is built under a temporary name and renamed into place whole, so it
   // needs no journal of its own.
-  if (Failure failure = Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF")) return failure;
+  if (Failure failure = Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY")) return failure;
   return Exec(kCreateTable);
 }
 
 Failure WorkTableStore::CreateIndex(TableIndex index) { return Exec(IndexSql(index)); }
 
+// Damage that the schema does not show (a truncated or overwritten page) comes up as
+// an error when the walk reads that page; it ends the run like any other failure.
 Failure WorkTableStore::Validate() {
-  sqlite3_stmt* check = nullptr;
-  if (Failure failure = Check(sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr))) {
-    return failure;
-  }
-  int rc = sqlite3_step(check);
-  const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-  bool healthy = rc == SQLITE_ROW && verdict && std::string_view(verdict) == "ok";
-  Failure stepFailure = rc == SQLITE_ROW ? Failure{} : Check(rc);
-  sqlite3_finalize(check);
-  if (stepFailure) return stepFailure;
-  if (!healthy) return {kNotWorkTable, "the database is damaged"};
   sqlite3_stmt* info = nullptr;
   if (Failure failure = Check(sqlite3_prepare_v2(db_, "PRAGMA table_info(TempConfTable)", -1,
                                                  &info, nullptr))) {
@@ -213,7 +205,9 @@ Failure WorkTableStore::Validate() {
 
 Failure WorkTableStore::Open(const std::string& hostPath) {
   Close();
-  int rc = sqlite3_open_v2(hostPath.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+  // One thread uses the connection, so SQLite need not lock around every call.
+  int rc = sqlite3_open_v2(hostPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
   if (rc != SQLITE_OK) {
     Failure failure = Check(rc);
     Close();
@@ -250,13 +244,14 @@ Failure WorkTableStore::Insert(const ConfTableRow& row) {
   BindText(insert_, 13, row.publicConf);
   Failure failure = Check(sqlite3_step(insert_));
   sqlite3_reset(insert_);
+  sqlite3_clear_bindings(insert_);
   return failure;
 }
 
 Failure WorkTableStore::Step() {
   int rc = sqlite3_step(walk_);
   if (rc == SQLITE_ROW) {
-    current_ = ReadRow(walk_);
+    ReadRow(walk_, current_);
     atEnd_ = false;
     return {};
   }

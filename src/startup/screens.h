@@ -11,6 +11,10 @@ namespace tamzo {
 inline constexpr int kDialogWindow = 1;
 inline constexpr int kStatusWindow = 3;
 
+/// The 75 blanks that clear a status line of the panel.
+inline constexpr std::string_view kBlankRow =
+    "                                                                           ";
+
 /// Sounds the attention beep when sound is on.
 void AttentionBeep(Context& ctx);
 /// Waits for a key or a mouse-button change, at most about 15 seconds, counting passes.
