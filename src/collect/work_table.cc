@@ -61,10 +61,12 @@ void WorkTable::FinishScan() {
     }
     return store_.Commit();
   });
+}
+
+std::optional<HostReplacement> WorkTable::Pending() {
   store_.Close();
-  Run([&] { return ctx_.fs.RenameHost(tempHost_, finalHost_); });
-  tempHost_.clear();
-  Run([&] { return store_.Open(finalHost_); });
+  if (tempHost_.empty()) return std::nullopt;
+  return HostReplacement{tempHost_, finalHost_};
 }
 
 void WorkTable::First() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/context.h"
@@ -25,8 +26,14 @@ class WorkTable {
   void OpenExisting(const std::string& dosName);
   /// Adds a row (the scan's inserts form one transaction).
   void Insert(const ConfTableRow& row);
-  /// Ends the scan: the new table takes the place of the old one.
+  /// Ends the scan: builds the indexes and commits the rows. The new table takes the
+  /// place of the old one only with the menu (Pending, Replaced).
   void FinishScan();
+  /// For a new table: closes it and gives what ReplaceTogether needs; nothing for a
+  /// kept one.
+  std::optional<HostReplacement> Pending();
+  /// Marks the new table as put in place.
+  void Replaced() { tempHost_.clear(); }
   /// Makes an index current.
   void SetIndex(TableIndex index) { store_.SetIndex(index); }
   /// Moves to the first row of the current order.

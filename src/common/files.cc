@@ -194,11 +194,15 @@ void ReplacementFile::Flush() {
   buffer_.clear();
 }
 
-void ReplacementFile::Commit() {
+HostReplacement ReplacementFile::Finish() {
   Flush();
-  ctx_.currentFileName = name_;
-  Attempt(ctx_, [&] { return ctx_.fs.CommitTemp(id_); });
-  committed_ = true;
+  return ctx_.fs.FinishTemp(id_);
+}
+
+void ReplaceTogether(Context& ctx, const std::string& name,
+                     const std::vector<HostReplacement>& group) {
+  ctx.currentFileName = name;
+  Attempt(ctx, [&] { return ctx.fs.ReplaceFiles(group); });
 }
 
 }  // namespace tamzo

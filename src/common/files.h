@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/context.h"
 
@@ -44,6 +45,11 @@ void DeleteIfExists(Context& ctx, std::string_view name);
 /// The whole content of a file, read shared; a missing file is a failure.
 std::string ReadWholeFile(Context& ctx, std::string_view name);
 
+/// Puts finished temporary files in place, all or none; failures go to the handler,
+/// which names `name`.
+void ReplaceTogether(Context& ctx, const std::string& name,
+                     const std::vector<HostReplacement>& group);
+
 /// Reads a text file line by line: lines end in CR LF, a lone CR or LF, or the end of
 /// the file; a Ctrl-Z ends the text as DOS editors write it.
 class TextReader {
@@ -76,7 +82,7 @@ class TextReader {
 };
 
 /// A file written under a temporary name beside the one it replaces and put in its
-/// place only by Commit(); dropped unfinished, it leaves the old file untouched.
+/// place only by ReplaceTogether(); dropped unfinished, it leaves the old file untouched.
 class ReplacementFile {
  public:
   ReplacementFile(Context& ctx, std::string_view name);
@@ -88,8 +94,10 @@ class ReplacementFile {
   void Write(std::string_view data);
   /// Writes what is buffered.
   void Flush();
-  /// Puts the finished file in place of the old one.
-  void Commit();
+  /// Writes what is left and closes the file; gives what ReplaceTogether needs.
+  HostReplacement Finish();
+  /// Marks the file as put in place.
+  void Replaced() { committed_ = true; }
   /// The name it will have.
   const std::string& Name() const { return name_; }
 

@@ -217,11 +217,16 @@ void MenuWriter::Run() {
   std::string empty;
   screen.Print(CenterOn80(ctx_, empty), false);
   WriteConferenceSection();
-  out_.text.Flush();
-  out_.display.Flush();
-  out_.text.Commit();
-  out_.display.Commit();
-  table_.Close();
+  // The work table, the text copy and the menu go in place together, the menu last:
+  // nodes and later runs see the old set or the new one.
+  std::vector<HostReplacement> group;
+  if (std::optional<HostReplacement> table = table_.Pending()) group.push_back(*table);
+  group.push_back(out_.text.Finish());
+  group.push_back(out_.display.Finish());
+  ReplaceTogether(ctx_, out_.display.Name(), group);
+  table_.Replaced();
+  out_.text.Replaced();
+  out_.display.Replaced();
   CloseAllFiles(ctx_);
   Status(16, 15, "Done!");
   screen.SetColor(15, 0);

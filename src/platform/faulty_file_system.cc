@@ -70,9 +70,11 @@ Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   return failure;
 }
 
-Failure FaultyFileSystem::CommitTemp(FileId id) {
-  if (Trip(FsOp::kCommitTemp, PathOf(id))) return {code_, ""};
-  return inner_.CommitTemp(id);
+Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group) {
+  std::string finals;
+  for (const HostReplacement& r : group) finals += r.final + ";";
+  if (Trip(FsOp::kReplace, finals)) return {code_, ""};
+  return inner_.ReplaceFiles(group);
 }
 
 }  // namespace tamzo

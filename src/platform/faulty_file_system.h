@@ -16,7 +16,7 @@ enum class FsOp : unsigned {
   kLength = 1 << 3,
   kRemove = 1 << 4,
   kCreateTemp = 1 << 5,
-  kCommitTemp = 1 << 6,
+  kReplace = 1 << 6,  ///< ReplaceFiles
   kAll = 0x7F,
 };
 
@@ -48,13 +48,11 @@ class FaultyFileSystem : public FileSystem {
   bool Exists(std::string_view dosPath) override { return inner_.Exists(dosPath); }
   Failure Remove(std::string_view dosPath) override;
   Failure CreateTemp(std::string_view dosPath, FileId* id) override;
-  Failure CommitTemp(FileId id) override;
+  HostReplacement FinishTemp(FileId id) override { return inner_.FinishTemp(id); }
+  Failure ReplaceFiles(const std::vector<HostReplacement>& group) override;
   void DiscardTemp(FileId id) override { inner_.DiscardTemp(id); }
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return inner_.HostPath(dosPath, purpose, host);
-  }
-  Failure RenameHost(const std::string& from, const std::string& to) override {
-    return inner_.RenameHost(from, to);
   }
   void RemoveHost(const std::string& hostPath) override { inner_.RemoveHost(hostPath); }
   const DosPathResolver& Paths() const override { return inner_.Paths(); }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
@@ -23,6 +24,12 @@ enum class Create { kNo, kYes };
 
 /// A handle of an open file.
 using FileId = int;
+
+/// A finished temporary file and the file it is to replace, as host paths.
+struct HostReplacement {
+  std::string temp;
+  std::string final;
+};
 
 /// The file operations of the program, on DOS paths. Abstract so that tests can
 /// inject failures; RealFileSystem is the implementation on the host.
@@ -52,15 +59,17 @@ class FileSystem {
 
   /// Starts a replacement for dosPath: a temporary file in the same directory.
   virtual Failure CreateTemp(std::string_view dosPath, FileId* id) = 0;
-  /// Puts a temporary file in place of the file it replaces, durably.
-  virtual Failure CommitTemp(FileId id) = 0;
-  /// Removes a temporary file that was not committed.
+  /// Closes a finished temporary file and gives its paths for ReplaceFiles.
+  virtual HostReplacement FinishTemp(FileId id) = 0;
+  /// Removes a temporary file that was not put in place; after ReplaceFiles put it in
+  /// place, only forgets it.
   virtual void DiscardTemp(FileId id) = 0;
+  /// Puts finished temporary files in place of the files they replace, durably and all
+  /// or none: when one rename fails, the files already replaced are put back.
+  virtual Failure ReplaceFiles(const std::vector<HostReplacement>& group) = 0;
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;
-  /// Renames one host file over another (a replacement built by a library).
-  virtual Failure RenameHost(const std::string& from, const std::string& to) = 0;
   /// Removes a host file, if present.
   virtual void RemoveHost(const std::string& hostPath) = 0;
 

@@ -245,27 +245,20 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   return {};
 }
 
-Failure RealFileSystem::CommitTemp(FileId id) {
-  ThrowIfInterrupted();
+HostReplacement RealFileSystem::FinishTemp(FileId id) {
   auto found = files_.find(id);
-  if (found == files_.end() || found->second.tempPath.empty()) return {kBadFileNameOrNumber, ""};
+  if (found == files_.end()) return {};
   OpenFile& file = found->second;
-  if (file.fd >= 0) {
-    if (fsync(file.fd) != 0) return FromErrno(errno);
-    close(file.fd);
-    file.fd = -1;
-  }
-  if (rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) return FromErrno(errno);
-  SyncDirectory(DirectoryOf(file.finalPath));
-  paths_.NoteCreated(file.finalPath);
-  files_.erase(found);
-  return {};
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
+  return {file.tempPath, file.finalPath};
 }
 
 void RealFileSystem::DiscardTemp(FileId id) {
   auto found = files_.find(id);
   if (found == files_.end()) return;
   if (found->second.fd >= 0) close(found->second.fd);
+  // A temporary file that was put in place no longer has its temporary name.
   if (!found->second.tempPath.empty()) unlink(found->second.tempPath.c_str());
   files_.erase(found);
 }
@@ -275,18 +268,53 @@ Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose,
   return paths_.Resolve(dosPath, purpose, host);
 }
 
-Failure RealFileSystem::RenameHost(const std::string& from, const std::string& to) {
+Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group) {
   ThrowIfInterrupted();
-  int fd = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno);
-  int synced = fsync(fd);
-  int err = errno;
-  close(fd);
-  if (synced != 0) return FromErrno(err);
-  if (rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
-  SyncDirectory(DirectoryOf(to));
-  paths_.NoteRemoved(from);
-  paths_.NoteCreated(to);
+  for (const HostReplacement& r : group) {
+    int fd = open(r.temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FromErrno(errno);
+    int synced = fsync(fd);
+    int err = errno;
+    close(fd);
+    if (synced != 0) return FromErrno(err);
+  }
+  // The old files are kept under a second name until every new one is in place, so
+  // that a rename that fails can put the old set back.
+  std::vector<std::string> backups(group.size());
+  std::vector<bool> existed(group.size());
+  for (size_t i = 0; i < group.size(); ++i) {
+    existed[i] = access(group[i].final.c_str(), F_OK) == 0;
+    if (!existed[i]) continue;
+    std::string backup = group[i].temp + ".old";
+    unlink(backup.c_str());
+    if (link(group[i].final.c_str(), backup.c_str()) == 0) backups[i] = backup;
+  }
+  Failure failure;
+  size_t done = 0;
+  for (; done < group.size(); ++done) {
+    if (rename(group[done].temp.c_str(), group[done].final.c_str()) != 0) {
+      failure = FromErrno(errno);
+      break;
+    }
+  }
+  if (failure) {
+    for (size_t j = done; j-- > 0;) {
+      if (!backups[j].empty()) {
+        if (rename(backups[j].c_str(), group[j].final.c_str()) == 0) backups[j].clear();
+      } else if (!existed[j]) {
+        unlink(group[j].final.c_str());
+      }
+    }
+  }
+  for (const std::string& backup : backups) {
+    if (!backup.empty()) unlink(backup.c_str());
+  }
+  if (failure) return failure;
+  for (const HostReplacement& r : group) {
+    SyncDirectory(DirectoryOf(r.final));
+    paths_.NoteCreated(r.final);
+    std::erase_if(files_, [&](const auto& entry) { return entry.second.tempPath == r.temp; });
+  }
   return {};
 }
 

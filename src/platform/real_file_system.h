@@ -22,10 +22,10 @@ class RealFileSystem : public FileSystem {
   bool Exists(std::string_view dosPath) override;
   Failure Remove(std::string_view dosPath) override;
   Failure CreateTemp(std::string_view dosPath, FileId* id) override;
-  Failure CommitTemp(FileId id) override;
+  HostReplacement FinishTemp(FileId id) override;
   void DiscardTemp(FileId id) override;
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override;
-  Failure RenameHost(const std::string& from, const std::string& to) override;
+  Failure ReplaceFiles(const std::vector<HostReplacement>& group) override;
   void RemoveHost(const std::string& hostPath) override;
   const DosPathResolver& Paths() const override { return paths_; }
 
