@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "common/context.h"
+#include "common/error_handler.h"
 
 namespace tamzo {
 namespace {
@@ -28,12 +30,17 @@ std::string TrimBlanks(std::string_view text) {
 
 std::string CenterOn80(Context& ctx, std::string& text) {
   ctx.utilityHandlerArmed = true;
-  text = TrimBlanks(text);
-  int pad = 80 - static_cast<int>(text.size());
-  if (pad <= 0) return text;
-  int left = pad / 2;
-  return std::string(static_cast<size_t>(left), ' ') + text +
-         std::string(static_cast<size_t>(pad - left), ' ');
+  try {
+    text = TrimBlanks(text);
+    int pad = 80 - static_cast<int>(text.size());
+    if (pad <= 0) return text;
+    int left = pad / 2;
+    return std::string(static_cast<size_t>(left), ' ') + text +
+           std::string(static_cast<size_t>(pad - left), ' ');
+  } catch (const std::bad_alloc&) {
+    // The text utilities have their own short handler for an exhausted memory.
+    ShortFormError(ctx, kOutOfMemory);
+  }
 }
 
 std::string NextToken(std::string& text, std::string_view delimiters) {
