@@ -26,43 +26,39 @@ ConfDefRecord DecodeConfDef(std::string_view record) {
   return decoded;
 }
 
-ConfAddRecord DecodeConfAdd(std::string_view record) { return {RecordText(record, 92, 32)}; }
+ConfAddRecord DecodeConfAdd(std::string_view record) {
+  return {RecordText(record, 92, 32)};
+}
 
-ConfDefReader::ConfDefReader(Context& ctx, const std::string& name)
-    : ctx_(ctx), id_(OpenForRecords(ctx, name)), length_(FileLength(ctx, id_)) {}
+RecordFile::RecordFile(Context& ctx, const std::string& name, size_t headerSize, size_t recordSize)
+    : ctx_(ctx),
+      id_(OpenForRecords(ctx, name)),
+      length_(FileLength(ctx, id_)),
+      headerSize_(headerSize),
+      recordSize_(recordSize) {}
 
-ConfDefReader::~ConfDefReader() { CloseFile(ctx_, id_); }
+RecordFile::~RecordFile() {
+  CloseFile(ctx_, id_);
+}
+
+uint64_t RecordFile::Records() const {
+  if (length_ <= headerSize_) return 0;
+  return (length_ - headerSize_ + recordSize_ - 1) / recordSize_;
+}
+
+std::string_view RecordFile::Record(uint64_t n) {
+  if (n < chunkFirst_ || n >= chunkFirst_ + chunkCount_) {
+    chunkFirst_ = n;
+    chunkCount_ =
+        std::max<uint64_t>(1, std::min(kRecordsPerChunk, Records() - std::min(n, Records())));
+    chunk_ = ReadRecordBytes(ctx_, id_, headerSize_ + n * recordSize_, chunkCount_ * recordSize_);
+  }
+  return std::string_view(chunk_).substr((n - chunkFirst_) * recordSize_, recordSize_);
+}
 
 uint64_t ConfDefReader::CompleteRecords() const {
-  return length_ < kConfDefHeaderSize ? 0 : (length_ - kConfDefHeaderSize) / kConfDefRecordSize;
-}
-
-ConfDefRecord ConfDefReader::Read(uint64_t n) {
-  if (n < chunkFirst_ || n >= chunkFirst_ + chunkCount_) {
-    chunkFirst_ = n;
-    chunkCount_ = std::min(kRecordsPerChunk, CompleteRecords() - n);
-    chunk_ = ReadRecordBytes(ctx_, id_, kConfDefHeaderSize + n * kConfDefRecordSize,
-                             chunkCount_ * kConfDefRecordSize);
-  }
-  size_t offset = (n - chunkFirst_) * kConfDefRecordSize;
-  return DecodeConfDef(std::string_view(chunk_).substr(offset, kConfDefRecordSize));
-}
-
-ConfAddReader::ConfAddReader(Context& ctx, const std::string& name)
-    : ctx_(ctx), id_(OpenForRecords(ctx, name)), length_(FileLength(ctx, id_)) {}
-
-ConfAddReader::~ConfAddReader() { CloseFile(ctx_, id_); }
-
-ConfAddRecord ConfAddReader::Read(uint64_t n) {
-  if (n * kConfAddRecordSize >= length_) return {};
-  if (n < chunkFirst_ || n >= chunkFirst_ + chunkCount_) {
-    chunkFirst_ = n;
-    uint64_t records = (length_ + kConfAddRecordSize - 1) / kConfAddRecordSize;
-    chunkCount_ = std::min(kRecordsPerChunk, records - n);
-    chunk_ = ReadRecordBytes(ctx_, id_, n * kConfAddRecordSize, chunkCount_ * kConfAddRecordSize);
-  }
-  size_t offset = (n - chunkFirst_) * kConfAddRecordSize;
-  return DecodeConfAdd(std::string_view(chunk_).substr(offset, kConfAddRecordSize));
+  uint64_t length = file_.Length();
+  return length < kConfDefHeaderSize ? 0 : (length - kConfDefHeaderSize) / kConfDefRecordSize;
 }
 
 }  // namespace tamzo

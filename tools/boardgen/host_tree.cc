@@ -93,8 +93,7 @@ std::filesystem::path HostTree::HostPathOf(std::string_view dos_path) const {
   return host;
 }
 
-void HostTree::AddDirectory(std::string_view dos_path) {
-  const DosPath path = ResolveDosPath(dos_path, run_dir_);
+std::filesystem::path HostTree::Place(const DosPath& path, std::size_t directories) {
   if (std::find(drives_.begin(), drives_.end(), path.drive) == drives_.end()) {
     drives_.push_back(path.drive);
     directories_.push_back(DriveDir(path.drive));
@@ -107,10 +106,16 @@ void HostTree::AddDirectory(std::string_view dos_path) {
     auto [it, inserted] = placed_.try_emplace(key);
     if (inserted) {
       it->second = host / Spell(path, i);
-      directories_.push_back(it->second);
+      if (i < directories) directories_.push_back(it->second);
     }
     host = it->second;
   }
+  return host;
+}
+
+void HostTree::AddDirectory(std::string_view dos_path) {
+  const DosPath path = ResolveDosPath(dos_path, run_dir_);
+  Place(path, path.components.size());
 }
 
 void HostTree::AddFile(std::string_view dos_path, std::string bytes) {
@@ -124,22 +129,7 @@ void HostTree::AddFile(std::string_view dos_path, std::string bytes) {
     }
     return;
   }
-  if (std::find(drives_.begin(), drives_.end(), path.drive) == drives_.end()) {
-    drives_.push_back(path.drive);
-    directories_.push_back(DriveDir(path.drive));
-  }
-  std::filesystem::path host = DriveDir(path.drive);
-  std::string key{path.drive, ':'};
-  for (std::size_t i = 0; i < path.components.size(); ++i) {
-    key += '\\';
-    key += DosUpper(path.components[i]);
-    auto [it, inserted] = placed_.try_emplace(key);
-    if (inserted) {
-      it->second = host / Spell(path, i);
-      if (i + 1 < path.components.size()) directories_.push_back(it->second);
-    }
-    host = it->second;
-  }
+  std::filesystem::path host = Place(path, path.components.size() - 1);
   file_index_.emplace(file_key, files_.size());
   files_.push_back({std::string(dos_path), std::move(host), std::move(bytes)});
 }

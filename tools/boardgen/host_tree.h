@@ -48,6 +48,8 @@ class HostTree {
   };
 
   std::string Spell(const DosPath& path, std::size_t index) const;
+  // Places every component of path; the first `directories` of them are directories.
+  std::filesystem::path Place(const DosPath& path, std::size_t directories);
   std::filesystem::path DriveDir(char drive) const;
 
   std::filesystem::path root_;
