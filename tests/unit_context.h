@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "common/context.h"
+#include "platform/faulty_file_system.h"
+#include "platform/real_file_system.h"
+#include "platform/test_console.h"
+#include "run_harness.h"
+
+namespace tamzo::testing {
+
+/// A Context for calling single routines: drive C is a fresh temporary directory
+/// (unless other drives are given), files go through a FaultyFileSystem, and the
+/// test console and clock record screens, tones and waits.
+struct UnitContext {
+  explicit UnitContext(const std::string& extraDrives = "", const std::string& cwd = "/")
+      : fs(DriveMap::Parse("C=" + dir.Path() + extraDrives), cwd),
+        faulty(fs),
+        console(clock),
+        ctx(faulty, console, clock, {}, {}) {}
+
+  TempDir dir;
+  RealFileSystem fs;
+  FaultyFileSystem faulty;
+  TestClock clock;
+  TestConsole console;
+  Context ctx;
+};
+
+/// n screen characters (CP437 bytes) from a row and column on.
+inline std::string ScreenChars(const TextScreen& screen, int row, int col, int n) {
+  std::string out;
+  for (int c = col; c < col + n && c <= TextScreen::kCols; ++c) {
+    out += static_cast<char>(screen.At(row, c).ch);
+  }
+  return out;
+}
+
+}  // namespace tamzo::testing
