@@ -37,4 +37,17 @@ inline std::string ScreenChars(const TextScreen& screen, int row, int col, int n
   return out;
 }
 
+/// The rows of a screen text (as RunResult gives it), from row 1; rows past the
+/// last non-empty one read as empty.
+inline std::string ScreenRow(const std::string& screenText, int row) {
+  size_t start = 0;
+  for (int r = 1; r < row; ++r) {
+    start = screenText.find('\n', start);
+    if (start == std::string::npos) return "";
+    ++start;
+  }
+  size_t end = screenText.find('\n', start);
+  return screenText.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 }  // namespace tamzo::testing

@@ -4,22 +4,38 @@ namespace tamzo {
 
 void FaultyFileSystem::Arm(unsigned ops, int nth, int code, FaultSpan span,
                            std::string pathPart) {
-  ops_ = ops;
-  nth_ = nth;
-  code_ = code;
-  span_ = span;
-  pathPart_ = DosUpper(pathPart);
-  calls_ = 0;
-  fired_ = false;
+  faults_.clear();
+  ArmAlso(ops, nth, code, span, std::move(pathPart));
 }
 
-bool FaultyFileSystem::Trip(FsOp op, std::string_view path) {
-  if ((ops_ & static_cast<unsigned>(op)) == 0) return false;
-  if (!pathPart_.empty() && DosUpper(path).find(pathPart_) == std::string::npos) return false;
-  ++calls_;
-  bool trip = span_ == FaultSpan::kOnce ? calls_ == nth_ : calls_ >= nth_;
-  if (trip) fired_ = true;
-  return trip;
+void FaultyFileSystem::ArmAlso(unsigned ops, int nth, int code, FaultSpan span,
+                               std::string pathPart) {
+  faults_.push_back({ops, nth, code, span, DosUpper(pathPart)});
+}
+
+bool FaultyFileSystem::Fired() const {
+  for (const Fault& fault : faults_) {
+    if (fault.fired) return true;
+  }
+  return false;
+}
+
+int FaultyFileSystem::Trip(FsOp op, std::string_view path) {
+  int code = 0;
+  for (Fault& fault : faults_) {
+    if ((fault.ops & static_cast<unsigned>(op)) == 0) continue;
+    if (!fault.pathPart.empty() && DosUpper(path).find(fault.pathPart) == std::string::npos) {
+      continue;
+    }
+    ++fault.calls;
+    bool trip = fault.span == FaultSpan::kOnce ? fault.calls == fault.nth
+                                               : fault.calls >= fault.nth;
+    if (trip && code == 0) {
+      fault.fired = true;
+      code = fault.code;
+    }
+  }
+  return code;
 }
 
 std::string FaultyFileSystem::PathOf(FileId id) const {
@@ -31,7 +47,7 @@ std::string FaultyFileSystem::PathOf(FileId id) const {
 
 Failure FaultyFileSystem::Open(std::string_view dosPath, OpenMode mode, Create create,
                                FileId* id) {
-  if (Trip(FsOp::kOpen, dosPath)) return {code_, ""};
+  if (int code = Trip(FsOp::kOpen, dosPath)) return {code, ""};
   Failure failure = inner_.Open(dosPath, mode, create, id);
   if (!failure) paths_.emplace_back(*id, std::string(dosPath));
   return failure;
@@ -39,32 +55,32 @@ Failure FaultyFileSystem::Open(std::string_view dosPath, OpenMode mode, Create c
 
 Failure FaultyFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n,
                                size_t* got) {
-  if (Trip(FsOp::kRead, PathOf(id))) return {code_, ""};
+  if (int code = Trip(FsOp::kRead, PathOf(id))) return {code, ""};
   return inner_.Read(id, offset, buffer, n, got);
 }
 
 Failure FaultyFileSystem::WriteAt(FileId id, uint64_t offset, const void* data, size_t n) {
-  if (Trip(FsOp::kWrite, PathOf(id))) return {code_, ""};
+  if (int code = Trip(FsOp::kWrite, PathOf(id))) return {code, ""};
   return inner_.WriteAt(id, offset, data, n);
 }
 
 Failure FaultyFileSystem::Append(FileId id, const void* data, size_t n) {
-  if (Trip(FsOp::kWrite, PathOf(id))) return {code_, ""};
+  if (int code = Trip(FsOp::kWrite, PathOf(id))) return {code, ""};
   return inner_.Append(id, data, n);
 }
 
 Failure FaultyFileSystem::Length(FileId id, uint64_t* length) {
-  if (Trip(FsOp::kLength, PathOf(id))) return {code_, ""};
+  if (int code = Trip(FsOp::kLength, PathOf(id))) return {code, ""};
   return inner_.Length(id, length);
 }
 
 Failure FaultyFileSystem::Remove(std::string_view dosPath) {
-  if (Trip(FsOp::kRemove, dosPath)) return {code_, ""};
+  if (int code = Trip(FsOp::kRemove, dosPath)) return {code, ""};
   return inner_.Remove(dosPath);
 }
 
 Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
-  if (Trip(FsOp::kCreateTemp, dosPath)) return {code_, ""};
+  if (int code = Trip(FsOp::kCreateTemp, dosPath)) return {code, ""};
   Failure failure = inner_.CreateTemp(dosPath, id);
   if (!failure) paths_.emplace_back(*id, std::string(dosPath));
   return failure;
@@ -73,7 +89,7 @@ Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
 Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group) {
   std::string finals;
   for (const HostReplacement& r : group) finals += r.final + ";";
-  if (Trip(FsOp::kReplace, finals)) return {code_, ""};
+  if (int code = Trip(FsOp::kReplace, finals)) return {code, ""};
   return inner_.ReplaceFiles(group);
 }
 

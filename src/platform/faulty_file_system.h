@@ -33,10 +33,14 @@ class FaultyFileSystem : public FileSystem {
   /// pathPart count (handles remember the path they were opened with).
   void Arm(unsigned ops, int nth, int code, FaultSpan span = FaultSpan::kOnce,
            std::string pathPart = "");
-  /// Matching calls seen since Arm.
-  int Calls() const { return calls_; }
-  /// Whether the armed fault has fired.
-  bool Fired() const { return fired_; }
+  /// Arms one more fault beside those armed before; each counts its own calls, and
+  /// the first one armed wins when two trip on the same call.
+  void ArmAlso(unsigned ops, int nth, int code, FaultSpan span = FaultSpan::kOnce,
+               std::string pathPart = "");
+  /// Calls matching the first armed fault since Arm.
+  int Calls() const { return faults_.empty() ? 0 : faults_.front().calls; }
+  /// Whether an armed fault has fired.
+  bool Fired() const;
 
   Failure Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) override;
   Failure Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) override;
@@ -58,17 +62,21 @@ class FaultyFileSystem : public FileSystem {
   const DosPathResolver& Paths() const override { return inner_.Paths(); }
 
  private:
-  bool Trip(FsOp op, std::string_view path);
+  struct Fault {
+    unsigned ops;
+    int nth;
+    int code;
+    FaultSpan span;
+    std::string pathPart;
+    int calls = 0;
+    bool fired = false;
+  };
+  /// The code to fail the call with, 0 when it passes.
+  int Trip(FsOp op, std::string_view path);
   std::string PathOf(FileId id) const;
 
   FileSystem& inner_;
-  unsigned ops_ = 0;
-  int nth_ = 0;
-  int code_ = 0;
-  FaultSpan span_ = FaultSpan::kOnce;
-  std::string pathPart_;
-  int calls_ = 0;
-  bool fired_ = false;
+  std::vector<Fault> faults_;
   std::vector<std::pair<FileId, std::string>> paths_;
 };
 
