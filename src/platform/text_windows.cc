@@ -118,6 +118,10 @@ void TextWindows::LocateInTextWindow(int row, int col) {
 }
 
 void TextWindows::PutText(Window& w, int col, std::string_view text) {
+  if (w.row > Height(w)) {
+    ScrollInside(w);
+    w.row = Height(w);
+  }
   int width = Width(w);
   int room = width - col + 1;
   int count = std::max(0, std::min(static_cast<int>(text.size()), room));
@@ -129,21 +133,21 @@ void TextWindows::PutText(Window& w, int col, std::string_view text) {
   w.col = col + count;
 }
 
+void TextWindows::ScrollInside(const Window& w) {
+  TextScreen& screen = console_.Screen();
+  const WindowSpec& s = w.spec;
+  for (int r = s.row1; r < s.row2; ++r) {
+    for (int c = s.col1; c <= s.col2; ++c) screen.Put(r, c, screen.At(r + 1, c));
+  }
+  uint8_t blank = MakeAttr(w.fore, w.back);
+  for (int c = s.col1; c <= s.col2; ++c) screen.Put(s.row2, c, {' ', blank});
+}
+
 void TextWindows::NextRow(Window& w) {
   w.col = 1;
-  int height = Height(w);
-  if (w.row == height) {
-    // Moving below the last inside row scrolls the inside up one row.
-    TextScreen& screen = console_.Screen();
-    const WindowSpec& s = w.spec;
-    for (int r = s.row1; r < s.row2; ++r) {
-      for (int c = s.col1; c <= s.col2; ++c) screen.Put(r, c, screen.At(r + 1, c));
-    }
-    uint8_t blank = MakeAttr(w.fore, w.back);
-    for (int c = s.col1; c <= s.col2; ++c) screen.Put(s.row2, c, {' ', blank});
-  } else if (w.row <= height) {
-    ++w.row;
-  }
+  // Below the last inside row the inside scrolls only when more text comes, so a
+  // line printed on the last row leaves the window's layout as drawn.
+  if (w.row <= Height(w)) ++w.row;
 }
 
 void TextWindows::PrintInTextWindow(int mode, std::string_view text) {

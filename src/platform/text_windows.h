@@ -71,6 +71,7 @@ class TextWindows {
   void Restore(const Window& w);
   void DrawFrame(const Window& w);
   void NextRow(Window& w);
+  void ScrollInside(const Window& w);
   void PutText(Window& w, int col, std::string_view text);
 
   Console& console_;

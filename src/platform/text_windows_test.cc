@@ -98,6 +98,17 @@ TEST_F(TextWindowsTest, CentredPrintsSplitTheRoomLeftHalfRoundedDown) {
   }
 }
 
+TEST_F(TextWindowsTest, ALinePrintedOnTheLastRowLeavesTheRowsAboveInPlace) {
+  windows_.OpenTextWindow(1, kSpec);
+  PrintAt(1, 1, kPrintLine, "first");
+  windows_.DrawTextWindowDivider(3);
+  PrintAt(4, 1, kPrintCenter, "last");
+  PrintAt(4, 1, kPrintLine, "L");
+  EXPECT_EQ(Inside(1), "first" + std::string(15, ' '));
+  EXPECT_EQ(ScreenChars(Screen(), 7, 9, 22), "\xC3" + std::string(20, '\xC4') + "\xB4");
+  EXPECT_EQ(Inside(4), "L       last" + std::string(8, ' '));
+}
+
 TEST_F(TextWindowsTest, RowZeroIsTheTopFrame) {
   windows_.OpenTextWindow(1, kSpec);
   windows_.SetTextWindowColor(15, 4);
