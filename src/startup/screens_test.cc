@@ -1,0 +1,94 @@
+#include "startup/screens.h"
+
+#include <gtest/gtest.h>
+
+#include "startup/package_files.h"
+#include "unit_context.h"
+
+namespace tamzo {
+namespace {
+
+using testing::ScreenRow;
+
+const std::string kPrompt = std::string(28, ' ') + "Press a key to continue";
+
+TEST(WaitForKey, WithoutInputCountsFifteenPassesOnTheBottomRowThenBlanksIt) {
+  testing::UnitContext unit;
+  WaitForKey(unit.ctx);
+  EXPECT_DOUBLE_EQ(unit.clock.Waited(), 15 * 18);
+  std::vector<std::string> counters;
+  for (const std::string& snapshot : unit.console.Snapshots()) {
+    std::string row = ScreenRow(snapshot, 25);
+    ASSERT_EQ(row.substr(row.find("Press")), "Press a key to continue");
+    counters.push_back(row.substr(0, row.find_first_not_of(" 0123456789")));
+  }
+  ASSERT_EQ(counters.size(), 15u);
+  EXPECT_EQ(counters.front(), " 1 " + std::string(25, ' '));
+  EXPECT_EQ(counters[9], " 10 " + std::string(24, ' '));
+  EXPECT_EQ(counters.back(), " 15 " + std::string(24, ' '));
+  EXPECT_EQ(unit.console.Screen().RowText(25), "");
+}
+
+TEST(WaitForKey, AKeyEndsTheWaitAtTheNextPass) {
+  testing::UnitContext unit;
+  unit.console.PressKeyAt(20, 'x');
+  WaitForKey(unit.ctx);
+  EXPECT_GE(unit.clock.Waited(), 2 * 18);
+  EXPECT_LT(unit.clock.Waited(), 3 * 18);
+  EXPECT_EQ(ScreenRow(unit.console.Snapshots().back(), 25).substr(0, 3), " 3 ");
+  EXPECT_EQ(unit.console.Screen().RowText(25), "");
+  // The key was taken.
+  EXPECT_EQ(unit.console.PollKey(), -1);
+}
+
+TEST(WaitForKey, OnlyAChangeOfTheMouseButtonsEndsTheWait) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint32_t, MouseState>> mouse;
+    double maxWaited;
+  } cases[] = {
+      {"moved", {{5, {10, 40, false, false}}, {60, {12, 2, false, false}}}, 270},
+      {"pressed", {{40, {1, 1, true, false}}}, 44},
+      {"held then released", {{0, {1, 1, false, true}}, {100, {1, 1, false, false}}}, 104},
+  };
+  for (const Case& c : cases) {
+    testing::UnitContext unit;
+    for (const auto& [tick, state] : c.mouse) unit.console.SetMouseAt(tick, state);
+    WaitForKey(unit.ctx);
+    EXPECT_LE(unit.clock.Waited(), c.maxWaited) << c.name;
+    EXPECT_GE(unit.clock.Waited(), c.maxWaited == 270 ? 270 : c.maxWaited - 4) << c.name;
+  }
+}
+
+std::vector<ToneEvent> BeepWith(bool sound, int16_t frequency) {
+  testing::UnitContext unit;
+  std::string options(285, '\0');
+  options[25] = static_cast<char>(frequency & 0xFF);
+  options[26] = static_cast<char>((frequency >> 8) & 0xFF);
+  options[283] = sound ? '\x40' : '\0';
+  unit.dir.Write("KORVATH/Korvath.opt", options);
+  unit.ctx.environment = {"KORVATH=C:\\KORVATH"};
+  ReadPackageOptions(unit.ctx);
+  AttentionBeep(unit.ctx);
+  return unit.console.Tones();
+}
+
+TEST(AttentionBeep, SoundsTheOptionsFrequencyForHalfATickWhenSoundIsOn) {
+  struct Case {
+    bool sound;
+    int16_t frequency;
+    std::vector<ToneEvent> tones;
+  } cases[] = {
+      {false, 440, {}},         {false, 0, {}},
+      {true, 440, {{440, 0.5}}}, {true, 6999, {{6999, 0.5}}},
+      {true, 0, {{1000, 0.5}}},  {true, -1, {{1000, 0.5}}},
+      {true, -32768, {{1000, 0.5}}}, {true, 7000, {}},
+      {true, 30000, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BeepWith(c.sound, c.frequency), c.tones) << c.sound << " " << c.frequency;
+  }
+}
+
+}  // namespace
+}  // namespace tamzo
