@@ -51,9 +51,10 @@ class ErrorLog {
     path_ = ErrorLogPath(ctx);
     Failure failure = ctx.fs.Open(path_, OpenMode::kAppend, Create::kYes, &id_);
     if (failure) {
-      HandlerFailed(ctx, "cannot open the error log " + path_ + " (" +
-                             DescribeFailure(ctx, failure).message + ")",
-                    original);
+      // The detail says what to do, e.g. which drive to map.
+      std::string why = DescribeFailure(ctx, failure).message;
+      if (!failure.detail.empty()) why += "; " + failure.detail;
+      HandlerFailed(ctx, "cannot open the error log " + path_ + " (" + why + ")", original);
     }
   }
   ~ErrorLog() { Close(); }
