@@ -187,7 +187,8 @@ TEST_F(ErrorHandlerTest, AFailureOfTheLogItselfStopsAtOnceNamingIt) {
     EXPECT_EQ(status, 53) << c.pcbDir;
     // Rows joined: the message may wrap.
     std::string shown;
-    for (int row = 1; row <= TextScreen::kRows; ++row) shown += ScreenChars(unit.console.Screen(), row, 1, 80);
+    for (int row = 1; row <= TextScreen::kRows; ++row)
+      shown += ScreenChars(unit.console.Screen(), row, 1, 80);
     for (const std::string& name : c.named) {
       EXPECT_NE(shown.find(name), std::string::npos) << c.pcbDir << ": " << name;
     }
@@ -228,7 +229,8 @@ TEST_F(ErrorHandlerRun, AFileThatCannotBeReadAsLinesEndsTheRunWithItsCode) {
   RunResult result = RunInProcess(setup_);
   EXPECT_EQ(result.status, 53);
   std::string log = dir_.Read("c/PCB/TAMZO.ERR");
-  const std::string head = " 0 \r\n12-21-94 (10:05) Korvath v1.0\r\nFile not found:\r\n  Error Code 0:";
+  const std::string head =
+      " 0 \r\n12-21-94 (10:05) Korvath v1.0\r\nFile not found:\r\n  Error Code 0:";
   EXPECT_EQ(log.substr(0, head.size()), head) << log;
   std::string location = log.substr(head.size());
   ASSERT_GE(location.size(), 3u) << log;
@@ -254,8 +256,8 @@ TEST_F(ErrorHandlerRun, ALockThatNeverClearsIsTriedFortyTimesThenTheRunAborts) {
   EXPECT_GE(result.waited, 40 * 91);
   // No board directory is known yet: the log lies at the root of the current drive.
   std::string log = dir_.Read("c/TAMZO.ERR");
-  EXPECT_EQ(Occurrences(log, "  Permission denied opening file :\r\n  C:\\KORVATH\\Korvath.opt\r\n"),
-            1u)
+  EXPECT_EQ(
+      Occurrences(log, "  Permission denied opening file :\r\n  C:\\KORVATH\\Korvath.opt\r\n"), 1u)
       << log;
   EXPECT_EQ(LastChars(log, 30), "  Tried 40 Times.  Aborting.\r\n");
 }
@@ -293,8 +295,8 @@ TEST_F(ErrorHandlerRun, ALaterLockCountsOnFromTheEarlierRetries) {
   EXPECT_TRUE(result.Showed("  Tried 40 Times.  Aborting."));
   EXPECT_FALSE(result.Showed("  ReTry #41"));
   std::string log = dir_.Read("c/TAMZO.ERR");
-  EXPECT_EQ(Occurrences(log, "  Permission denied opening file :\r\n  C:\\KORVATH\\Korvath.dat\r\n"),
-            1u)
+  EXPECT_EQ(
+      Occurrences(log, "  Permission denied opening file :\r\n  C:\\KORVATH\\Korvath.dat\r\n"), 1u)
       << log;
   EXPECT_EQ(log.find("Permission denied opening file :\r\n  C:\\KORVATH\\Korvath.opt"),
             std::string::npos);

@@ -13,12 +13,8 @@ TEST(TrimBlanks, StripsNulTabAndSpaceAtBothEndsOnly) {
   struct Case {
     std::string in, out;
   } cases[] = {
-      {"  abc  ", "abc"},
-      {"\t\0 a b \0\t"s, "a b"},
-      {"a\0b"s, "a\0b"s},
-      {" \t\0 "s, ""},
-      {"", ""},
-      {"\r\nx\r\n", "\r\nx\r\n"},
+      {"  abc  ", "abc"}, {"\t\0 a b \0\t"s, "a b"},  {"a\0b"s, "a\0b"s}, {" \t\0 "s, ""},
+      {"", ""},           {"\r\nx\r\n", "\r\nx\r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(TrimBlanks(c.in), c.out) << ::testing::PrintToString(c.in);
 }
@@ -104,9 +100,8 @@ TEST(NumericValue, ReadsTheNumberATextBeginsWith) {
     std::string text;
     double value;
   } cases[] = {
-      {"12", 12},  {"  12", 12},      {"PPE", 0},  {"-5", -5}, {"12:Local", 12},
-      {"1.5", 1.5}, {"\t7 apples", 7}, {"", 0},     {"+3", 3},  {".25", 0.25},
-      {"1.2.3", 1.2}, {"x12", 0},
+      {"12", 12},        {"  12", 12}, {"PPE", 0}, {"-5", -5},    {"12:Local", 12}, {"1.5", 1.5},
+      {"\t7 apples", 7}, {"", 0},      {"+3", 3},  {".25", 0.25}, {"1.2.3", 1.2},   {"x12", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << c.text;
 }
@@ -116,8 +111,8 @@ TEST(ToInt16, RoundsToNearestWithHalvesToEvenAndSaturates) {
     double in;
     int16_t out;
   } cases[] = {
-      {1.4, 1},   {1.6, 2},         {2.5, 2},         {3.5, 4},         {-2.5, -2},
-      {-1.6, -2}, {40000, 32767},   {-40000, -32768}, {32767.4, 32767}, {0, 0},
+      {1.4, 1},   {1.6, 2},       {2.5, 2},         {3.5, 4},         {-2.5, -2},
+      {-1.6, -2}, {40000, 32767}, {-40000, -32768}, {32767.4, 32767}, {0, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(ToInt16(c.in), c.out) << c.in;
 }

@@ -118,8 +118,7 @@ TEST_F(RealFileSystemTest, FilesTheProgramCreatesAreFoundDespiteTheCachedListing
   ASSERT_FALSE(fs.Open("C:\\WORK\\OLD.TXT", OpenMode::kAppend, Create::kYes, &id));
   fs.Close(id);
   EXPECT_TRUE(fs.Exists("C:\\WORK\\old.txt"));
-  EXPECT_EQ(Entries(dir_.At("c/Work")),
-            (std::vector<std::string>{"MENU", "New.txt", "OLD.TXT"}));
+  EXPECT_EQ(Entries(dir_.At("c/Work")), (std::vector<std::string>{"MENU", "New.txt", "OLD.TXT"}));
 }
 
 TEST_F(RealFileSystemTest, APathWithALeadingBackslashIsOnTheCurrentDrive) {
@@ -203,8 +202,7 @@ TEST_F(RealFileSystemTest, ALockOfAnotherProcessRefusesConflictingOpensAsPermiss
   {
     testing::LockHolder writer(dir_.At("c/Shared.dat"), F_WRLCK);
     ASSERT_TRUE(writer.Held());
-    EXPECT_EQ(fs.Open("C:\\SHARED.DAT", OpenMode::kRead, Create::kNo, &id).code,
-              kPermissionDenied);
+    EXPECT_EQ(fs.Open("C:\\SHARED.DAT", OpenMode::kRead, Create::kNo, &id).code, kPermissionDenied);
     EXPECT_EQ(fs.Open("C:\\SHARED.DAT", OpenMode::kAppend, Create::kYes, &id).code,
               kPermissionDenied);
     EXPECT_FALSE(fs.Exists("C:\\SHARED.DAT"));

@@ -165,13 +165,13 @@ TEST_F(TextWindowsTest, AWindowThatDoesNotFitIsNotDrawn) {
     int row1, col1, row2, col2;
     bool drawn;
   } cases[] = {
-      {2, 10, 8, 29, false}, {5, 1, 8, 29, false},  {5, 10, 25, 29, false},
+      {2, 10, 8, 29, false}, {5, 1, 8, 29, false}, {5, 10, 25, 29, false},
       {5, 10, 8, 80, false}, {3, 2, 24, 79, true},
   };
   for (const Case& c : cases) {
     windows_.OpenTextWindow(4, {c.row1, c.col1, c.row2, c.col2, 0, 7, 4, 7, 15, ""});
-    EXPECT_EQ(Cells() != before_, c.drawn) << c.row1 << "," << c.col1 << "," << c.row2 << ","
-                                           << c.col2;
+    EXPECT_EQ(Cells() != before_, c.drawn)
+        << c.row1 << "," << c.col1 << "," << c.row2 << "," << c.col2;
     windows_.CloseTextWindow(4);
     EXPECT_EQ(Cells(), before_);
   }

@@ -10,7 +10,8 @@ namespace {
 class FindProgramDirTest : public ::testing::Test {
  protected:
   FindProgramDirTest() {
-    for (const char* file : {"Korvath.exe", "Korvath.dat"}) unit_.dir.Write("Tools/" + std::string(file), "x");
+    for (const char* file : {"Korvath.exe", "Korvath.dat"})
+      unit_.dir.Write("Tools/" + std::string(file), "x");
     unit_.dir.Write("Half/Korvath.exe", "x");
   }
   std::string At(const std::string& relative) { return unit_.dir.At(relative); }
@@ -63,7 +64,8 @@ TEST(ReadTextRecord, GivesSeventyCharacterRecordsWithoutTrailingSpaces) {
   EXPECT_EQ(ReadTextRecord(unit.ctx, 211), " Korvath Package Mismatch");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 102), "Korvath - A required file is missing!");
   // The last record ends with the file.
-  EXPECT_EQ(ReadTextRecord(unit.ctx, 214), "another version.  Run the Korvath setup to repair them.");
+  EXPECT_EQ(ReadTextRecord(unit.ctx, 214),
+            "another version.  Run the Korvath setup to repair them.");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 1), "");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 215), "");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 5000), "");

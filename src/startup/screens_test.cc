@@ -79,10 +79,14 @@ TEST(AttentionBeep, SoundsTheOptionsFrequencyForHalfATickWhenSoundIsOn) {
     int16_t frequency;
     std::vector<ToneEvent> tones;
   } cases[] = {
-      {false, 440, {}},         {false, 0, {}},
-      {true, 440, {{440, 0.5}}}, {true, 6999, {{6999, 0.5}}},
-      {true, 0, {{1000, 0.5}}},  {true, -1, {{1000, 0.5}}},
-      {true, -32768, {{1000, 0.5}}}, {true, 7000, {}},
+      {false, 440, {}},
+      {false, 0, {}},
+      {true, 440, {{440, 0.5}}},
+      {true, 6999, {{6999, 0.5}}},
+      {true, 0, {{1000, 0.5}}},
+      {true, -1, {{1000, 0.5}}},
+      {true, -32768, {{1000, 0.5}}},
+      {true, 7000, {}},
       {true, 30000, {}},
   };
   for (const Case& c : cases) {

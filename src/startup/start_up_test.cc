@@ -208,8 +208,7 @@ TEST_F(StartUpRun, RefusesToRunWithoutFileSharingUnlessWaived) {
   setup_.shareInstalled = false;
   RunResult refused = Run();
   EXPECT_EQ(refused.status, 0);
-  EXPECT_EQ(refused.screen,
-            "DOS Share / Novell not detected.  See Korvath.doc for information.\n");
+  EXPECT_EQ(refused.screen, "DOS Share / Novell not detected.  See Korvath.doc for information.\n");
   EXPECT_EQ(refused.tones, (std::vector<ToneEvent>{{1000, 1}}));
 
   setup_.env = {"KORVATH=C:\\KORVATH;NS"};
