@@ -12,7 +12,7 @@ namespace {
 using testing::ScreenChars;
 
 // Inside rows 5-8, columns 10-29: 20 wide, 4 high; the frame lies around it.
-const WindowSpec kSpec{5, 10, 8, 29, 0, 7, 4, 7, 15, ""};
+const WindowSpec kWindow{5, 10, 8, 29, 0, 7, 4, 7, 15, ""};
 
 class TextWindowsTest : public ::testing::Test {
  protected:
@@ -33,7 +33,7 @@ class TextWindowsTest : public ::testing::Test {
     }
     return cells;
   }
-  std::string Inside(int row) { return ScreenChars(Screen(), kSpec.row1 - 1 + row, 10, 20); }
+  std::string Inside(int row) { return ScreenChars(Screen(), kWindow.row1 - 1 + row, 10, 20); }
   void PrintAt(int row, int col, int mode, std::string_view text) {
     windows_.LocateInTextWindow(row, col);
     windows_.PrintInTextWindow(mode, text);
@@ -46,7 +46,7 @@ class TextWindowsTest : public ::testing::Test {
 };
 
 TEST_F(TextWindowsTest, DrawsABlankInsideInTheFrameColours) {
-  windows_.OpenTextWindow(1, kSpec);
+  windows_.OpenTextWindow(1, kWindow);
   EXPECT_EQ(ScreenChars(Screen(), 4, 9, 22), "\xDA" + std::string(20, '\xC4') + "\xBF");
   EXPECT_EQ(ScreenChars(Screen(), 5, 9, 22), "\xB3" + std::string(20, ' ') + "\xB3");
   EXPECT_EQ(ScreenChars(Screen(), 9, 9, 22), "\xC0" + std::string(20, '\xC4') + "\xD9");
@@ -59,7 +59,7 @@ TEST_F(TextWindowsTest, DrawsABlankInsideInTheFrameColours) {
 }
 
 TEST_F(TextWindowsTest, PrintModesPlaceTextOnInsideRows) {
-  windows_.OpenTextWindow(1, kSpec);
+  windows_.OpenTextWindow(1, kWindow);
   windows_.SetTextWindowColor(14, 1);
   PrintAt(1, 1, kPrintStay, "abc");
   windows_.PrintInTextWindow(kPrintStay, "def");
@@ -78,7 +78,7 @@ TEST_F(TextWindowsTest, PrintModesPlaceTextOnInsideRows) {
 }
 
 TEST_F(TextWindowsTest, CentredPrintsSplitTheRoomLeftHalfRoundedDown) {
-  windows_.OpenTextWindow(1, kSpec);
+  windows_.OpenTextWindow(1, kWindow);
   struct Case {
     std::string text, row;
   } cases[] = {
@@ -99,7 +99,7 @@ TEST_F(TextWindowsTest, CentredPrintsSplitTheRoomLeftHalfRoundedDown) {
 }
 
 TEST_F(TextWindowsTest, ALinePrintedOnTheLastRowLeavesTheRowsAboveInPlace) {
-  windows_.OpenTextWindow(1, kSpec);
+  windows_.OpenTextWindow(1, kWindow);
   PrintAt(1, 1, kPrintLine, "first");
   windows_.DrawTextWindowDivider(3);
   PrintAt(4, 1, kPrintCenter, "last");
@@ -110,7 +110,7 @@ TEST_F(TextWindowsTest, ALinePrintedOnTheLastRowLeavesTheRowsAboveInPlace) {
 }
 
 TEST_F(TextWindowsTest, RowZeroIsTheTopFrame) {
-  windows_.OpenTextWindow(1, kSpec);
+  windows_.OpenTextWindow(1, kWindow);
   windows_.SetTextWindowColor(15, 4);
   PrintAt(0, 1, kPrintCenter, " Title ");
   EXPECT_EQ(ScreenChars(Screen(), 4, 9, 22),
@@ -119,16 +119,16 @@ TEST_F(TextWindowsTest, RowZeroIsTheTopFrame) {
 }
 
 TEST_F(TextWindowsTest, ATitleIsCentredOnTheTopBorder) {
-  WindowSpec spec = kSpec;
-  spec.title = "Help";
-  windows_.OpenTextWindow(2, spec);
+  WindowSpec titled = kWindow;
+  titled.title = "Help";
+  windows_.OpenTextWindow(2, titled);
   EXPECT_EQ(ScreenChars(Screen(), 4, 9, 22),
             "\xDA" + std::string(7, '\xC4') + " Help " + std::string(7, '\xC4') + "\xBF");
   EXPECT_EQ(Screen().At(4, 18).attr, MakeAttr(15, 7));
 }
 
 TEST_F(TextWindowsTest, ADividerCrossesTheRowInFrameColours) {
-  windows_.OpenTextWindow(1, kSpec);
+  windows_.OpenTextWindow(1, kWindow);
   windows_.SetTextWindowColor(1, 2);
   windows_.DrawTextWindowDivider(2);
   EXPECT_EQ(ScreenChars(Screen(), 6, 9, 22), "\xC3" + std::string(20, '\xC4') + "\xB4");
@@ -136,7 +136,7 @@ TEST_F(TextWindowsTest, ADividerCrossesTheRowInFrameColours) {
 }
 
 TEST_F(TextWindowsTest, ClosingGivesBackEverythingCoveredShadowIncluded) {
-  windows_.OpenTextWindow(1, kSpec);
+  windows_.OpenTextWindow(1, kWindow);
   EXPECT_NE(Cells(), before_);
   // The shadow darkens cells right of and below the frame.
   EXPECT_NE(Screen().At(10, 20), before_[(10 - 1) * 80 + (20 - 1)]);
@@ -148,7 +148,7 @@ TEST_F(TextWindowsTest, ClosingGivesBackEverythingCoveredShadowIncluded) {
 }
 
 TEST_F(TextWindowsTest, ReopeningAHandleClosesTheOldWindowFirst) {
-  windows_.OpenTextWindow(1, kSpec);
+  windows_.OpenTextWindow(1, kWindow);
   windows_.OpenTextWindow(1, {14, 40, 18, 60, 0, 7, 4, 7, 15, ""});
   // The first window's place is given back.
   for (int row = 4; row <= 10; ++row) {
