@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "common/text_utils.h"
+
 #include "menu_test_board.h"
 
 namespace tamzo {
@@ -23,6 +28,8 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
+
+std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // The board of the "small" golden files. FidoNet: 1, 2 (private), 3 (security 20);
 // InterNetwork1 is longer than the 9 columns of the conference section; 123456
@@ -98,10 +105,8 @@ TEST(MenuWriter, PagesTwelveNetworksAndThirteenConferencesGivingBackAHiddenSlot)
   Board board;
   board.menu_config_lines = kUsualColourLines;
   for (int n = 1; n <= 14; ++n) {
-    char network[8];
-    std::snprintf(network, sizeof network, "Net%02d", (n - 1) % 12 + 1);
     board.menu_config_lines.insert(board.menu_config_lines.begin() + n - 1,
-                                   std::to_string(n) + ":" + network);
+                                   std::to_string(n) + ":Net" + TwoDigits((n - 1) % 12 + 1));
     boardgen::Conference& conference =
         board.AddConference(n, "Conf " + std::to_string(n)).Messages(10 * n);
     if (n == 13) conference.Private();
@@ -118,6 +123,188 @@ TEST(MenuWriter, EmptyWorkTableGivesTheNormalShapeWithBlankSlots) {
   BoardUnderTest written(board);
   ASSERT_EQ(written.Run({}).status, 0);
   ExpectMenu(written, kGenericMenu, "empty");
+}
+
+
+// Conferences 1..count, conference n in network N01.. by turn (of `networks`), each with
+// 10 n messages; the ones in `hidden` are private.
+Board RoundRobinBoard(int count, int networks, std::set<int> hidden = {}) {
+  Board board;
+  for (int n = 1; n <= count; ++n) {
+    board.menu_config_lines.push_back(std::to_string(n) + ":N" + TwoDigits((n - 1) % networks + 1));
+    boardgen::Conference& conference =
+        board.AddConference(n, "C" + std::to_string(n)).Messages(10 * n);
+    if (hidden.contains(n)) conference.Private();
+  }
+  board.menu_config_lines = Concat(board.menu_config_lines, kUsualColourLines);
+  return board;
+}
+
+// A blank slot in the usual colours.
+const std::string kBlankLine = "@X1B\xB3@X13@POS:79@@X11\xB3@CLREOL@";
+
+size_t BlankLines(const std::vector<std::string>& page) {
+  return static_cast<size_t>(std::count(page.begin(), page.end(), kBlankLine));
+}
+
+bool IsNetworkPage(const std::vector<std::string>& page) {
+  return page.size() > 3 && page[3].find("@POS:22@NetWork") != std::string::npos;
+}
+
+TEST(MenuWriter, PagesHoldElevenNetworksOrTwelveConferencesAndAreEquallyLong) {
+  struct Case {
+    int conferences, networks;
+    std::set<int> hidden;
+    size_t networkPages, conferencePages, lastNetworkBlanks, lastConferenceBlanks;
+  } cases[] = {
+      {11, 11, {}, 1, 1, 0, 1},
+      {12, 12, {}, 2, 1, 10, 0},
+      {22, 22, {}, 2, 2, 0, 2},
+      {23, 23, {}, 3, 2, 10, 1},
+      {12, 1, {}, 1, 1, 10, 0},
+      {13, 1, {}, 1, 2, 10, 11},
+      // The hidden 13th row starts page 2 but takes no slot on it.
+      {25, 1, {13}, 1, 2, 10, 0},
+      // ... even when nothing follows it: page 2 is all blank.
+      {13, 1, {13}, 1, 2, 10, 12},
+      {14, 1, {1, 2}, 1, 1, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.conferences) + " conferences, " + std::to_string(c.networks) +
+                 " networks, " + std::to_string(c.hidden.size()) + " hidden");
+    BoardUnderTest written(RoundRobinBoard(c.conferences, c.networks, c.hidden));
+    ASSERT_EQ(written.Run({}).status, 0);
+    auto pages = Pages(written.Read(kGenericMenu));
+    ASSERT_EQ(pages.size(), c.networkPages + c.conferencePages);
+    for (size_t i = 0; i < pages.size(); ++i) {
+      EXPECT_EQ(pages[i].size(), 20u) << "page " << i + 1;
+      EXPECT_EQ(IsNetworkPage(pages[i]), i < c.networkPages) << "page " << i + 1;
+      size_t blanks = BlankLines(pages[i]);
+      if (i + 1 == c.networkPages) {
+        EXPECT_EQ(blanks, c.lastNetworkBlanks) << "last network page";
+      } else if (i + 1 == pages.size()) {
+        EXPECT_EQ(blanks, c.lastConferenceBlanks) << "last conference page";
+      } else {
+        EXPECT_EQ(blanks, 0u) << "page " << i + 1;
+      }
+    }
+    // The text copy: one line per network and per visible conference; of the page
+    // furniture only the network heading comes again on every network page.
+    std::vector<std::string> text = Lines(written.Read(std::string(kGenericMenu) + ".TXT"));
+    size_t visible = static_cast<size_t>(c.conferences) - c.hidden.size();
+    EXPECT_EQ(text.size(), 2 + c.networkPages + static_cast<size_t>(c.networks) + 2 + 3 + visible);
+  }
+}
+
+// The text copy's lines between its conference heading rule and the end.
+std::vector<std::string> ConferenceLines(const std::string& text) {
+  std::vector<std::string> lines = Lines(text);
+  auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("  Conf#");
+  });
+  if (heading == lines.end() || lines.end() - heading < 2) return {};
+  return {heading + 2, lines.end()};
+}
+
+// The text copy's network lines (between the first rule pair and the totals rule).
+std::vector<std::string> NetworkLines(const std::string& text) {
+  std::vector<std::string> lines = Lines(text), found;
+  for (size_t i = 3; i < lines.size() && lines[i] != std::string(79, '\xC4'); ++i) {
+    if (!lines[i].starts_with(std::string(20, ' ') + "NetWork")) found.push_back(lines[i]);
+  }
+  return found;
+}
+
+std::string TextNetwork(const std::string& name, const std::string& messages,
+                        const std::string& conferences) {
+  return std::string(20, ' ') + name + std::string(14 - name.size(), ' ') + "     " + messages +
+         "        " + conferences;
+}
+
+std::string TextTotals(const std::string& messages, const std::string& conferences) {
+  return "     Total System Messages:  " + messages + "          Total Conferences:  " +
+         conferences;
+}
+
+TEST(MenuWriter, GroupsNetworksByTheCollationAndNamesEachByItsLastRow) {
+  Board board;
+  board.menu_config_lines = Concat(
+      {"1:FidoNet", "2:FIDONET", "3:fidonet", "4:Fido", "5:", "6:ILink", "7:Fidonet2"},
+      kUsualColourLines);
+  for (int n = 1; n <= 7; ++n) board.AddConference(n, "C" + std::to_string(n)).Messages(n);
+  BoardUnderTest written(board);
+  ASSERT_EQ(written.Run({}).status, 0);
+  std::string text = written.Read(std::string(kGenericMenu) + ".TXT");
+  EXPECT_EQ(NetworkLines(text),
+            (std::vector<std::string>{TextNetwork("", "    5", "    1"),
+                                      TextNetwork("Fido", "    4", "    1"),
+                                      TextNetwork("fidonet", "    6", "    3"),
+                                      TextNetwork("Fidonet2", "    7", "    1"),
+                                      TextNetwork("ILink", "    6", "    1")}));
+  EXPECT_NE(text.find(TextTotals("   28", "    7")), std::string::npos);
+  // The row without a network is counted above but never listed.
+  std::vector<std::string> listed = ConferenceLines(text);
+  EXPECT_EQ(listed.size(), 6u);
+  for (const std::string& line : listed) EXPECT_FALSE(line.starts_with("       5")) << line;
+}
+
+TEST(MenuWriter, CutsFiguresToTheirFieldsNeverWidening) {
+  Board board;
+  board.menu_config_lines = Concat({"1-2:Big", "3:Small"}, kUsualColourLines);
+  board.AddConference(1, "Nines").Messages(99999);
+  board.AddConference(2, "Five").Messages(5);
+  board.AddConference(3, "Lots").Messages(654321).Directories(1234);
+  BoardUnderTest written(board);
+  ASSERT_EQ(written.Run({}).status, 0);
+  std::string text = written.Read(std::string(kGenericMenu) + ".TXT");
+  EXPECT_EQ(NetworkLines(text),
+            (std::vector<std::string>{TextNetwork("Big", "10000", "    2"),
+                                      TextNetwork("Small", "65432", "    1")}));
+  // 99999 + 5 + 65432 = 165436.
+  EXPECT_NE(text.find(TextTotals("16543", "    3")), std::string::npos);
+  EXPECT_NE(text.find("      3  Lots            Small          65432        123"),
+            std::string::npos);
+  std::string display = written.Read(kGenericMenu);
+  EXPECT_NE(display.find("Big" + std::string(16, ' ') + "@X1D10000" + std::string(12, ' ') + "2"),
+            std::string::npos);
+}
+
+TEST(MenuWriter, ListsConferencesACallerOfTheMenuLevelMaySee) {
+  Board board;
+  board.menu_config_lines = Concat({"0-9:Net"}, kUsualColourLines);
+  board.AddConference(0, "Lobby");                                // public, 0
+  board.AddConference(1, "main board").Private().Security(250);  // any case of MAIN BOARD
+  board.AddConference(2, "MAIN BOARD").Private();
+  board.AddConference(3, "Main Boards").Private();
+  board.AddConference(4, "Level One").Security(1);
+  board.AddConference(5, "Level Twenty").Security(20);
+  board.AddConference(6, "Level 21").Security(21);
+  board.AddConference(7, "Hidden").Private();
+  struct Case {
+    std::vector<std::string> args;
+    const char* menuFile;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {{}, kGenericMenu, {"Lobby", "main board", "MAIN BOARD"}},
+      {{"/SEC:-5"}, kGenericMenu, {"main board", "MAIN BOARD"}},
+      {{"/SEC:20"},
+       "C:\\PCB\\GEN\\CNFN20",
+       {"Lobby", "main board", "MAIN BOARD", "Level One", "Level Twenty"}},
+      {{"/SEC:ALL"},
+       "C:\\PCB\\GEN\\CNFN110",
+       {"Lobby", "main board", "MAIN BOARD", "Main Boards", "Level One", "Level Twenty",
+        "Level 21", "Hidden"}},
+  };
+  BoardUnderTest written(board);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menuFile);
+    ASSERT_EQ(written.Run(c.args).status, 0);
+    std::vector<std::string> names;
+    for (const std::string& line : ConferenceLines(written.Read(std::string(c.menuFile) + ".TXT"))) {
+      names.push_back(TrimBlanks(line.substr(10, 14)));
+    }
+    EXPECT_EQ(names, c.listed);
+  }
 }
 
 }  // namespace
