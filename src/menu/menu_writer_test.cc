@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include "common/text_utils.h"
@@ -305,6 +307,43 @@ TEST(MenuWriter, ListsConferencesACallerOfTheMenuLevelMaySee) {
     }
     EXPECT_EQ(names, c.listed);
   }
+}
+
+
+TEST(MenuWriter, SortOnlyRunWritesWhatAFullRunOfThatOrderAndLevelWrites) {
+  struct Level {
+    std::string secSwitch, sortSuffix, menuFile;
+  } levels[] = {{"", "", kGenericMenu}, {"/SEC:20", ":20", "C:\\PCB\\GEN\\CNFN20"}};
+  BoardUnderTest written(SmallBoard());
+  const std::string cfg = "C:\\KORVATH\\Tamzo.cfg";
+  const std::string usualCfg = written.Read(cfg);
+  std::map<std::string, std::pair<std::string, std::string>> full;
+  for (int order = 1; order <= 4; ++order) {
+    written.Write(cfg, usualCfg + "SORTTYPE:" + std::to_string(order) + "\r\n");
+    for (const Level& level : levels) {
+      std::vector<std::string> args;
+      if (!level.secSwitch.empty()) args.push_back(level.secSwitch);
+      ASSERT_EQ(written.Run(args).status, 0);
+      full[std::to_string(order) + level.menuFile] = {written.Read(level.menuFile),
+                                                      written.Read(level.menuFile + ".TXT")};
+    }
+  }
+  // The last full run (order 4, level 20) left the table. Nothing of the board is read
+  // again: the conference files and the lists may change or go.
+  written.Write(cfg, usualCfg + "SORTTYPE:2\r\n");
+  std::filesystem::remove(written.Host("C:\\PCB\\MAIN\\CNAMES.@@@"));
+  written.Write("C:\\PCB\\CONF1\\MSGS", "");
+  for (int order = 1; order <= 4; ++order) {
+    for (const Level& level : levels) {
+      SCOPED_TRACE("order " + std::to_string(order) + " " + level.menuFile);
+      ASSERT_EQ(written.Run({"/SORTCMD:" + std::to_string(order) + level.sortSuffix}).status, 0);
+      const auto& [display, text] = full[std::to_string(order) + level.menuFile];
+      EXPECT_EQ(written.Read(level.menuFile), display);
+      EXPECT_EQ(written.Read(level.menuFile + ".TXT"), text);
+    }
+  }
+  EXPECT_EQ(full["1" + std::string(kGenericMenu)].first, Golden("small_generic_1"));
+  EXPECT_EQ(full["3" + std::string(kGenericMenu)].second, Golden("small_generic_3.TXT"));
 }
 
 }  // namespace
