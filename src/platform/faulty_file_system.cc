@@ -22,6 +22,7 @@ bool FaultyFileSystem::Fired() const {
 
 int FaultyFileSystem::Trip(FsOp op, std::string_view path) {
   int code = 0;
+  bool fired = false;
   for (Fault& fault : faults_) {
     if ((fault.ops & static_cast<unsigned>(op)) == 0) continue;
     if (!fault.pathPart.empty() && DosUpper(path).find(fault.pathPart) == std::string::npos) {
@@ -30,9 +31,11 @@ int FaultyFileSystem::Trip(FsOp op, std::string_view path) {
     ++fault.calls;
     bool trip = fault.span == FaultSpan::kOnce ? fault.calls == fault.nth
                                                : fault.calls >= fault.nth;
-    if (trip && code == 0) {
+    if (trip && !fired) {
+      fired = true;
       fault.fired = true;
       code = fault.code;
+      if (action_) action_();
     }
   }
   return code;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,10 @@ class FaultyFileSystem : public FileSystem {
   int Calls() const { return faults_.empty() ? 0 : faults_.front().calls; }
   /// Whether an armed fault has fired.
   bool Fired() const;
+  /// Runs action whenever an armed fault fires, before the call would go on; a fault
+  /// armed with code 0 (kOk) then lets the call through, so a test can act at an
+  /// exact point of a run.
+  void OnFire(std::function<void()> action) { action_ = std::move(action); }
 
   Failure Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) override;
   Failure Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) override;
@@ -78,6 +83,7 @@ class FaultyFileSystem : public FileSystem {
   FileSystem& inner_;
   std::vector<Fault> faults_;
   std::vector<std::pair<FileId, std::string>> paths_;
+  std::function<void()> action_;
 };
 
 }  // namespace tamzo
