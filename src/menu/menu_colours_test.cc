@@ -1,0 +1,137 @@
+#include "menu/menu_colours.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <fstream>
+
+#include "menu_test_board.h"
+
+namespace tamzo {
+namespace {
+
+using testing::BoardUnderTest;
+using testing::kUsualColourLines;
+using testing::Pages;
+using testing::RunResult;
+
+TEST(BrightDigit, GivesTheBrightFormOfOneToSevenAndFOtherwise) {
+  const std::pair<double, const char*> cases[] = {
+      {1, "9"}, {2, "A"}, {3, "B"}, {4, "C"}, {5, "D"}, {6, "E"}, {7, "F"},
+      {0, "F"}, {8, "F"}, {9, "F"}, {-1, "F"}, {2.5, "F"}};
+  for (const auto& [value, digit] : cases) EXPECT_EQ(BrightDigit(value), digit) << value;
+}
+
+// Which colour of MenuColours a test case looks at.
+using Field = std::string MenuColours::*;
+
+TEST(ApplyColourLine, SetsEachKeyByItsRule) {
+  struct Case {
+    const char* line;
+    Field field;
+    const char* colour;
+  } cases[] = {
+      {"HEADERBAR:4:Y", &MenuColours::headerBar, "C"},
+      {"HEADERBAR:4", &MenuColours::headerBar, "4"},
+      {"HEADERBAR:9", &MenuColours::headerBar, "4"},
+      {"HEADERBAR:9:Y", &MenuColours::headerBar, "4"},
+      {"HEADERBAR:8", &MenuColours::headerBar, "8"},
+      {"HEADERBAR:8:Y", &MenuColours::headerBar, "F"},
+      {"HEADERBAR", &MenuColours::headerBar, ""},
+      {"CROSSLINES:12", &MenuColours::crossLines, "4"},
+      {"CROSSLINES:3:Y", &MenuColours::crossLines, "B"},
+      {"CONFNUMBER:9", &MenuColours::confNumber, "1"},
+      {"CONFNAME:2:YES", &MenuColours::confName, "A"},
+      {"CONFNAME:0:Y", &MenuColours::confName, "F"},
+      {"NETWORKNAME:-3", &MenuColours::networkName, "-3"},
+      {"ACTIVEMSGS:A", &MenuColours::activeMsgs, "A"},
+      {"FILEAREAS: 5 ", &MenuColours::fileAreas, "5"},
+      {"BLTS:2.5:Y", &MenuColours::blts, "F"},
+      {"DOORS:7:N", &MenuColours::doors, "7"},
+      {"BORDER:8", &MenuColours::border, "8"},
+      {"BORDER:9", &MenuColours::border, "0"},
+      {"BORDER:3:Y", &MenuColours::border, "3"},
+      {"BACKGROUND:8", &MenuColours::background, "7"},
+      {"BACKGROUND:7", &MenuColours::background, "7"},
+      {"BACKGROUND:1:Y", &MenuColours::background, "1"},
+      {"HILIGHT:3", &MenuColours::hilight, "B"},
+      {"HILIGHT:0", &MenuColours::hilight, "F"},
+      {"HILIGHT:9", &MenuColours::hilight, "F"},
+      {"HILIGHT", &MenuColours::hilight, "F"},
+      {"hilight:2", &MenuColours::hilight, "A"},
+      {"MY BORDER LINE:2", &MenuColours::border, "2"},
+  };
+  for (const Case& c : cases) {
+    MenuColours colours;
+    ApplyColourLine(c.line, colours);
+    EXPECT_EQ(colours.*c.field, c.colour) << c.line;
+  }
+}
+
+TEST(ApplyColourLine, SetsEveryKeyItsKeyPartNamesAndNoneFromOtherParts) {
+  MenuColours colours;
+  ApplyColourLine("CONFNAME+BORDER+BLTS:2:Y", colours);
+  EXPECT_EQ(colours.confName, "A");
+  EXPECT_EQ(colours.blts, "A");
+  EXPECT_EQ(colours.border, "2");
+  EXPECT_EQ(colours.doors, "");
+
+  MenuColours untouched;
+  untouched.border = "1";
+  ApplyColourLine("5:BORDER", untouched);
+  ApplyColourLine("0:Local", untouched);
+  ApplyColourLine("PPE:Y", untouched);
+  EXPECT_EQ(untouched.border, "1");
+  EXPECT_EQ(untouched.hilight, "");
+}
+
+// Conferences 1-13 in one network: one network page and two conference pages.
+boardgen::Board ThreePageBoard() {
+  boardgen::Board board;
+  board.menu_config_lines = {"1-13:Net"};
+  board.menu_config_lines.insert(board.menu_config_lines.end(), kUsualColourLines.begin(),
+                                 kUsualColourLines.end());
+  for (int n = 1; n <= 13; ++n) board.AddConference(n, "C" + std::to_string(n));
+  return board;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
+  BoardUnderTest written(ThreePageBoard());
+  const std::string menu = "C:\\PCB\\GEN\\CNFN";
+  RunResult counting = written.Run({}, [](FaultyFileSystem& fs) {
+    fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.CFG");
+  });
+  ASSERT_EQ(counting.status, 0);
+  const auto before = Pages(written.Read(menu));
+  ASSERT_EQ(before.size(), 3u);
+
+  // The last opening of the file is the third page's header: change BORDER only.
+  const int lastOpen = counting.faultCalls;
+  std::string cfgHost = written.Host("C:\\KORVATH\\Tamzo.cfg").string();
+  RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
+    fs.Arm(static_cast<unsigned>(FsOp::kOpen), lastOpen, kOk, FaultSpan::kOnce, "TAMZO.CFG");
+    fs.OnFire([&] { std::ofstream(cfgHost, std::ios::binary) << "1-13:Net\r\nBORDER:2\r\n"; });
+  });
+  ASSERT_EQ(changed.status, 0);
+  ASSERT_TRUE(changed.faultFired);
+  const auto after = Pages(written.Read(menu));
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  ASSERT_EQ(after[2].size(), before[2].size());
+  for (size_t i = 0; i < after[2].size(); ++i) {
+    // Title lines come before the colours are read.
+    std::string expected = i < 2 ? before[2][i] : Replaced(before[2][i], "@X11", "@X12");
+    EXPECT_EQ(after[2][i], expected) << "line " << i + 1;
+  }
+}
+
+}  // namespace
+}  // namespace tamzo
