@@ -159,6 +159,24 @@ TEST(MenuWriterFailure, FailedOrInterruptedMenuWritesLeaveThePreviousMenu) {
   ClearInterrupt();
 }
 
+// The menu goes in place last: when that rename fails on the host (here the old menu
+// is a directory), the table and the text copy already renamed are put back.
+TEST(MenuWriterFailure, MenuThatCannotBeRenamedPutsTheTableAndTextCopyBack) {
+  BoardUnderTest board(SweptBoard(8));
+  const Outcomes o = Prepare(board);
+  Restore(board, o);
+  std::filesystem::remove(board.Host(kMenu));
+  std::filesystem::create_directories(board.Host(kMenu) / "inside");
+  RunResult result = board.Run({});
+  EXPECT_EQ(result.status, kPathFileAccess);
+  EXPECT_TRUE(result.Showed("Writing Conference Information")) << "failed before the end";
+  EXPECT_EQ(board.Read(kText), o.oldText);
+  EXPECT_EQ(board.Read(kTable), o.oldTable);
+  EXPECT_TRUE(std::filesystem::is_directory(board.Host(kMenu) / "inside"));
+  std::vector<std::string> temps = board.TempFiles();
+  EXPECT_TRUE(temps.empty()) << temps.front();
+}
+
 // Size of the menu's temporary file in dir, or -1 while there is none.
 long long TempMenuSize(const std::filesystem::path& dir) {
   std::error_code error;

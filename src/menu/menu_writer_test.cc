@@ -346,5 +346,63 @@ TEST(MenuWriter, SortOnlyRunWritesWhatAFullRunOfThatOrderAndLevelWrites) {
   EXPECT_EQ(full["3" + std::string(kGenericMenu)].second, Golden("small_generic_3.TXT"));
 }
 
+
+TEST(MenuWriter, CopiesHeaderFileLinesIntoEveryDisplayPageOnly) {
+  const struct {
+    const char* label;
+    std::string file;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"DOS lines", "@X0E Hello @USER@\r\n\r\n\xB3 box \xB3\r\n", {"@X0E Hello @USER@", "", "\xB3 box \xB3"}},
+      {"other line ends", "Top  \nMiddle\rLast without end", {"Top  ", "Middle", "Last without end"}},
+      {"empty file", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    BoardUnderTest written(RoundRobinBoard(13, 12));
+    written.Write("C:\\KORVATH\\TAMZO.HDR", c.file);
+    ASSERT_EQ(written.Run({}).status, 0);
+    auto pages = Pages(written.Read(kGenericMenu));
+    ASSERT_EQ(pages.size(), 4u);
+    for (const auto& page : pages) {
+      ASSERT_GE(page.size(), 3 + c.lines.size());
+      EXPECT_EQ(page[1], "@X1F   Korvath - Conference Menu v2.0@X1F@CLREOL@");
+      EXPECT_EQ(std::vector<std::string>(page.begin() + 2, page.begin() + 2 + c.lines.size()),
+                c.lines);
+      EXPECT_TRUE(page[2 + c.lines.size()].starts_with("@X1B\xDA")) << page[2 + c.lines.size()];
+    }
+    std::string text = written.Read(std::string(kGenericMenu) + ".TXT");
+    for (const std::string& line : c.lines) {
+      if (!line.empty()) {
+        EXPECT_EQ(text.find(line), std::string::npos) << line;
+      }
+    }
+  }
+}
+
+// The panel row of a label on the final screen.
+std::string PanelRow(const std::string& screen, const std::string& label) {
+  size_t at = screen.find(label);
+  if (at == std::string::npos) return "";
+  size_t end = screen.find('\n', at);
+  return TrimBlanks(screen.substr(at, end - at).substr(0, 40));
+}
+
+TEST(MenuWriter, StatusPanelEndsOnTheLastRowOfTheWalkAndDone) {
+  BoardUnderTest written(SmallBoard({"SORTTYPE:3"}));
+  testing::RunResult result = written.Run({});
+  ASSERT_EQ(result.status, 0);
+  // Order 3 ends with conference 0, which the walk shows whether listed or not.
+  EXPECT_EQ(PanelRow(result.screen, "Number   :"), "Number   :       0");
+  EXPECT_EQ(PanelRow(result.screen, "Name     :"), "Name     :   Main Board");
+  EXPECT_EQ(PanelRow(result.screen, "NetWork  :"), "NetWork  :   Local");
+  EXPECT_EQ(PanelRow(result.screen, "Security :"), "Security :   100");
+  EXPECT_EQ(PanelRow(result.screen, "Private  :"), "Private  :   Yes");
+  EXPECT_NE(result.screen.find("Writing Menu"), std::string::npos);
+  EXPECT_NE(result.screen.find("(Sorted by NetWork Name and Conference Number)"),
+            std::string::npos);
+  EXPECT_NE(result.screen.find("Done!"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tamzo
