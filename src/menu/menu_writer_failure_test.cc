@@ -99,10 +99,11 @@ bool ExpectOldOrNew(const BoardUnderTest& board, const Outcomes& o, const RunRes
 // Arms the nth call of ops until a run injects no fault; gives the runs made.
 template <class Check>
 int Sweep(const BoardUnderTest& board, const Outcomes& o, unsigned ops, int code,
-          FaultSpan span, const std::string& pathPart, Check check) {
+          FaultSpan span, const std::string& pathPart, Check check,
+          const std::vector<std::string>& args = {}) {
   for (int nth = 1;; ++nth) {
     Restore(board, o);
-    RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
+    RunResult result = board.Run(args, [&](FaultyFileSystem& fs) {
       fs.Arm(ops, nth, code, span, pathPart);
     });
     if (!result.faultFired) {
@@ -129,6 +130,22 @@ TEST(MenuWriterFailure, AnyFailedOperationOfARunLeavesThePreviousMenuAndTable) {
                      });
     EXPECT_GT(runs, 50);
   }
+}
+
+TEST(MenuWriterFailure, AnyFailedOperationOfASortOnlyRunLeavesThePreviousMenu) {
+  BoardUnderTest board(SweptBoard(8));
+  Outcomes o = Prepare(board);
+  // Order 2 of the old table, which a sort-only run never changes.
+  Restore(board, o);
+  ASSERT_EQ(board.Run({"/SORTCMD:2"}).status, 0);
+  o.newMenu = board.Read(kMenu);
+  o.newText = board.Read(kText);
+  ASSERT_NE(o.newMenu, o.oldMenu);
+  int runs = Sweep(
+      board, o, static_cast<unsigned>(FsOp::kAll), kDeviceIo, FaultSpan::kOnce, "",
+      [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, kDeviceIo); },
+      {"/SORTCMD:2"});
+  EXPECT_GT(runs, 10);
 }
 
 // Over 64 KiB of menu, so that the writer's output goes out in several writes.

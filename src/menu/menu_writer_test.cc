@@ -313,7 +313,9 @@ TEST(MenuWriter, ListsConferencesACallerOfTheMenuLevelMaySee) {
 TEST(MenuWriter, SortOnlyRunWritesWhatAFullRunOfThatOrderAndLevelWrites) {
   struct Level {
     std::string secSwitch, sortSuffix, menuFile;
-  } levels[] = {{"", "", kGenericMenu}, {"/SEC:20", ":20", "C:\\PCB\\GEN\\CNFN20"}};
+  } levels[] = {{"", "", kGenericMenu},
+                {"/SEC:20", ":20", "C:\\PCB\\GEN\\CNFN20"},
+                {"/SEC:ALL", ":ALL", "C:\\PCB\\GEN\\CNFN110"}};
   BoardUnderTest written(SmallBoard());
   const std::string cfg = "C:\\KORVATH\\Tamzo.cfg";
   const std::string usualCfg = written.Read(cfg);
@@ -328,7 +330,7 @@ TEST(MenuWriter, SortOnlyRunWritesWhatAFullRunOfThatOrderAndLevelWrites) {
                                                       written.Read(level.menuFile + ".TXT")};
     }
   }
-  // The last full run (order 4, level 20) left the table. Nothing of the board is read
+  // The last full run (order 4, every conference) left the table. Nothing of the board is read
   // again: the conference files and the lists may change or go.
   written.Write(cfg, usualCfg + "SORTTYPE:2\r\n");
   std::filesystem::remove(written.Host("C:\\PCB\\MAIN\\CNAMES.@@@"));
