@@ -5,8 +5,9 @@ namespace tamzo::testing {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> kUsualColourLines = {
-    "BACKGROUND:1", "HILIGHT:3",  "BORDER:1",    "CROSSLINES:3", "HEADERBAR:6:Y", "CONFNUMBER:6:Y",
-    "CONFNAME:7",   "NETWORKNAME:2:Y", "ACTIVEMSGS:5:Y", "FILEAREAS:3", "BLTS:4:Y", "DOORS:6"};
+    "BACKGROUND:1",   "HILIGHT:3",      "BORDER:1",   "CROSSLINES:3",
+    "HEADERBAR:6:Y",  "CONFNUMBER:6:Y", "CONFNAME:7", "NETWORKNAME:2:Y",
+    "ACTIVEMSGS:5:Y", "FILEAREAS:3",    "BLTS:4:Y",   "DOORS:6"};
 
 BoardUnderTest::BoardUnderTest(const boardgen::Board& board)
     : written_(boardgen::WriteBoard(board, dir_.path() / "board")) {}
@@ -26,7 +27,9 @@ std::string BoardUnderTest::Read(std::string_view dosPath) const {
   return boardgen::ReadFileBytes(Host(dosPath));
 }
 
-bool BoardUnderTest::Exists(std::string_view dosPath) const { return fs::exists(Host(dosPath)); }
+bool BoardUnderTest::Exists(std::string_view dosPath) const {
+  return fs::exists(Host(dosPath));
+}
 
 void BoardUnderTest::Write(std::string_view dosPath, const std::string& bytes) const {
   std::ofstream(Host(dosPath), std::ios::binary | std::ios::trunc) << bytes;

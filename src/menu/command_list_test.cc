@@ -120,8 +120,7 @@ TEST(InstallMenuCommand, LeavesAListOfPartialRecordsAloneAndGoesOn) {
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(written.Read(CmdList(0)), partial);
   EXPECT_EQ(written.Read(CmdList(1)), JRecord(kCommandFile));
-  EXPECT_NE(NoticeRow(result.screen)
-                .find("Left alone (not whole records): " + CmdList(0)),
+  EXPECT_NE(NoticeRow(result.screen).find("Left alone (not whole records): " + CmdList(0)),
             std::string::npos)
       << result.screen;
   EXPECT_EQ(Occurrences(written.Read("C:\\PCB\\TAMZO.ERR"), CmdList(0)), 1u);
@@ -159,8 +158,7 @@ TEST(InstallMenuCommand, RecordsAPathOfThirtyNineCharactersButNoLongerOne) {
     } else {
       EXPECT_EQ(written.Read(CmdList(0)), "");
       EXPECT_EQ(written.Read(CmdList(1)), "");
-      EXPECT_NE(NoticeRow(result.screen).find("J not installed: " + commandFile),
-                std::string::npos)
+      EXPECT_NE(NoticeRow(result.screen).find("J not installed: " + commandFile), std::string::npos)
           << result.screen;
       EXPECT_EQ(Occurrences(log, commandFile), 1u) << log;
       EXPECT_TRUE(written.Exists("C:\\PCB\\GEN\\CNFN"));

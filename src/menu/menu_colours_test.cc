@@ -16,9 +16,9 @@ using testing::Pages;
 using testing::RunResult;
 
 TEST(BrightDigit, GivesTheBrightFormOfOneToSevenAndFOtherwise) {
-  const std::pair<double, const char*> cases[] = {
-      {1, "9"}, {2, "A"}, {3, "B"}, {4, "C"}, {5, "D"}, {6, "E"}, {7, "F"},
-      {0, "F"}, {8, "F"}, {9, "F"}, {-1, "F"}, {2.5, "F"}};
+  const std::pair<double, const char*> cases[] = {{1, "9"}, {2, "A"}, {3, "B"},  {4, "C"},
+                                                  {5, "D"}, {6, "E"}, {7, "F"},  {0, "F"},
+                                                  {8, "F"}, {9, "F"}, {-1, "F"}, {2.5, "F"}};
   for (const auto& [value, digit] : cases) EXPECT_EQ(BrightDigit(value), digit) << value;
 }
 

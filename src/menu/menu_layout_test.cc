@@ -69,8 +69,8 @@ TEST(MenuLayout, PutsConferenceFieldsInTheirScreenColumns) {
 
 TEST(MenuLayout, PutsNetworkAndTotalsFieldsInTheirScreenColumns) {
   NetworkFields network{"FidoNet       ", "12345", "  678"};
-  for (const std::string& line : {layout::NetworkLine(Usual(), network),
-                                  layout::NetworkContinuationLine(Usual(), network)}) {
+  for (const std::string& line :
+       {layout::NetworkLine(Usual(), network), layout::NetworkContinuationLine(Usual(), network)}) {
     std::string row = ShownRow(line);
     EXPECT_EQ(Columns(row, 22, 35), "FidoNet       ");
     EXPECT_EQ(Columns(row, 41, 45), "12345");

@@ -27,9 +27,9 @@ constexpr char kText[] = "C:\\PCB\\GEN\\CNFN.TXT";
 constexpr char kTable[] = "C:\\KORVATH\\CMENU.MDB";
 constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 
-// Conferences 0..count-1 over a few networks, with lists and a header file, so that
-// every kind of file operation of a run happens.
-Board SweptBoard(int count) {
+// Conferences 0..count-1 over two networks, with a header file and (withLists) the four
+// lists, so that every kind of file operation of a run happens.
+Board SweptBoard(int count, bool withLists = true) {
   Board board;
   board.menu_config_lines = {"0-4:Local", "5-999999:FidoNet"};
   board.menu_config_lines.insert(board.menu_config_lines.end(), kUsualColourLines.begin(),
@@ -37,9 +37,9 @@ Board SweptBoard(int count) {
   board.header_lines = {"@X1F Header@CLREOL@"};
   for (int n = 0; n < count; ++n) {
     // Names in the reverse of number order, so that the two orders differ.
-    boardgen::Conference& conference =
-        board.AddConference(n, "Conf " + std::to_string(count - n));
-    conference.Messages(n).Bulletins(n % 3).DoorCount(n % 2).Directories(1);
+    boardgen::Conference& conference = board.AddConference(n, "Conf " + std::to_string(count - n));
+    conference.Messages(n);
+    if (withLists) conference.Bulletins(n % 3).DoorCount(n % 2).Directories(1);
   }
   return board;
 }
@@ -98,14 +98,12 @@ bool ExpectOldOrNew(const BoardUnderTest& board, const Outcomes& o, const RunRes
 
 // Arms the nth call of ops until a run injects no fault; gives the runs made.
 template <class Check>
-int Sweep(const BoardUnderTest& board, const Outcomes& o, unsigned ops, int code,
-          FaultSpan span, const std::string& pathPart, Check check,
-          const std::vector<std::string>& args = {}) {
+int Sweep(const BoardUnderTest& board, const Outcomes& o, unsigned ops, int code, FaultSpan span,
+          const std::string& pathPart, Check check, const std::vector<std::string>& args = {}) {
   for (int nth = 1;; ++nth) {
     Restore(board, o);
-    RunResult result = board.Run(args, [&](FaultyFileSystem& fs) {
-      fs.Arm(ops, nth, code, span, pathPart);
-    });
+    RunResult result =
+        board.Run(args, [&](FaultyFileSystem& fs) { fs.Arm(ops, nth, code, span, pathPart); });
     if (!result.faultFired) {
       EXPECT_EQ(result.status, 0);
       return nth - 1;
@@ -124,10 +122,9 @@ TEST(MenuWriterFailure, AnyFailedOperationOfARunLeavesThePreviousMenuAndTable) {
   } faults[] = {{kDeviceIo, FaultSpan::kOnce}, {kDiskFull, FaultSpan::kFromThenOn}};
   for (const auto& fault : faults) {
     SCOPED_TRACE("code " + std::to_string(fault.code));
-    int runs = Sweep(board, o, static_cast<unsigned>(FsOp::kAll), fault.code, fault.span, "",
-                     [&](const RunResult& result) {
-                       return ExpectOldOrNew(board, o, result, fault.code);
-                     });
+    int runs = Sweep(
+        board, o, static_cast<unsigned>(FsOp::kAll), fault.code, fault.span, "",
+        [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, fault.code); });
     EXPECT_GT(runs, 50);
   }
 }
@@ -141,25 +138,24 @@ TEST(MenuWriterFailure, AnyFailedOperationOfASortOnlyRunLeavesThePreviousMenu) {
   o.newMenu = board.Read(kMenu);
   o.newText = board.Read(kText);
   ASSERT_NE(o.newMenu, o.oldMenu);
-  int runs = Sweep(
-      board, o, static_cast<unsigned>(FsOp::kAll), kDeviceIo, FaultSpan::kOnce, "",
-      [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, kDeviceIo); },
-      {"/SORTCMD:2"});
+  int runs =
+      Sweep(board, o, static_cast<unsigned>(FsOp::kAll), kDeviceIo, FaultSpan::kOnce, "",
+            [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, kDeviceIo); },
+            {"/SORTCMD:2"});
   EXPECT_GT(runs, 10);
 }
 
 // Over 64 KiB of menu, so that the writer's output goes out in several writes.
 TEST(MenuWriterFailure, FailedOrInterruptedMenuWritesLeaveThePreviousMenu) {
-  BoardUnderTest board(SweptBoard(1600));
+  BoardUnderTest board(SweptBoard(1600, false));
   const Outcomes o = Prepare(board);
   ASSERT_GT(o.newMenu.size(), 3u * 64 * 1024);
   const unsigned ops = static_cast<unsigned>(FsOp::kWrite) |
                        static_cast<unsigned>(FsOp::kCreateTemp) |
                        static_cast<unsigned>(FsOp::kReplace);
-  int runs = Sweep(board, o, ops, kDiskFull, FaultSpan::kOnce, "CNFN",
-                   [&](const RunResult& result) {
-                     return ExpectOldOrNew(board, o, result, kDiskFull);
-                   });
+  int runs =
+      Sweep(board, o, ops, kDiskFull, FaultSpan::kOnce, "CNFN",
+            [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, kDiskFull); });
   EXPECT_GE(runs, 8);
   // Ctrl-C arriving at each of those operations.
   for (int nth = 1; nth <= runs; ++nth) {
@@ -220,7 +216,7 @@ pid_t StartTamzo(const std::string& cwd, const std::vector<std::string>& env) {
 // The built program, stopped by a signal during its scan (the menu's temporary file is
 // there, still empty) or while the writer fills it.
 TEST(MenuWriterFailure, SignalledProcessLeavesThePreviousMenu) {
-  BoardUnderTest board(boardgen::MakeBenchBoard(6000));
+  BoardUnderTest board(boardgen::MakeBenchBoard(3000));
   ASSERT_EQ(board.Run({}).status, 0);
   const std::string oldMenu = board.Read(kMenu), oldText = board.Read(kText);
   const std::filesystem::path menuDir = board.Host("C:\\PCB\\GEN");

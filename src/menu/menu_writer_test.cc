@@ -31,7 +31,9 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
   return a;
 }
 
-std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string TwoDigits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 // The board of the "small" golden files. FidoNet: 1, 2 (private), 3 (security 20);
 // InterNetwork1 is longer than the 9 columns of the conference section; 123456
@@ -39,8 +41,8 @@ std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 Board SmallBoard(std::vector<std::string> extraCfg = {},
                  std::vector<std::string> colours = kUsualColourLines) {
   Board board;
-  board.menu_config_lines = Concat(
-      Concat({"0:Local", "1-3:FidoNet", "4:ILink", "7-8:InterNetwork1"}, colours), extraCfg);
+  board.menu_config_lines =
+      Concat(Concat({"0:Local", "1-3:FidoNet", "4:ILink", "7-8:InterNetwork1"}, colours), extraCfg);
   board.AddConference(0, "Main Board").Private().Security(100).Messages(4).Bulletins(1);
   board.AddConference(1, "Fido Chat").Messages(1234).Bulletins(2).DoorCount(3).Directories(4);
   board.AddConference(2, "Fido Sysops").Private().Security(100).Messages(56).Directories(1);
@@ -70,9 +72,10 @@ struct GoldenCase {
 
 TEST(MenuWriter, WritesBothFilesOfTheSmallBoardAsLaidOut) {
   const std::vector<std::string> odd = {
-      "BACKGROUND:8", "hilight:0",    "BORDER:8",   "CROSSLINES:9:Y",
-      "HEADERBAR:9",  "CONFNUMBER:12", "CONFNAME:0:Y", "ACTIVEMSGS:A",
-      "NETWORKNAME FILEAREAS:2:YES",  "BLTS",       "5:DOORS"};
+      "BACKGROUND:8",   "hilight:0",    "BORDER:8",
+      "CROSSLINES:9:Y", "HEADERBAR:9",  "CONFNUMBER:12",
+      "CONFNAME:0:Y",   "ACTIVEMSGS:A", "NETWORKNAME FILEAREAS:2:YES",
+      "BLTS",           "5:DOORS"};
   const std::vector<GoldenCase> cases = {
       {"generic", {}, {}, {}, kUsualColourLines, kGenericMenu, "small_generic_1"},
       {"order 2", {}, {"SORTTYPE:2"}, {}, kUsualColourLines, kGenericMenu, "small_generic_2"},
@@ -80,7 +83,12 @@ TEST(MenuWriter, WritesBothFilesOfTheSmallBoardAsLaidOut) {
       {"order 4", {}, {"SORTTYPE:4"}, {}, kUsualColourLines, kGenericMenu, "small_generic_4"},
       {"level 20", {"/SEC:20"}, {}, {}, kUsualColourLines, "C:\\PCB\\GEN\\CNFN20", "small_sec20"},
       {"all", {"/SEC:ALL"}, {}, {}, kUsualColourLines, "C:\\PCB\\GEN\\CNFN110", "small_all"},
-      {"sysop level", {"/SEC:110"}, {}, {}, kUsualColourLines, "C:\\PCB\\GEN\\CNFN110",
+      {"sysop level",
+       {"/SEC:110"},
+       {},
+       {},
+       kUsualColourLines,
+       "C:\\PCB\\GEN\\CNFN110",
        "small_all"},
       {"PPE switch", {"/PPE"}, {}, {}, kUsualColourLines, "C:\\KORVATH\\CNFN", "small_ppe"},
       {"PPE line", {}, {"PPE:Y"}, {}, kUsualColourLines, "C:\\KORVATH\\CNFN", "small_ppe"},
@@ -126,7 +134,6 @@ TEST(MenuWriter, EmptyWorkTableGivesTheNormalShapeWithBlankSlots) {
   ASSERT_EQ(written.Run({}).status, 0);
   ExpectMenu(written, kGenericMenu, "empty");
 }
-
 
 // Conferences 1..count, conference n in network N01.. by turn (of `networks`), each with
 // 10 n messages; the ones in `hidden` are private.
@@ -201,9 +208,8 @@ TEST(MenuWriter, PagesHoldElevenNetworksOrTwelveConferencesAndAreEquallyLong) {
 // The text copy's lines between its conference heading rule and the end.
 std::vector<std::string> ConferenceLines(const std::string& text) {
   std::vector<std::string> lines = Lines(text);
-  auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.starts_with("  Conf#");
-  });
+  auto heading = std::find_if(lines.begin(), lines.end(),
+                              [](const std::string& line) { return line.starts_with("  Conf#"); });
   if (heading == lines.end() || lines.end() - heading < 2) return {};
   return {heading + 2, lines.end()};
 }
@@ -224,25 +230,24 @@ std::string TextNetwork(const std::string& name, const std::string& messages,
 }
 
 std::string TextTotals(const std::string& messages, const std::string& conferences) {
-  return "     Total System Messages:  " + messages + "          Total Conferences:  " +
-         conferences;
+  return "     Total System Messages:  " + messages +
+         "          Total Conferences:  " + conferences;
 }
 
 TEST(MenuWriter, GroupsNetworksByTheCollationAndNamesEachByItsLastRow) {
   Board board;
-  board.menu_config_lines = Concat(
-      {"1:FidoNet", "2:FIDONET", "3:fidonet", "4:Fido", "5:", "6:ILink", "7:Fidonet2"},
-      kUsualColourLines);
+  board.menu_config_lines =
+      Concat({"1:FidoNet", "2:FIDONET", "3:fidonet", "4:Fido", "5:", "6:ILink", "7:Fidonet2"},
+             kUsualColourLines);
   for (int n = 1; n <= 7; ++n) board.AddConference(n, "C" + std::to_string(n)).Messages(n);
   BoardUnderTest written(board);
   ASSERT_EQ(written.Run({}).status, 0);
   std::string text = written.Read(std::string(kGenericMenu) + ".TXT");
   EXPECT_EQ(NetworkLines(text),
-            (std::vector<std::string>{TextNetwork("", "    5", "    1"),
-                                      TextNetwork("Fido", "    4", "    1"),
-                                      TextNetwork("fidonet", "    6", "    3"),
-                                      TextNetwork("Fidonet2", "    7", "    1"),
-                                      TextNetwork("ILink", "    6", "    1")}));
+            (std::vector<std::string>{
+                TextNetwork("", "    5", "    1"), TextNetwork("Fido", "    4", "    1"),
+                TextNetwork("fidonet", "    6", "    3"), TextNetwork("Fidonet2", "    7", "    1"),
+                TextNetwork("ILink", "    6", "    1")}));
   EXPECT_NE(text.find(TextTotals("   28", "    7")), std::string::npos);
   // The row without a network is counted above but never listed.
   std::vector<std::string> listed = ConferenceLines(text);
@@ -259,9 +264,8 @@ TEST(MenuWriter, CutsFiguresToTheirFieldsNeverWidening) {
   BoardUnderTest written(board);
   ASSERT_EQ(written.Run({}).status, 0);
   std::string text = written.Read(std::string(kGenericMenu) + ".TXT");
-  EXPECT_EQ(NetworkLines(text),
-            (std::vector<std::string>{TextNetwork("Big", "10000", "    2"),
-                                      TextNetwork("Small", "65432", "    1")}));
+  EXPECT_EQ(NetworkLines(text), (std::vector<std::string>{TextNetwork("Big", "10000", "    2"),
+                                                          TextNetwork("Small", "65432", "    1")}));
   // 99999 + 5 + 65432 = 165436.
   EXPECT_NE(text.find(TextTotals("16543", "    3")), std::string::npos);
   EXPECT_NE(text.find("      3  Lots            Small          65432        123"),
@@ -274,7 +278,7 @@ TEST(MenuWriter, CutsFiguresToTheirFieldsNeverWidening) {
 TEST(MenuWriter, ListsConferencesACallerOfTheMenuLevelMaySee) {
   Board board;
   board.menu_config_lines = Concat({"0-9:Net"}, kUsualColourLines);
-  board.AddConference(0, "Lobby");                                // public, 0
+  board.AddConference(0, "Lobby");                               // public, 0
   board.AddConference(1, "main board").Private().Security(250);  // any case of MAIN BOARD
   board.AddConference(2, "MAIN BOARD").Private();
   board.AddConference(3, "Main Boards").Private();
@@ -294,21 +298,21 @@ TEST(MenuWriter, ListsConferencesACallerOfTheMenuLevelMaySee) {
        {"Lobby", "main board", "MAIN BOARD", "Level One", "Level Twenty"}},
       {{"/SEC:ALL"},
        "C:\\PCB\\GEN\\CNFN110",
-       {"Lobby", "main board", "MAIN BOARD", "Main Boards", "Level One", "Level Twenty",
-        "Level 21", "Hidden"}},
+       {"Lobby", "main board", "MAIN BOARD", "Main Boards", "Level One", "Level Twenty", "Level 21",
+        "Hidden"}},
   };
   BoardUnderTest written(board);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.menuFile);
     ASSERT_EQ(written.Run(c.args).status, 0);
     std::vector<std::string> names;
-    for (const std::string& line : ConferenceLines(written.Read(std::string(c.menuFile) + ".TXT"))) {
+    for (const std::string& line :
+         ConferenceLines(written.Read(std::string(c.menuFile) + ".TXT"))) {
       names.push_back(TrimBlanks(line.substr(10, 14)));
     }
     EXPECT_EQ(names, c.listed);
   }
 }
-
 
 TEST(MenuWriter, SortOnlyRunWritesWhatAFullRunOfThatOrderAndLevelWrites) {
   struct Level {
@@ -348,15 +352,18 @@ TEST(MenuWriter, SortOnlyRunWritesWhatAFullRunOfThatOrderAndLevelWrites) {
   EXPECT_EQ(full["3" + std::string(kGenericMenu)].second, Golden("small_generic_3.TXT"));
 }
 
-
 TEST(MenuWriter, CopiesHeaderFileLinesIntoEveryDisplayPageOnly) {
   const struct {
     const char* label;
     std::string file;
     std::vector<std::string> lines;
   } cases[] = {
-      {"DOS lines", "@X0E Hello @USER@\r\n\r\n\xB3 box \xB3\r\n", {"@X0E Hello @USER@", "", "\xB3 box \xB3"}},
-      {"other line ends", "Top  \nMiddle\rLast without end", {"Top  ", "Middle", "Last without end"}},
+      {"DOS lines",
+       "@X0E Hello @USER@\r\n\r\n\xB3 box \xB3\r\n",
+       {"@X0E Hello @USER@", "", "\xB3 box \xB3"}},
+      {"other line ends",
+       "Top  \nMiddle\rLast without end",
+       {"Top  ", "Middle", "Last without end"}},
       {"empty file", "", {}},
   };
   for (const auto& c : cases) {
