@@ -23,12 +23,12 @@ bool IsInside(std::string_view path, const std::string& root) {
 
 }  // namespace
 
-DriveMap DriveMap::Parse(std::string_view spec) {
+DriveMap DriveMap::Parse(std::string_view value) {
   DriveMap map;
-  while (!spec.empty()) {
-    size_t end = spec.find(';');
-    std::string_view entry = spec.substr(0, end);
-    spec = end == std::string_view::npos ? std::string_view() : spec.substr(end + 1);
+  while (!value.empty()) {
+    size_t end = value.find(';');
+    std::string_view entry = value.substr(0, end);
+    value = end == std::string_view::npos ? std::string_view() : value.substr(end + 1);
     while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
     while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
     if (entry.empty()) continue;

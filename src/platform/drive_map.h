@@ -12,7 +12,7 @@ namespace tamzo {
 class DriveMap {
  public:
   /// Parses the variable's value; a malformed value leaves Error() set.
-  static DriveMap Parse(std::string_view spec);
+  static DriveMap Parse(std::string_view value);
 
   /// The host directory of a drive letter (either case), or empty when unmapped.
   const std::string& Root(char letter) const;

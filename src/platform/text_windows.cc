@@ -16,18 +16,18 @@ bool TextWindows::IsOpen(int handle) const {
                      [&](const Window& w) { return w.handle == handle; });
 }
 
-void TextWindows::OpenTextWindow(int handle, WindowSpec spec) {
-  if (spec.row1 > spec.row2) std::swap(spec.row1, spec.row2);
-  if (spec.col1 > spec.col2) std::swap(spec.col1, spec.col2);
+void TextWindows::OpenTextWindow(int handle, WindowLayout layout) {
+  if (layout.row1 > layout.row2) std::swap(layout.row1, layout.row2);
+  if (layout.col1 > layout.col2) std::swap(layout.col1, layout.col2);
   if (handle < 1 || handle > kMaxHandle) return;
-  if (!(spec.row1 > 2 && spec.col1 > 1 && spec.row2 < TextScreen::kRows &&
-        spec.col2 < TextScreen::kCols)) {
+  if (!(layout.row1 > 2 && layout.col1 > 1 && layout.row2 < TextScreen::kRows &&
+        layout.col2 < TextScreen::kCols)) {
     return;
   }
   CloseTextWindow(handle);
-  Window w{handle, spec, spec.row1 - 1, spec.col1 - 1,
-           std::min(spec.row2 + 2, TextScreen::kRows), std::min(spec.col2 + 3, TextScreen::kCols),
-           {}, spec.textFore, spec.textBack};
+  Window w{handle, layout, layout.row1 - 1, layout.col1 - 1,
+           std::min(layout.row2 + 2, TextScreen::kRows), std::min(layout.col2 + 3, TextScreen::kCols),
+           {}, layout.textFore, layout.textBack};
   TextScreen& screen = console_.Screen();
   for (int r = w.top; r <= w.bottom; ++r) {
     for (int c = w.left; c <= w.right; ++c) w.saved.push_back(screen.At(r, c));
@@ -39,7 +39,7 @@ void TextWindows::OpenTextWindow(int handle, WindowSpec spec) {
 
 void TextWindows::DrawFrame(const Window& w) {
   TextScreen& screen = console_.Screen();
-  const WindowSpec& s = w.spec;
+  const WindowLayout& s = w.layout;
   uint8_t frame = MakeAttr(s.frameFore, s.frameBack);
   for (int r = s.row1 - 1; r <= s.row2 + 1; ++r) {
     for (int c = s.col1 - 1; c <= s.col2 + 1; ++c) {
@@ -125,9 +125,9 @@ void TextWindows::PutText(Window& w, int col, std::string_view text) {
   int width = Width(w);
   int room = width - col + 1;
   int count = std::max(0, std::min(static_cast<int>(text.size()), room));
-  int row = w.spec.row1 - 1 + w.row;
+  int row = w.layout.row1 - 1 + w.row;
   if (count > 0) {
-    console_.Screen().PutText(row, w.spec.col1 + col - 1, text.substr(0, static_cast<size_t>(count)),
+    console_.Screen().PutText(row, w.layout.col1 + col - 1, text.substr(0, static_cast<size_t>(count)),
                               MakeAttr(w.fore, w.back));
   }
   w.col = col + count;
@@ -135,7 +135,7 @@ void TextWindows::PutText(Window& w, int col, std::string_view text) {
 
 void TextWindows::ScrollInside(const Window& w) {
   TextScreen& screen = console_.Screen();
-  const WindowSpec& s = w.spec;
+  const WindowLayout& s = w.layout;
   for (int r = s.row1; r < s.row2; ++r) {
     for (int c = s.col1; c <= s.col2; ++c) screen.Put(r, c, screen.At(r + 1, c));
   }
@@ -168,7 +168,7 @@ void TextWindows::PrintInTextWindow(int mode, std::string_view text) {
 void TextWindows::DrawTextWindowDivider(int row) {
   Window* w = Current();
   if (!w) return;
-  const WindowSpec& s = w->spec;
+  const WindowLayout& s = w->layout;
   uint8_t frame = MakeAttr(s.frameFore, s.frameBack);
   int r = s.row1 - 1 + row;
   TextScreen& screen = console_.Screen();

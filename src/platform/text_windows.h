@@ -10,7 +10,7 @@ namespace tamzo {
 
 /// Where and how a window is drawn. Rows and columns are those of the inside; the
 /// frame lies one cell outside it.
-struct WindowSpec {
+struct WindowLayout {
   int row1, col1, row2, col2;
   int textFore, textBack;
   int frameFore, frameBack;
@@ -38,7 +38,7 @@ class TextWindows {
   /// Forgets every window; the screen stays as it is.
   void InitTextWindows() { windows_.clear(); }
   /// Opens (or reopens) a window; one that does not fit the screen is not drawn.
-  void OpenTextWindow(int handle, WindowSpec spec);
+  void OpenTextWindow(int handle, WindowLayout layout);
   /// Closes a window (0 = all), restoring what it covered.
   void CloseTextWindow(int handle);
   /// The colours of later prints in the current window.
@@ -59,15 +59,15 @@ class TextWindows {
  private:
   struct Window {
     int handle;
-    WindowSpec spec;
+    WindowLayout layout;
     int top, left, bottom, right;  // saved area, frame and shadow included
     std::vector<Cell> saved;
     int fore, back;
     int row = 1, col = 1;
   };
   Window* Current() { return windows_.empty() ? nullptr : &windows_.back(); }
-  int Width(const Window& w) const { return w.spec.col2 - w.spec.col1 + 1; }
-  int Height(const Window& w) const { return w.spec.row2 - w.spec.row1 + 1; }
+  int Width(const Window& w) const { return w.layout.col2 - w.layout.col1 + 1; }
+  int Height(const Window& w) const { return w.layout.row2 - w.layout.row1 + 1; }
   void Restore(const Window& w);
   void DrawFrame(const Window& w);
   void NextRow(Window& w);

@@ -12,7 +12,7 @@ namespace {
 using testing::ScreenChars;
 
 // Inside rows 5-8, columns 10-29: 20 wide, 4 high; the frame lies around it.
-const WindowSpec kWindow{5, 10, 8, 29, 0, 7, 4, 7, 15, ""};
+const WindowLayout kWindow{5, 10, 8, 29, 0, 7, 4, 7, 15, ""};
 
 class TextWindowsTest : public ::testing::Test {
  protected:
@@ -119,7 +119,7 @@ TEST_F(TextWindowsTest, RowZeroIsTheTopFrame) {
 }
 
 TEST_F(TextWindowsTest, ATitleIsCentredOnTheTopBorder) {
-  WindowSpec titled = kWindow;
+  WindowLayout titled = kWindow;
   titled.title = "Help";
   windows_.OpenTextWindow(2, titled);
   EXPECT_EQ(ScreenChars(Screen(), 4, 9, 22),

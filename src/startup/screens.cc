@@ -12,9 +12,9 @@ namespace {
 constexpr int kWaitPasses = 15;
 constexpr int kPollsPerPass = 9;
 
-const WindowSpec kHelpWindow{5, 5, 21, 75, 0, 7, 4, 7, 15, ""};
-const WindowSpec kNoticeWindow{9, 10, 16, 70, 0, 7, 4, 7, 15, ""};
-const WindowSpec kStatusPanel{5, 2, 22, 78, 7, 1, 7, 1, 14, ""};
+const WindowLayout kHelpWindow{5, 5, 21, 75, 0, 7, 4, 7, 15, ""};
+const WindowLayout kNoticeWindow{9, 10, 16, 70, 0, 7, 4, 7, 15, ""};
+const WindowLayout kStatusPanel{5, 2, 22, 78, 7, 1, 7, 1, 14, ""};
 
 void PrintRow(Context& ctx, int row, int col, int mode, std::string_view text) {
   PrintInWindowAt(ctx, row, col, mode, text);
