@@ -25,7 +25,7 @@ void Notice(Context& ctx, const std::string& screenText, const std::vector<std::
 }
 
 bool AlreadyBound(const std::string& record, const std::string& commandFile) {
-  return RecordText(record, 0, 15) == "J" && RecordText(record, 16, 40) == commandFile;
+  return RecordText(record, 0, 15) == "J" && RecordText(record, 16, kCommandFileWidth) == commandFile;
 }
 
 }  // namespace
