@@ -16,8 +16,9 @@ constexpr std::array<std::string_view, 16> kPalette = {
 std::string StyleSheet() {
   std::string css =
       "body{background:#202020;margin:1em}\n"
-      "pre.screen{font-family:monospace;font-size:16px;line-height:1.25;width:80ch;"
-      "min-height:calc(25 * 1.25em);margin:0 0 1em 0;background:#000000;color:#aaaaaa}\n"
+      "pre.screen{font-family:monospace;font-size:16px;line-height:1.2;width:80ch;"
+      "min-height:30em;margin:0 0 1em 0;background:#000000;color:#aaaaaa}\n"
+      "pre.screen span{display:inline-block}\n"
       ".k{animation:blink 1s step-end infinite}\n"
       "@keyframes blink{50%{color:transparent}}\n";
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
