@@ -14,6 +14,22 @@
 #include "startup/start_up.h"
 
 namespace tamzo::testing {
+namespace {
+
+// Keeps a screen at every refresh, not only before waits.
+class RefreshRecordingConsole : public TestConsole {
+ public:
+  RefreshRecordingConsole(Clock& clock, bool everyRefresh)
+      : TestConsole(clock), everyRefresh_(everyRefresh) {}
+  void Refresh() override {
+    if (everyRefresh_) Flush();
+  }
+
+ private:
+  bool everyRefresh_;
+};
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = std::filesystem::temp_directory_path().string() + "/tamzo-test-XXXXXX";
@@ -63,7 +79,7 @@ RunResult RunInProcess(const RunSetup& setup) {
   if (setup.faults) setup.faults(faulty);
   TestClock clock;
   clock.SetNow(setup.now);
-  TestConsole console(clock);
+  RefreshRecordingConsole console(clock, setup.snapshotEveryRefresh);
   if (setup.script) setup.script(console);
   Context ctx(faulty, console, clock, setup.env, setup.args);
   ctx.shareInstalled = setup.shareInstalled;

@@ -44,6 +44,8 @@ struct RunSetup {
   std::function<void(TestConsole&)> script;     ///< keys and mouse
   std::function<void(FaultyFileSystem&)> faults;  ///< failures to inject
   DateTime now{1994, 12, 21, 10, 5};
+  /// Also keep a snapshot at every refresh, for what the program shows only in passing.
+  bool snapshotEveryRefresh = false;
 };
 
 /// What an in-process run left.

@@ -1,0 +1,248 @@
+// Whole runs of the collection driver on boardgen boards; the work table is read back
+// with SQLite itself.
+#include "collect/conference_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "collect_board.h"
+
+namespace tamzo {
+namespace {
+
+using boardgen::Board;
+using boardgen::TitlePadding;
+using testing::CollectBoard;
+using testing::kConfDefFile;
+using testing::kGenericMenu;
+using testing::kWorkTable;
+using testing::Screens;
+using testing::StoredRow;
+using testing::StoredRows;
+
+const std::string kPrivate(1, '\0');
+constexpr char kPublic[] = "\x01";
+
+TEST(BuildConferenceMenu, StoresEveryColumnOfEachConfiguredConference) {
+  Board board;
+  board.menu_config_lines = {"0:Local",         "1-3:FidoNet", "5:", "12:My Network Name Is Long",
+                             "13:R\x82seau net", "14:Local"};
+  board.AddConference(0, "Main Board").Messages(4).Bulletins(1);
+  board.AddConference(1, "Fido Chat").Private().Security(1000).DoorCount(2).Directories(3);
+  board.AddConference(3, "Fido Sysops")
+      .Security(20)
+      .Messages(123456)
+      .Bulletins(1234)
+      .DoorCount(1000)
+      .Directories(10);
+  board.AddConference(4, "Unmapped").Messages(9);
+  board.AddConference(5, "Empty Net");
+  board.AddConference(12, "Long Net");
+  board.AddConference(13, "Caf\x82 \xB0\xB1");
+  board.AddConference(14, "Fourteen Chars").title_padding = TitlePadding::kBlank;
+  CollectBoard written(board);
+
+  ASSERT_EQ(written.Run({}).status, 0);
+
+  // Flags in the order FILESIN, MSGSIN, BLTSIN, DOORSIN: 254 counted, 250 none. Counts
+  // longer than their column keep their first digits.
+  const std::vector<StoredRow> expected = {
+      {"Main Board    ", 0, "Local         ", "\xFA", "\xFE", "\xFE", "\xFA", "4    ", "0  ",
+       "1  ", "0  ", 0, kPublic},
+      {"Fido Chat     ", 1, "FidoNet       ", "\xFE", "\xFA", "\xFA", "\xFE", "0    ", "3  ",
+       "0  ", "2  ", 1000, kPrivate},
+      {"Fido Sysops   ", 3, "FidoNet       ", "\xFE", "\xFE", "\xFE", "\xFE", "12345", "10 ",
+       "123", "100", 20, kPublic},
+      {"Empty Net     ", 5, "              ", "\xFA", "\xFA", "\xFA", "\xFA", "0    ", "0  ",
+       "0  ", "0  ", 0, kPublic},
+      {"Long Net      ", 12, "My Network Nam", "\xFA", "\xFA", "\xFA", "\xFA", "0    ", "0  ",
+       "0  ", "0  ", 0, kPublic},
+      {"Caf\x82 \xB0\xB1       ", 13, "R\x82seau net    ", "\xFA", "\xFA", "\xFA", "\xFA",
+       "0    ", "0  ", "0  ", "0  ", 0, kPublic},
+      {"Fourteen Chars", 14, "Local         ", "\xFA", "\xFA", "\xFA", "\xFA", "0    ", "0  ",
+       "0  ", "0  ", 0, kPublic},
+  };
+  EXPECT_EQ(StoredRows(written.Host(kWorkTable)), expected);
+  EXPECT_TRUE(written.TempFiles().empty());
+}
+
+TEST(BuildConferenceMenu, CreatesTheTableWithItsColumnsAndFiveIndexes) {
+  Board board;
+  board.menu_config_lines = {"0:Local"};
+  board.AddConference(0, "Main Board");
+  CollectBoard written(board);
+  ASSERT_EQ(written.Run({}).status, 0);
+
+  const auto db = written.Host(kWorkTable);
+  using testing::QueryText;
+  EXPECT_EQ(QueryText(db, "SELECT group_concat(name, ',') FROM pragma_table_info('TempConfTable')"),
+            "CONFNAME,CONFNUMBER,NETWORK,FILESIN,MSGSIN,BLTSIN,DOORSIN,ACTIVEMSGS,FILEAREAS,BLTS,"
+            "DOORS,REQSECLEVEL,PUBLICCONF");
+  const std::pair<const char*, const char*> indexes[] = {
+      {"Idx1", "CONFNUMBER"},
+      {"Idx2", "CONFNAME"},
+      {"Idx3", "NETWORK,CONFNUMBER"},
+      {"Idx4", "CONFNAME,NETWORK,CONFNUMBER"},
+      {"Idx5", "NETWORK"},
+  };
+  for (const auto& [index, columns] : indexes) {
+    EXPECT_EQ(QueryText(db, std::string("SELECT upper(group_concat(name, ',')) FROM "
+                                        "pragma_index_info('") +
+                                index + "')"),
+              columns)
+        << index;
+  }
+  EXPECT_EQ(QueryText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "5");
+}
+
+// Byte offset of a conference's title in the definition file.
+size_t TitleOffset(int conference) { return 2 + 548 * static_cast<size_t>(conference); }
+
+TEST(BuildConferenceMenu, TitleThatStripsToNothingIsNotDefined) {
+  Board board;
+  board.menu_config_lines = {"0-9:Net"};
+  board.AddConference(0, "Main Board");
+  board.AddConference(2, "").title_padding = TitlePadding::kBlank;  // 14 blanks
+  board.AddConference(3, "   ");                                   // blanks, then NULs
+  board.AddConference(4, "Hidden");                                // patched: NUL first
+  board.AddConference(5, "Short");                                 // patched: text after NUL
+  board.AddConference(6, "\t \t");
+  board.AddConference(7, "  Padded");
+  CollectBoard written(board);
+  std::string definitions = written.Read(kConfDefFile);
+  definitions[TitleOffset(4)] = '\0';
+  definitions.replace(TitleOffset(5), 14, std::string("Short\0Garbage!", 14));
+  written.Write(kConfDefFile, definitions);
+
+  testing::RunResult result = written.Run({}, {}, Screens::kEveryRefresh);
+
+  ASSERT_EQ(result.status, 0);
+  std::vector<int64_t> numbers;
+  std::vector<std::string> names;
+  for (const StoredRow& row : StoredRows(written.Host(kWorkTable))) {
+    numbers.push_back(row.confNumber);
+    names.push_back(row.confName);
+  }
+  EXPECT_EQ(numbers, (std::vector<int64_t>{0, 5, 7}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Main Board    ", "Short         ", "Padded        "}));
+  EXPECT_TRUE(result.Showed("Name     :   Not Defined"));
+  EXPECT_TRUE(result.Showed("Security :   N/A"));
+}
+
+struct AnnouncementCase {
+  const char* label;
+  std::function<void(const CollectBoard&)> damage;
+  const char* announcement;
+  std::vector<int64_t> rows;
+};
+
+// The announcement counts the file's length in records, less one; the scan reads whole
+// records after the 2-byte header only.
+TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
+  auto cut = [](size_t bytes) {
+    return [bytes](const CollectBoard& b) { b.Write(kConfDefFile, b.Read(kConfDefFile).substr(0, bytes)); };
+  };
+  const AnnouncementCase cases[] = {
+      {"eleven records", {}, "Scanning 10 Conferences...", {0, 3, 10}},
+      {"missing", [](const CollectBoard& b) { b.Remove(kConfDefFile); },
+       "Scanning -1 Conferences...", {}},
+      {"header only", cut(2), "Scanning -1 Conferences...", {}},
+      {"empty", cut(0), "Scanning -1 Conferences...", {}},
+      // 2 + 548 x 3 + 546 bytes: four records by length, three whole ones.
+      {"partial fourth record", cut(2 + 548 * 4 - 2), "Scanning 3 Conferences...", {0}},
+      {"partial first record", cut(2 + 547), "Scanning 0 Conferences...", {}},
+  };
+  for (const AnnouncementCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    Board board;
+    board.menu_config_lines = {"0-10:Net"};
+    board.AddConference(0, "Main Board");
+    board.AddConference(3, "Third");
+    board.AddConference(10, "Tenth");
+    CollectBoard written(board);
+    if (c.damage) c.damage(written);
+
+    testing::RunResult result = written.Run({}, {}, Screens::kEveryRefresh);
+
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.Showed(c.announcement));
+    std::vector<int64_t> numbers;
+    for (const StoredRow& row : StoredRows(written.Host(kWorkTable))) {
+      numbers.push_back(row.confNumber);
+    }
+    EXPECT_EQ(numbers, c.rows);
+    EXPECT_TRUE(written.Exists(kGenericMenu)) << "the menu is written even for no rows";
+    EXPECT_TRUE(written.Exists(kConfDefFile) || c.label == std::string("missing"))
+        << "a missing definition file is not created";
+  }
+}
+
+// "J" is bound by appending one 64-byte record to a conference's command list.
+TEST(BuildConferenceMenu, InstallsOnlyWhereTheAdditionalFileHasARecord) {
+  struct Case {
+    const char* label;
+    int addRecords;  // -1: as many as the definition file; -2: no file at all
+    std::vector<size_t> commandListSizes;
+  } cases[] = {
+      {"full additional file", -1, {64, 64, 64}},
+      {"one record", 1, {64, 0, 0}},
+      {"no additional file", -2, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Board board;
+    board.menu_config_lines = {"0-2:Net"};
+    board.AddConference(0, "Main Board").Commands();
+    board.AddConference(1, "Second").Commands();
+    board.AddConference(2, "Third").Commands();
+    if (c.addRecords == -2) {
+      board.write_add_file = false;
+    } else {
+      board.add_record_count = c.addRecords;
+    }
+    CollectBoard written(board);
+
+    ASSERT_EQ(written.Run({"/INSTALL"}).status, 0);
+
+    std::vector<size_t> sizes;
+    for (const char* list : {"C:\\PCB\\CONF0\\CMD.LST", "C:\\PCB\\CONF1\\CMD.LST",
+                             "C:\\PCB\\CONF2\\CMD.LST"}) {
+      sizes.push_back(written.Read(list).size());
+    }
+    EXPECT_EQ(sizes, c.commandListSizes);
+    EXPECT_EQ(StoredRows(written.Host(kWorkTable)).size(), 3u);
+  }
+}
+
+TEST(BuildConferenceMenu, StatusPanelCutsTheLevelAndShowsPrivacy) {
+  struct Case {
+    bool isPublic;
+    int security;
+    const char* securityShown;
+    const char* privateShown;
+  } cases[] = {
+      {true, 1000, "Security :   100", "Private  :   No"},
+      {false, 20, "Security :   20", "Private  :   Yes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.securityShown);
+    Board board;
+    board.menu_config_lines = {"7:Net"};
+    auto& conference = board.AddConference(7, "Only One").Security(c.security);
+    if (!c.isPublic) conference.Private();
+    CollectBoard written(board);
+
+    testing::RunResult result = written.Run({}, {}, Screens::kEveryRefresh);
+
+    ASSERT_EQ(result.status, 0);
+    EXPECT_TRUE(result.Showed(c.securityShown));
+    EXPECT_FALSE(result.Showed("Security :   1000"));
+    EXPECT_TRUE(result.Showed(c.privateShown));
+    ASSERT_EQ(StoredRows(written.Host(kWorkTable)).size(), 1u);
+    EXPECT_EQ(StoredRows(written.Host(kWorkTable))[0].reqSecLevel, c.security);
+  }
+}
+
+}  // namespace
+}  // namespace tamzo
