@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "collect_board.h"
 #include "run_harness.h"
 #include "unit_context.h"
 
@@ -225,6 +226,61 @@ TEST(ReadMenuConfig, TakesLfLineEndsAndALastLineWithoutEnd) {
   RunOptions options = ReadConfig({}, "", "1:One\n2:Two\r\n3:Three");
   EXPECT_EQ(options.cfgLineCount, 3);
   ExpectNetworks(options, {{1, "One"}, {2, "Two"}, {3, "Three"}});
+}
+
+// A board whose Tamzo.cfg maps conference 1 to "Default" and NET.CFG maps it to "FromNet".
+boardgen::Board OptionsBoard() {
+  boardgen::Board board;
+  board.menu_config_lines = {"1:Default"};
+  board.AddConference(1, "Chat");
+  return board;
+}
+
+TEST(ReadRunOptions, ConfigurationFileIsNamedInThePackageDirectory) {
+  for (const char* arg : {"/CNF:NET.CFG", "/cfg:net.cfg", "/CFG: NET.CFG "}) {
+    SCOPED_TRACE(arg);
+    testing::CollectBoard written(OptionsBoard());
+    written.Write("C:\\KORVATH\\NET.CFG", DosLines({"1:FromNet"}));
+
+    ASSERT_EQ(written.Run({arg}).status, 0);
+
+    std::vector<testing::StoredRow> rows = testing::StoredRows(written.Host(testing::kWorkTable));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].network, "FromNet       ");
+  }
+}
+
+// The file must exist, and a value with a path in it is refused without being opened;
+// either way the run ends before anything is written.
+TEST(ReadRunOptions, MissingOrPathLikeConfigurationFileIsFatal) {
+  const struct {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{}, "C:\\KORVATH\\TAMZO.CFG"},
+      {{"/CFG:C:\\X.CFG"}, "C:\\KORVATH\\C"},
+      {{"/CFG:"}, "C:\\KORVATH\\"},
+      {{"/CFG:SUB\\NET.CFG"}, "C:\\KORVATH\\SUB\\NET.CFG"},
+      {{"/CFG:..\\PCB\\NET.CFG"}, "C:\\KORVATH\\..\\PCB\\NET.CFG"},
+      {{"/CFG:..NET.CFG"}, "C:\\KORVATH\\..NET.CFG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    boardgen::Board board = OptionsBoard();
+    board.write_menu_config = !c.args.empty();
+    testing::CollectBoard written(board);
+    // Files that the refused values would reach if they were opened.
+    written.Write("C:\\KORVATH\\SUB\\NET.CFG", DosLines({"1:Sub"}));
+    written.Write("C:\\PCB\\NET.CFG", DosLines({"1:Outside"}));
+    written.Write("C:\\KORVATH\\..NET.CFG", DosLines({"1:Dots"}));
+
+    testing::RunResult result = written.Run(c.args);
+
+    EXPECT_EQ(result.status, 5);
+    EXPECT_TRUE(result.Showed("  " + std::string(c.named) + " was not found.")) << result.screen;
+    EXPECT_FALSE(written.Exists(testing::kWorkTable));
+    EXPECT_FALSE(written.Exists(testing::kGenericMenu));
+  }
 }
 
 }  // namespace

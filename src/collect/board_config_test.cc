@@ -1,0 +1,177 @@
+#include "collect/board_config.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "collect_board.h"
+#include "unit_context.h"
+
+namespace tamzo {
+namespace {
+
+using testing::CollectBoard;
+using testing::UnitContext;
+
+// Line 8 "100", line 31 D:\PCB\MAIN\LCLCNAME, line 42 D:\PCB\GEN\CNFN; LF line ends.
+constexpr char kInstallDat[] = "verta1878_pcbirc/pcb1541/install/DATA/default/PCBOARD.DAT";
+// Line 8 "110", line 31 D:\TEST\PCB\MAIN\CNAMES, line 42 empty; LF line ends.
+constexpr char kFidoUtilDat[] = "verta1878_pcbirc/pcb154/MAIN/SOURCE/MISC/FIDOUTIL/PCBOARD.DAT";
+
+std::string RealFile(const std::string& relative) {
+  std::ifstream in(std::string(TAMZO_SOURCE_DIR) + "/tests/data/realdata/" + relative,
+                   std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct NamingCase {
+  const char* dat;
+  const char* commandLine;
+  std::string menuFile;
+  std::string secLevel;
+  bool allConfs;
+};
+
+TEST(ReadBoardConfig, NamesTheMenuFileFromLine42AndTheLevel) {
+  const std::string install = "D:\\PCB\\GEN\\CNFN";
+  const std::string ppe = "C:\\KORVATH\\CNFN";
+  const NamingCase cases[] = {
+      {kInstallDat, "", install, "", false},
+      {kInstallDat, "/SEC:20", install + "20", "20", false},
+      {kInstallDat, "/SEC:ALL", install + "100", "100", true},
+      // Equal to line 8: the same file; the driver then lists every conference.
+      {kInstallDat, "/SEC:100", install + "100", "100", false},
+      // Only the level's integer value reaches the file name.
+      {kInstallDat, "/SEC:110X", install + "110", "110X", false},
+      {kInstallDat, "/SEC:020", install + "20", "020", false},
+      {kInstallDat, "/SEC:-5", install, "-5", false},
+      {kInstallDat, "/SORTCMD:2:20", install + "20", "20", false},
+      {kInstallDat, "/PPE", ppe, "", false},
+      {kInstallDat, "/PPE /SEC:20", ppe + "20", "20", false},
+      {kInstallDat, "/PPE /SEC:ALL", ppe + "100", "100", true},
+      {kInstallDat, "/PPE /SEC:-5", ppe, "-5", false},
+      {kFidoUtilDat, "", "", "", false},
+      {kFidoUtilDat, "/SEC:20", "20", "20", false},
+      {kFidoUtilDat, "/SEC:ALL", "110", "110", true},
+      {kFidoUtilDat, "/PPE /SEC:ALL", ppe + "110", "110", true},
+  };
+  for (const NamingCase& c : cases) {
+    SCOPED_TRACE(std::string(c.dat) + " " + c.commandLine);
+    UnitContext unit;
+    unit.ctx.programDir = "C:\\KORVATH\\";
+    unit.dir.Write("PCB/PCBOARD.DAT", RealFile(c.dat));
+    RunOptions options;
+    ParseCommandLine(unit.ctx, c.commandLine, options);
+    NormaliseSecurity(options);
+
+    BoardConfig config = ReadBoardConfig(unit.ctx, options, "C:\\PCB" + std::string(43, ' '));
+
+    EXPECT_EQ(config.menuFile, c.menuFile);
+    EXPECT_EQ(options.secLevel, c.secLevel);
+    EXPECT_EQ(options.allConfs, c.allConfs);
+  }
+}
+
+TEST(ReadBoardConfig, TakesLevelAndConferenceFilesFromRealFiles) {
+  const struct {
+    const char* dat;
+    const char* level;
+    const char* base;
+  } cases[] = {
+      {kInstallDat, "100", "D:\\PCB\\MAIN\\LCLCNAME"},
+      {kFidoUtilDat, "110", "D:\\TEST\\PCB\\MAIN\\CNAMES"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dat);
+    UnitContext unit;
+    unit.dir.Write("PCB/PCBOARD.DAT", RealFile(c.dat));
+    RunOptions options;
+    BoardConfig config = ReadBoardConfig(unit.ctx, options, "C:\\PCB");
+    EXPECT_EQ(config.allConfsLevel, c.level);
+    EXPECT_EQ(config.confDefFile, std::string(c.base) + ".@@@");
+    EXPECT_EQ(config.confAddFile, std::string(c.base) + ".ADD");
+  }
+}
+
+// A board on drive D named by the real PCBOARD.DAT (line 8 "100"), with one private
+// conference that only a menu of every conference lists.
+boardgen::Board RealDatBoard() {
+  boardgen::Board board;
+  board.sysop_level = "100";
+  board.conference_files = "D:\\PCB\\MAIN\\LCLCNAME";
+  board.menu_file = "D:\\PCB\\GEN\\CNFN";
+  board.menu_config_lines = {"0-1:Local"};
+  board.AddConference(0, "Main Board");
+  board.AddConference(1, "Secret Room").Private();
+  return board;
+}
+
+TEST(BuildConferenceMenu, LevelOfLine8ListsEveryConference) {
+  const struct {
+    std::vector<std::string> args;
+    const char* menuFile;
+    bool listsPrivate;
+  } cases[] = {
+      {{}, "D:\\PCB\\GEN\\CNFN", false},
+      {{"/SEC:20"}, "D:\\PCB\\GEN\\CNFN20", false},
+      {{"/SEC:ALL"}, "D:\\PCB\\GEN\\CNFN100", true},
+      {{"/SEC:100"}, "D:\\PCB\\GEN\\CNFN100", true},
+      {{"/PPE", "/SEC:100"}, "C:\\KORVATH\\CNFN100", true},
+      {{"/SEC:-5"}, "D:\\PCB\\GEN\\CNFN", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menuFile + ::testing::PrintToString(c.args));
+    CollectBoard written(RealDatBoard());
+    written.Write("C:\\PCB\\PCBOARD.DAT", RealFile(kInstallDat));
+
+    ASSERT_EQ(written.Run(c.args).status, 0);
+
+    ASSERT_TRUE(written.Exists(c.menuFile));
+    std::string text = written.Read(std::string(c.menuFile) + ".TXT");
+    EXPECT_NE(text.find("Main Board"), std::string::npos);
+    EXPECT_EQ(text.find("Secret Room") != std::string::npos, c.listsPrivate);
+  }
+}
+
+TEST(BuildConferenceMenu, PcboardDatNeedsFortyTwoLines) {
+  const struct {
+    int lines;
+    int status;
+  } cases[] = {{41, 62}, {42, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    boardgen::Board board;
+    board.pcboard_line_count = c.lines;
+    board.menu_config_lines = {"0:Local"};
+    board.AddConference(0, "Main Board");
+    CollectBoard written(board);
+
+    testing::RunResult result = written.Run({});
+
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.Showed("Misc Error =  62"), c.status == 62);
+    EXPECT_EQ(written.Exists(testing::kGenericMenu), c.status == 0);
+    EXPECT_EQ(written.Exists(testing::kWorkTable), c.status == 0);
+  }
+}
+
+TEST(BuildConferenceMenu, MissingPcboardDatIsAFatalFileMessage) {
+  boardgen::Board board;
+  board.menu_config_lines = {"0:Local"};
+  board.AddConference(0, "Main Board");
+  CollectBoard written(board);
+  written.Remove("C:\\PCB\\PCBOARD.DAT");
+
+  testing::RunResult result = written.Run({});
+
+  EXPECT_EQ(result.status, 5);
+  EXPECT_TRUE(result.Showed("  C:\\PCB\\PCBOARD.DAT was not found.")) << result.screen;
+  EXPECT_FALSE(written.Exists(testing::kWorkTable));
+  EXPECT_FALSE(written.Exists(testing::kGenericMenu));
+}
+
+}  // namespace
+}  // namespace tamzo
