@@ -244,5 +244,117 @@ TEST(BuildConferenceMenu, StatusPanelCutsTheLevelAndShowsPrivacy) {
   }
 }
 
+// Records are read in chunks; conferences on both sides of every chunk boundary must
+// come out under their own numbers.
+TEST(BuildConferenceMenu, ScansEveryRecordOfALargeFile) {
+  const std::vector<int64_t> defined = {0, 1, 255, 256, 257, 511, 512, 513, 767, 768, 999};
+  Board board;
+  board.menu_config_lines = {"0-999:Net"};
+  for (int64_t n : defined) board.AddConference(static_cast<int>(n), "Conf " + std::to_string(n));
+  CollectBoard written(board);
+
+  testing::RunResult result = written.Run({}, {}, Screens::kEveryRefresh);
+
+  ASSERT_EQ(result.status, 0);
+  EXPECT_TRUE(result.Showed("Scanning 999 Conferences..."));
+  std::vector<int64_t> numbers;
+  for (const StoredRow& row : StoredRows(written.Host(kWorkTable))) {
+    numbers.push_back(row.confNumber);
+    std::string name = "Conf " + std::to_string(row.confNumber);
+    EXPECT_EQ(row.confName, name + std::string(14 - name.size(), ' '));
+  }
+  EXPECT_EQ(numbers, defined);
+}
+
+// The package configuration names the PCBoard directory; a short or missing one brings
+// the mismatch notice and the run goes on with what it has (blanks for a missing one,
+// so PCBOARD.DAT is looked for in the root of the current drive).
+TEST(BuildConferenceMenu, ShortPackageConfigurationIsNotedAndTheRunGoesOn) {
+  const struct {
+    const char* label;
+    std::function<void(const CollectBoard&)> prepare;
+    int status;
+  } cases[] = {
+      {"forty bytes",
+       [](const CollectBoard& b) {
+         b.Write("C:\\KORVATH\\Korvath.cfg", b.Read("C:\\KORVATH\\Korvath.cfg").substr(0, 40));
+       },
+       0},
+      {"missing", [](const CollectBoard& b) { b.Remove("C:\\KORVATH\\Korvath.cfg"); }, 5},
+      {"missing, PCBOARD.DAT in the root",
+       [](const CollectBoard& b) {
+         b.Remove("C:\\KORVATH\\Korvath.cfg");
+         b.Write("C:\\PCBOARD.DAT", b.Read("C:\\PCB\\PCBOARD.DAT"));
+       },
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Board board;
+    board.menu_config_lines = {"0:Local"};
+    board.AddConference(0, "Main Board");
+    CollectBoard written(board);
+    c.prepare(written);
+
+    testing::RunResult result = written.Run({});
+
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.Showed("Korvath Package Mismatch"));
+    if (c.status == 5) {
+      EXPECT_TRUE(result.Showed("  \\PCBOARD.DAT was not found.")) << result.screen;
+    } else {
+      EXPECT_EQ(StoredRows(written.Host(kWorkTable)).size(), 1u);
+    }
+  }
+}
+
+// Row 2 of the status window (inner columns 1-77) as the final screen shows it.
+std::string OutputTypeRow(const std::string& screen) {
+  size_t start = 0;
+  for (int row = 1; row < 6; ++row) start = screen.find('\n', start) + 1;
+  std::string line = screen.substr(start, screen.find('\n', start) - start);
+  const std::string border = "\xE2\x94\x82";  // the frame's vertical line in UTF-8
+  if (!line.starts_with(border) || !line.ends_with(border)) return "no frame: " + line;
+  return line.substr(border.size(), line.size() - 2 * border.size());
+}
+
+TEST(BuildConferenceMenu, OutputLinesShowTheLastCharactersOfTheMenuNames) {
+  const struct {
+    const char* menuFile;
+    std::vector<std::string> args;
+    std::string textRow;
+    std::string typeRow;
+  } cases[] = {
+      {"C:\\PCB\\GEN\\CNFN", {},
+       "    Output Text : C:\\PCB\\GEN\\CNFN.TXT",
+       "    Output CNFN : C:\\PCB\\GEN\\CNFN" + std::string(21, ' ') + "Output Type : Non PPE  "},
+      {"C:\\PCB\\GEN\\CNFN", {"/PPE"},
+       "    Output Text : C:\\KORVATH\\CNFN.TXT",
+       "    Output CNFN : C:\\KORVATH\\CNFN" + std::string(21, ' ') + "Output Type : PPE      "},
+      // 40 characters reach column 58 and overwrite the start of "Output Type :".
+      {"C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\CNFN", {},
+       "    Output Text : C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\CNFN.TXT",
+       "    Output CNFN : C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\CNFNut Type : Non PPE  "},
+      // 46 and 50 characters: the last 45 of each, which reach column 63.
+      {"C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\EXTRA\\CNFN", {},
+       "    Output Text : B\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\EXTRA\\CNFN.TXT",
+       "    Output CNFN : :\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\EXTRA\\CNFNpe : Non PPE  "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.menuFile + ::testing::PrintToString(c.args));
+    Board board;
+    board.menu_file = c.menuFile;
+    board.menu_config_lines = {"0:Local"};
+    board.AddConference(0, "Main Board");
+    CollectBoard written(board);
+
+    testing::RunResult result = written.Run(c.args);
+
+    ASSERT_EQ(result.status, 0);
+    EXPECT_NE(result.screen.find(c.textRow + " "), std::string::npos) << result.screen;
+    EXPECT_EQ(OutputTypeRow(result.screen), c.typeRow);
+  }
+}
+
 }  // namespace
 }  // namespace tamzo

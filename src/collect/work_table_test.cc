@@ -1,0 +1,212 @@
+// The work table across runs: what a sort-only run needs, and what a failed run leaves.
+#include "collect/work_table.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+#include "collect_board.h"
+
+namespace tamzo {
+namespace {
+
+using testing::CollectBoard;
+using testing::kConfDefFile;
+using testing::kGenericMenu;
+using testing::kWorkTable;
+using testing::StoredRows;
+
+const std::string kGenericText = std::string(kGenericMenu) + ".TXT";
+
+// Conferences with every kind of list; the first run maps only conference 0, so that
+// the files of a later run over all of them differ from the previous ones.
+boardgen::Board ListsBoard(int conferences = 7) {
+  boardgen::Board board;
+  board.menu_config_lines = {"0:Local"};
+  for (int n = 0; n < conferences; ++n) {
+    board.AddConference(n, "Conference " + std::to_string(n))
+        .Messages(n)
+        .Bulletins(n)
+        .DoorCount(n)
+        .Directories(n)
+        .Commands();
+  }
+  return board;
+}
+
+// The board's outputs as one run left them.
+struct Outputs {
+  std::string workTable;
+  std::string menu;
+  std::string text;
+  bool operator==(const Outputs&) const = default;
+};
+
+Outputs OutputsOf(const CollectBoard& board) {
+  return {board.Read(kWorkTable), board.Read(kGenericMenu), board.Read(kGenericText)};
+}
+
+void MapAllConferences(const CollectBoard& board) {
+  board.Write("C:\\KORVATH\\Tamzo.cfg", testing::DosLines({"0-6:Net"}));
+}
+
+TEST(WorkTable, FailedScanLeavesThePreviousFilesAsTheyWere) {
+  const struct {
+    const char* label;
+    std::function<void(const CollectBoard&)> prepare;
+    std::function<void(FaultyFileSystem&)> faults;
+    int status;
+  } cases[] = {
+      {"doors list of conference 5 missing",
+       [](const CollectBoard& b) { b.Remove("C:\\PCB\\CONF5\\DOORS.LST"); }, {}, 53},
+      {"device error reading the additional file", {},
+       [](FaultyFileSystem& f) { f.Arm(unsigned(FsOp::kRead), 1, kDeviceIo, FaultSpan::kOnce, "CNAMES.ADD"); },
+       57},
+      {"device error on the bulletin list of conference 4", {},
+       [](FaultyFileSystem& f) {
+         f.Arm(unsigned(FsOp::kAll), 1, kDeviceIo, FaultSpan::kOnce, "CONF4\\BLT.LST");
+       },
+       57},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CollectBoard written(ListsBoard());
+    ASSERT_EQ(written.Run({}).status, 0);
+    const Outputs previous = OutputsOf(written);
+    ASSERT_EQ(StoredRows(written.Host(kWorkTable)).size(), 1u);
+    MapAllConferences(written);
+    if (c.prepare) c.prepare(written);
+
+    EXPECT_EQ(written.Run({}, c.faults).status, c.status);
+
+    EXPECT_TRUE(OutputsOf(written) == previous);
+    EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
+  }
+}
+
+// Every file operation of a run in turn fails once (a device error, or a lock that a
+// retry gets past) or from then on. Whatever fails, each output is either the previous
+// one or the new one, the work table is a whole table, and nothing temporary is left.
+TEST(WorkTable, FaultAtAnyOperationLeavesOldOrNewFilesAndNoTemporaries) {
+  CollectBoard written(ListsBoard(3));
+  ASSERT_EQ(written.Run({}).status, 0);
+  const Outputs previous = OutputsOf(written);
+  const auto previousRows = StoredRows(written.Host(kWorkTable));
+  MapAllConferences(written);
+  ASSERT_EQ(written.Run({}).status, 0);
+  const Outputs next = OutputsOf(written);
+  const auto nextRows = StoredRows(written.Host(kWorkTable));
+  ASSERT_EQ(nextRows.size(), 3u);
+
+  const struct {
+    int code;
+    FaultSpan span;
+  } faults[] = {{kDeviceIo, FaultSpan::kOnce},
+                {kDeviceIo, FaultSpan::kFromThenOn},
+                {kPermissionDenied, FaultSpan::kOnce}};
+  for (const auto& fault : faults) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE("code " + std::to_string(fault.code) + " at operation " + std::to_string(nth));
+      written.Write(kWorkTable, previous.workTable);
+      written.Write(kGenericMenu, previous.menu);
+      written.Write(kGenericText, previous.text);
+
+      testing::RunResult result = written.Run({}, [&](FaultyFileSystem& f) {
+        f.Arm(unsigned(FsOp::kAll), nth, fault.code, fault.span);
+      });
+      if (!result.faultFired) break;
+
+      const Outputs now = OutputsOf(written);
+      EXPECT_TRUE(now.menu == previous.menu || now.menu == next.menu);
+      EXPECT_TRUE(now.text == previous.text || now.text == next.text);
+      const auto rows = StoredRows(written.Host(kWorkTable));
+      EXPECT_TRUE(rows == previousRows || rows == nextRows);
+      if (result.status == 0 || fault.code == kPermissionDenied) {
+        EXPECT_EQ(result.status, 0) << "a lock that goes away is waited out";
+        EXPECT_TRUE(now.menu == next.menu && now.text == next.text && rows == nextRows);
+      }
+      if (now.menu == next.menu) {
+        EXPECT_EQ(rows, nextRows) << "a new menu comes from a new table";
+      }
+      EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
+      if (HasFailure()) return;
+    }
+  }
+}
+
+TEST(WorkTable, SortOnlyRunNeedsTheWorkTableAndTouchesNoMenuWithoutIt) {
+  const struct {
+    const char* label;
+    std::function<void(const CollectBoard&, const std::string& table)> make;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"missing", [](const CollectBoard& b, const std::string&) { b.Remove(kWorkTable); }, 5,
+       "  C:\\KORVATH\\CMENU.MDB was not found."},
+      {"garbage", [](const CollectBoard& b, const std::string&) {
+         b.Write(kWorkTable, "This is not a work table.\r\n\x1A");
+       },
+       80, "Not a Korvath work table:"},
+      {"empty", [](const CollectBoard& b, const std::string&) { b.Write(kWorkTable, ""); }, 80,
+       "Not a Korvath work table:"},
+      {"truncated", [](const CollectBoard& b, const std::string& table) {
+         b.Write(kWorkTable, table.substr(0, table.size() / 2));
+       },
+       80, "Not a Korvath work table:"},
+      {"another program's database", [](const CollectBoard& b, const std::string&) {
+         b.Remove(kWorkTable);
+         sqlite3* db = nullptr;
+         sqlite3_open(b.Host(kWorkTable).c_str(), &db);
+         sqlite3_exec(db, "CREATE TABLE Messages (Id INTEGER, Body TEXT)", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       },
+       80, "Not a Korvath work table:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    boardgen::Board board = ListsBoard();
+    board.menu_config_lines = {"0-6:Net"};
+    CollectBoard written(board);
+    ASSERT_EQ(written.Run({}).status, 0);
+    c.make(written, written.Read(kWorkTable));
+    const Outputs previous = OutputsOf(written);
+
+    testing::RunResult result = written.Run({"/SORTCMD:2"});
+
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_TRUE(result.Showed(c.message)) << result.screen;
+    if (c.status == 80) {
+      EXPECT_TRUE(result.Showed("C:\\KORVATH\\CMENU.MDB")) << result.screen;
+    }
+    EXPECT_TRUE(OutputsOf(written) == previous);
+    EXPECT_EQ(written.Exists(kWorkTable), c.status != 5) << "a missing table is not created";
+    EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
+  }
+}
+
+TEST(WorkTable, SortOnlyRunRewritesTheMenuFromTheKeptTableAlone) {
+  boardgen::Board board = ListsBoard();
+  board.menu_config_lines = {"0-6:Net"};
+  CollectBoard written(board);
+  ASSERT_EQ(written.Run({"/SEC:10"}).status, 0);
+  const auto rows = StoredRows(written.Host(kWorkTable));
+  ASSERT_EQ(rows.size(), 7u);
+  // Nothing that the scan reads is there any more.
+  written.Remove(kConfDefFile);
+  written.Remove("C:\\PCB\\MAIN\\CNAMES.ADD");
+  for (int n = 0; n < 7; ++n) written.Remove("C:\\PCB\\CONF" + std::to_string(n) + "\\DOORS.LST");
+
+  testing::RunResult result = written.Run({"/SORTCMD:2", "/INSTALL"});
+
+  ASSERT_EQ(result.status, 0);
+  EXPECT_FALSE(written.Exists(kConfDefFile)) << "the definition file is not read or created";
+  EXPECT_EQ(StoredRows(written.Host(kWorkTable)), rows);
+  EXPECT_NE(written.Read(kGenericText).find("Conference 6"), std::string::npos);
+  EXPECT_EQ(written.Read("C:\\PCB\\CONF3\\CMD.LST"), "") << "a sort-only run installs nothing";
+  EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tamzo
