@@ -13,8 +13,7 @@ CollectBoard::CollectBoard(const boardgen::Board& board)
     : written_(boardgen::WriteBoard(board, dir_.path() / "board")) {}
 
 RunResult CollectBoard::Run(std::vector<std::string> args,
-                            std::function<void(FaultyFileSystem&)> faults,
-                            Screens screens) const {
+                            std::function<void(FaultyFileSystem&)> faults, Screens screens) const {
   RunSetup setup;
   setup.drives = written_.korvath_drives;
   setup.env = {"KORVATH=" + written_.korvath, "KORVATH_DRIVES=" + written_.korvath_drives};
@@ -25,7 +24,9 @@ RunResult CollectBoard::Run(std::vector<std::string> args,
   return RunInProcess(setup);
 }
 
-fs::path CollectBoard::Host(std::string_view dosPath) const { return written_.HostPath(dosPath); }
+fs::path CollectBoard::Host(std::string_view dosPath) const {
+  return written_.HostPath(dosPath);
+}
 
 std::string CollectBoard::Read(std::string_view dosPath) const {
   return boardgen::ReadFileBytes(Host(dosPath));
@@ -37,9 +38,13 @@ void CollectBoard::Write(std::string_view dosPath, const std::string& bytes) con
   std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-bool CollectBoard::Exists(std::string_view dosPath) const { return fs::exists(Host(dosPath)); }
+bool CollectBoard::Exists(std::string_view dosPath) const {
+  return fs::exists(Host(dosPath));
+}
 
-void CollectBoard::Remove(std::string_view dosPath) const { fs::remove(Host(dosPath)); }
+void CollectBoard::Remove(std::string_view dosPath) const {
+  fs::remove(Host(dosPath));
+}
 
 std::vector<std::string> CollectBoard::TempFiles() const {
   std::vector<std::string> found;
@@ -67,9 +72,9 @@ void PrintTo(const StoredRow& row, std::ostream* out) {
   *out << "{";
   text(row.confName);
   *out << row.confNumber << ' ';
-  for (const std::string* column : {&row.network, &row.filesIn, &row.msgsIn, &row.bltsIn,
-                                    &row.doorsIn, &row.activeMsgs, &row.fileAreas, &row.blts,
-                                    &row.doors}) {
+  for (const std::string* column :
+       {&row.network, &row.filesIn, &row.msgsIn, &row.bltsIn, &row.doorsIn, &row.activeMsgs,
+        &row.fileAreas, &row.blts, &row.doors}) {
     text(*column);
   }
   *out << row.reqSecLevel << ' ';
@@ -118,10 +123,10 @@ int64_t Integer(sqlite3_stmt* s, int column) {
 
 std::vector<StoredRow> StoredRows(const fs::path& database) {
   Database db(database);
-  sqlite3_stmt* s =
-      db.Prepare("SELECT CONFNAME, CONFNUMBER, NETWORK, FILESIN, MSGSIN, BLTSIN, DOORSIN, "
-                 "ACTIVEMSGS, FILEAREAS, BLTS, DOORS, REQSECLEVEL, PUBLICCONF "
-                 "FROM TempConfTable ORDER BY rowid");
+  sqlite3_stmt* s = db.Prepare(
+      "SELECT CONFNAME, CONFNUMBER, NETWORK, FILESIN, MSGSIN, BLTSIN, DOORSIN, "
+      "ACTIVEMSGS, FILEAREAS, BLTS, DOORS, REQSECLEVEL, PUBLICCONF "
+      "FROM TempConfTable ORDER BY rowid");
   std::vector<StoredRow> rows;
   while (sqlite3_step(s) == SQLITE_ROW) {
     rows.push_back({Text(s, 0), Integer(s, 1), Text(s, 2), Text(s, 3), Text(s, 4), Text(s, 5),

@@ -24,8 +24,7 @@ class CollectBoard {
   explicit CollectBoard(const boardgen::Board& board);
 
   /// Runs tamzo in-process from the PCBoard directory with these arguments.
-  RunResult Run(std::vector<std::string> args,
-                std::function<void(FaultyFileSystem&)> faults = {},
+  RunResult Run(std::vector<std::string> args, std::function<void(FaultyFileSystem&)> faults = {},
                 Screens screens = Screens::kAtWaits) const;
   /// The host path of a DOS path of the board.
   std::filesystem::path Host(std::string_view dosPath) const;

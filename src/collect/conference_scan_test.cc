@@ -26,7 +26,7 @@ constexpr char kPublic[] = "\x01";
 
 TEST(BuildConferenceMenu, StoresEveryColumnOfEachConfiguredConference) {
   Board board;
-  board.menu_config_lines = {"0:Local",         "1-3:FidoNet", "5:", "12:My Network Name Is Long",
+  board.menu_config_lines = {"0:Local",          "1-3:FidoNet", "5:", "12:My Network Name Is Long",
                              "13:R\x82seau net", "14:Local"};
   board.AddConference(0, "Main Board").Messages(4).Bulletins(1);
   board.AddConference(1, "Fido Chat").Private().Security(1000).DoorCount(2).Directories(3);
@@ -48,18 +48,18 @@ TEST(BuildConferenceMenu, StoresEveryColumnOfEachConfiguredConference) {
   // Flags in the order FILESIN, MSGSIN, BLTSIN, DOORSIN: 254 counted, 250 none. Counts
   // longer than their column keep their first digits.
   const std::vector<StoredRow> expected = {
-      {"Main Board    ", 0, "Local         ", "\xFA", "\xFE", "\xFE", "\xFA", "4    ", "0  ",
-       "1  ", "0  ", 0, kPublic},
-      {"Fido Chat     ", 1, "FidoNet       ", "\xFE", "\xFA", "\xFA", "\xFE", "0    ", "3  ",
-       "0  ", "2  ", 1000, kPrivate},
-      {"Fido Sysops   ", 3, "FidoNet       ", "\xFE", "\xFE", "\xFE", "\xFE", "12345", "10 ",
-       "123", "100", 20, kPublic},
-      {"Empty Net     ", 5, "              ", "\xFA", "\xFA", "\xFA", "\xFA", "0    ", "0  ",
-       "0  ", "0  ", 0, kPublic},
+      {"Main Board    ", 0, "Local         ", "\xFA", "\xFE", "\xFE", "\xFA", "4    ", "0  ", "1  ",
+       "0  ", 0, kPublic},
+      {"Fido Chat     ", 1, "FidoNet       ", "\xFE", "\xFA", "\xFA", "\xFE", "0    ", "3  ", "0  ",
+       "2  ", 1000, kPrivate},
+      {"Fido Sysops   ", 3, "FidoNet       ", "\xFE", "\xFE", "\xFE", "\xFE", "12345", "10 ", "123",
+       "100", 20, kPublic},
+      {"Empty Net     ", 5, "              ", "\xFA", "\xFA", "\xFA", "\xFA", "0    ", "0  ", "0  ",
+       "0  ", 0, kPublic},
       {"Long Net      ", 12, "My Network Nam", "\xFA", "\xFA", "\xFA", "\xFA", "0    ", "0  ",
        "0  ", "0  ", 0, kPublic},
-      {"Caf\x82 \xB0\xB1       ", 13, "R\x82seau net    ", "\xFA", "\xFA", "\xFA", "\xFA",
-       "0    ", "0  ", "0  ", "0  ", 0, kPublic},
+      {"Caf\x82 \xB0\xB1       ", 13, "R\x82seau net    ", "\xFA", "\xFA", "\xFA", "\xFA", "0    ",
+       "0  ", "0  ", "0  ", 0, kPublic},
       {"Fourteen Chars", 14, "Local         ", "\xFA", "\xFA", "\xFA", "\xFA", "0    ", "0  ",
        "0  ", "0  ", 0, kPublic},
   };
@@ -97,16 +97,18 @@ TEST(BuildConferenceMenu, CreatesTheTableWithItsColumnsAndFiveIndexes) {
 }
 
 // Byte offset of a conference's title in the definition file.
-size_t TitleOffset(int conference) { return 2 + 548 * static_cast<size_t>(conference); }
+size_t TitleOffset(int conference) {
+  return 2 + 548 * static_cast<size_t>(conference);
+}
 
 TEST(BuildConferenceMenu, TitleThatStripsToNothingIsNotDefined) {
   Board board;
   board.menu_config_lines = {"0-9:Net"};
   board.AddConference(0, "Main Board");
   board.AddConference(2, "").title_padding = TitlePadding::kBlank;  // 14 blanks
-  board.AddConference(3, "   ");                                   // blanks, then NULs
-  board.AddConference(4, "Hidden");                                // patched: NUL first
-  board.AddConference(5, "Short");                                 // patched: text after NUL
+  board.AddConference(3, "   ");                                    // blanks, then NULs
+  board.AddConference(4, "Hidden");                                 // patched: NUL first
+  board.AddConference(5, "Short");                                  // patched: text after NUL
   board.AddConference(6, "\t \t");
   board.AddConference(7, "  Padded");
   CollectBoard written(board);
@@ -125,7 +127,8 @@ TEST(BuildConferenceMenu, TitleThatStripsToNothingIsNotDefined) {
     names.push_back(row.confName);
   }
   EXPECT_EQ(numbers, (std::vector<int64_t>{0, 5, 7}));
-  EXPECT_EQ(names, (std::vector<std::string>{"Main Board    ", "Short         ", "Padded        "}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Main Board    ", "Short         ", "Padded        "}));
   EXPECT_TRUE(result.Showed("Name     :   Not Defined"));
   EXPECT_TRUE(result.Showed("Security :   N/A"));
 }
@@ -141,12 +144,16 @@ struct AnnouncementCase {
 // records after the 2-byte header only.
 TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
   auto cut = [](size_t bytes) {
-    return [bytes](const CollectBoard& b) { b.Write(kConfDefFile, b.Read(kConfDefFile).substr(0, bytes)); };
+    return [bytes](const CollectBoard& b) {
+      b.Write(kConfDefFile, b.Read(kConfDefFile).substr(0, bytes));
+    };
   };
   const AnnouncementCase cases[] = {
       {"eleven records", {}, "Scanning 10 Conferences...", {0, 3, 10}},
-      {"missing", [](const CollectBoard& b) { b.Remove(kConfDefFile); },
-       "Scanning -1 Conferences...", {}},
+      {"missing",
+       [](const CollectBoard& b) { b.Remove(kConfDefFile); },
+       "Scanning -1 Conferences...",
+       {}},
       {"header only", cut(2), "Scanning -1 Conferences...", {}},
       {"empty", cut(0), "Scanning -1 Conferences...", {}},
       // 2 + 548 x 3 + 546 bytes: four records by length, three whole ones.
@@ -206,8 +213,8 @@ TEST(BuildConferenceMenu, InstallsOnlyWhereTheAdditionalFileHasARecord) {
     ASSERT_EQ(written.Run({"/INSTALL"}).status, 0);
 
     std::vector<size_t> sizes;
-    for (const char* list : {"C:\\PCB\\CONF0\\CMD.LST", "C:\\PCB\\CONF1\\CMD.LST",
-                             "C:\\PCB\\CONF2\\CMD.LST"}) {
+    for (const char* list :
+         {"C:\\PCB\\CONF0\\CMD.LST", "C:\\PCB\\CONF1\\CMD.LST", "C:\\PCB\\CONF2\\CMD.LST"}) {
       sizes.push_back(written.Read(list).size());
     }
     EXPECT_EQ(sizes, c.commandListSizes);
@@ -325,18 +332,22 @@ TEST(BuildConferenceMenu, OutputLinesShowTheLastCharactersOfTheMenuNames) {
     std::string textRow;
     std::string typeRow;
   } cases[] = {
-      {"C:\\PCB\\GEN\\CNFN", {},
+      {"C:\\PCB\\GEN\\CNFN",
+       {},
        "    Output Text : C:\\PCB\\GEN\\CNFN.TXT",
        "    Output CNFN : C:\\PCB\\GEN\\CNFN" + std::string(21, ' ') + "Output Type : Non PPE  "},
-      {"C:\\PCB\\GEN\\CNFN", {"/PPE"},
+      {"C:\\PCB\\GEN\\CNFN",
+       {"/PPE"},
        "    Output Text : C:\\KORVATH\\CNFN.TXT",
        "    Output CNFN : C:\\KORVATH\\CNFN" + std::string(21, ' ') + "Output Type : PPE      "},
       // 40 characters reach column 58 and overwrite the start of "Output Type :".
-      {"C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\CNFN", {},
+      {"C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\CNFN",
+       {},
        "    Output Text : C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\CNFN.TXT",
        "    Output CNFN : C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\CNFNut Type : Non PPE  "},
       // 46 and 50 characters: the last 45 of each, which reach column 63.
-      {"C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\EXTRA\\CNFN", {},
+      {"C:\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\EXTRA\\CNFN",
+       {},
        "    Output Text : B\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\EXTRA\\CNFN.TXT",
        "    Output CNFN : :\\PCB\\GEN\\LONGER\\FOLDER\\NAMES\\MENU\\EXTRA\\CNFNpe : Non PPE  "},
   };

@@ -43,8 +43,8 @@ struct LengthCase {
 };
 
 TEST(BulletinCount, CountsWholeRecordsOfThirtyBytes) {
-  const LengthCase cases[] = {{0, "0  "},       {59, "1  "},   {60, "2  "},
-                              {1234 * 30, "123"}, {std::nullopt, "0  "}};
+  const LengthCase cases[] = {
+      {0, "0  "}, {59, "1  "}, {60, "2  "}, {1234 * 30, "123"}, {std::nullopt, "0  "}};
   for (const LengthCase& c : cases) {
     SCOPED_TRACE(c.bytes ? std::to_string(*c.bytes) : "missing");
     std::optional<std::string> file;
@@ -57,8 +57,8 @@ TEST(BulletinCount, CountsWholeRecordsOfThirtyBytes) {
 }
 
 TEST(FileAreaCount, CountsWholeRecordsOfNinetySixBytes) {
-  const LengthCase cases[] = {{95, "0  "}, {96, "1  "}, {960, "10 "}, {96 * 5 + 95, "5  "},
-                              {std::nullopt, "0  "}};
+  const LengthCase cases[] = {
+      {95, "0  "}, {96, "1  "}, {960, "10 "}, {96 * 5 + 95, "5  "}, {std::nullopt, "0  "}};
   for (const LengthCase& c : cases) {
     SCOPED_TRACE(c.bytes ? std::to_string(*c.bytes) : "missing");
     std::optional<std::string> file;
@@ -146,14 +146,16 @@ TEST(ListCounters, UnreadableListEndsTheRunNamingIt) {
     };
   };
   const ListFailureCase cases[] = {
-      {"doors list missing", [](const testing::CollectBoard& b) { b.Remove("C:\\PCB\\CONF1\\DOORS.LST"); },
-       53, "File not found:", "Reading Doors List : ", "C:\\PCB\\CONF1\\DOORS.LST"},
+      {"doors list missing",
+       [](const testing::CollectBoard& b) { b.Remove("C:\\PCB\\CONF1\\DOORS.LST"); }, 53,
+       "File not found:", "Reading Doors List : ", "C:\\PCB\\CONF1\\DOORS.LST"},
       {"doors list is a directory", directoryAt("C:\\PCB\\CONF1\\DOORS.LST"), 75,
        "Path/file access error opening:", "Reading Doors List : ", "C:\\PCB\\CONF1\\DOORS.LST"},
       {"bulletin list is a directory", directoryAt("C:\\PCB\\CONF1\\BLT.LST"), 75,
        "Path/file access error opening:", "Reading Bulletin List : ", "C:\\PCB\\CONF1\\BLT.LST"},
       {"directory list is a directory", directoryAt("C:\\PCB\\CONF1\\DIR.LST"), 75,
-       "Path/file access error opening:", "Reading File Directory List : ", "C:\\PCB\\CONF1\\DIR.LST"},
+       "Path/file access error opening:", "Reading File Directory List : ",
+       "C:\\PCB\\CONF1\\DIR.LST"},
       {"message base is a directory", directoryAt("C:\\PCB\\CONF1\\MSGS"), 75,
        "Path/file access error opening:", "Reading Message Base : ", "C:\\PCB\\CONF1\\MSGS"},
   };

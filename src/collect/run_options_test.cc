@@ -47,8 +47,7 @@ TEST(ParseCommandLine, TurnsSwitchesIntoRunOptions) {
       {"/CFG:C:\\X.CFG", dir + "C", ""},
       {"/CNF:OTHER.CFG", dir + "OTHER.CFG", ""},
       // Four places: the fifth switch is dropped, and text before the first "/" takes one.
-      {"/PPE/INSTALL/SEC:10/CFG:A.CFG/SORTCMD:2", dir + "A.CFG", "10", false, true, false, 0,
-       true},
+      {"/PPE/INSTALL/SEC:10/CFG:A.CFG/SORTCMD:2", dir + "A.CFG", "10", false, true, false, 0, true},
       {"X /PPE/INSTALL/SEC:10/CFG:A.CFG", tamzoCfg, "10", false, true, false, 0, true},
       {"//PPE///INSTALL", tamzoCfg, "", false, true, false, 0, true},
       // Not empty, so the default name is not used (the existence check then fails).
@@ -96,16 +95,11 @@ TEST(ReadMenuConfig, PpeLineOverridesTheSwitchOnlyWhenExactlyYOrN) {
     std::vector<std::string> lines;
     bool ppe;
   } cases[] = {
-      {"/PPE", {"PPE:N"}, false},
-      {"", {"PPE:Y"}, true},
-      {"", {"ppe:y"}, true},
-      {"", {"PPE: Y"}, false},
-      {"/PPE", {"PPE: Y"}, true},
-      {"", {"PPE:YES"}, false},
-      {"/PPE", {"PPE:"}, true},
-      {"/PPE", {"PPE"}, true},
-      {"", {"PPE:Y", "PPE:N"}, false},
-      {"/PPE", {"0:PPE Net", "SORTTYPE:2"}, true},
+      {"/PPE", {"PPE:N"}, false},      {"", {"PPE:Y"}, true},
+      {"", {"ppe:y"}, true},           {"", {"PPE: Y"}, false},
+      {"/PPE", {"PPE: Y"}, true},      {"", {"PPE:YES"}, false},
+      {"/PPE", {"PPE:"}, true},        {"/PPE", {"PPE"}, true},
+      {"", {"PPE:Y", "PPE:N"}, false}, {"/PPE", {"0:PPE Net", "SORTTYPE:2"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.lines) + " after " + c.commandLine);
@@ -118,9 +112,14 @@ TEST(ReadMenuConfig, SortTypeIsTheNumberAfterTheColon) {
     std::vector<std::string> lines;
     int sortType;
   } cases[] = {
-      {{"SORTTYPE:3"}, 3},  {{"sorttype:4"}, 4}, {{"SORTTYPE: 2"}, 2},
-      {{"SORTTYPE:"}, 0},   {{"SORTTYPE:X"}, 0}, {{"SORTTYPE:9"}, 9},
-      {{"SORTTYPE:2", "SORTTYPE:4"}, 4},        {{"1:Net"}, 0},
+      {{"SORTTYPE:3"}, 3},
+      {{"sorttype:4"}, 4},
+      {{"SORTTYPE: 2"}, 2},
+      {{"SORTTYPE:"}, 0},
+      {{"SORTTYPE:X"}, 0},
+      {{"SORTTYPE:9"}, 9},
+      {{"SORTTYPE:2", "SORTTYPE:4"}, 4},
+      {{"1:Net"}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.lines));
@@ -205,13 +204,14 @@ TEST(ReadMenuConfig, EmptyFileConfiguresNothing) {
 
 TEST(ReadMenuConfig, CountsAHundredThousandLines) {
   std::vector<std::string> lines;
-  for (int n = 0; n < 100000; ++n) lines.push_back(std::to_string(n + 1) + ":Net" + std::to_string(n));
+  for (int n = 0; n < 100000; ++n)
+    lines.push_back(std::to_string(n + 1) + ":Net" + std::to_string(n));
   lines.back() = "SORTTYPE:3";
   RunOptions options = ReadConfig(lines);
   EXPECT_EQ(options.cfgLineCount, 100000);
   EXPECT_EQ(options.sortType, 3);
-  ExpectNetworks(options, {{1, "Net0"}, {40000, "Net39999"}, {99999, "Net99998"},
-                           {100000, std::nullopt}});
+  ExpectNetworks(options,
+                 {{1, "Net0"}, {40000, "Net39999"}, {99999, "Net99998"}, {100000, std::nullopt}});
 }
 
 TEST(ReadMenuConfig, TakesALineOfTenThousandCharacters) {

@@ -60,11 +60,17 @@ TEST(WorkTable, FailedScanLeavesThePreviousFilesAsTheyWere) {
     int status;
   } cases[] = {
       {"doors list of conference 5 missing",
-       [](const CollectBoard& b) { b.Remove("C:\\PCB\\CONF5\\DOORS.LST"); }, {}, 53},
-      {"device error reading the additional file", {},
-       [](FaultyFileSystem& f) { f.Arm(unsigned(FsOp::kRead), 1, kDeviceIo, FaultSpan::kOnce, "CNAMES.ADD"); },
+       [](const CollectBoard& b) { b.Remove("C:\\PCB\\CONF5\\DOORS.LST"); },
+       {},
+       53},
+      {"device error reading the additional file",
+       {},
+       [](FaultyFileSystem& f) {
+         f.Arm(unsigned(FsOp::kRead), 1, kDeviceIo, FaultSpan::kOnce, "CNAMES.ADD");
+       },
        57},
-      {"device error on the bulletin list of conference 4", {},
+      {"device error on the bulletin list of conference 4",
+       {},
        [](FaultyFileSystem& f) {
          f.Arm(unsigned(FsOp::kAll), 1, kDeviceIo, FaultSpan::kOnce, "CONF4\\BLT.LST");
        },
@@ -145,21 +151,25 @@ TEST(WorkTable, SortOnlyRunNeedsTheWorkTableAndTouchesNoMenuWithoutIt) {
   } cases[] = {
       {"missing", [](const CollectBoard& b, const std::string&) { b.Remove(kWorkTable); }, 5,
        "  C:\\KORVATH\\CMENU.MDB was not found."},
-      {"garbage", [](const CollectBoard& b, const std::string&) {
+      {"garbage",
+       [](const CollectBoard& b, const std::string&) {
          b.Write(kWorkTable, "This is not a work table.\r\n\x1A");
        },
        80, "Not a Korvath work table:"},
       {"empty", [](const CollectBoard& b, const std::string&) { b.Write(kWorkTable, ""); }, 80,
        "Not a Korvath work table:"},
-      {"truncated", [](const CollectBoard& b, const std::string& table) {
+      {"truncated",
+       [](const CollectBoard& b, const std::string& table) {
          b.Write(kWorkTable, table.substr(0, table.size() / 2));
        },
        80, "Not a Korvath work table:"},
-      {"another program's database", [](const CollectBoard& b, const std::string&) {
+      {"another program's database",
+       [](const CollectBoard& b, const std::string&) {
          b.Remove(kWorkTable);
          sqlite3* db = nullptr;
          sqlite3_open(b.Host(kWorkTable).c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE Messages (Id INTEGER, Body TEXT)", nullptr, nullptr, nullptr);
+         sqlite3_exec(db, "CREATE TABLE Messages (Id INTEGER, Body TEXT)", nullptr, nullptr,
+                      nullptr);
          sqlite3_close(db);
        },
        80, "Not a Korvath work table:"},

@@ -15,7 +15,9 @@ namespace {
 
 using std::string_literals::operator""s;
 
-int Sign(int n) { return (n > 0) - (n < 0); }
+int Sign(int n) {
+  return (n > 0) - (n < 0);
+}
 
 TEST(CompareCollated, FoldsAsciiLettersComparesOtherBytesUnsignedIgnoresTrailingBlanks) {
   const struct {
@@ -84,9 +86,9 @@ class WorkTableStoreTest : public ::testing::Test {
 // Rows go in out of conference order, so that conference-number order of equal keys is
 // the store's doing and not the order of insertion.
 TEST_F(WorkTableStoreTest, WalksEachIndexWithEqualKeysInConferenceOrder) {
-  for (const ConfTableRow& row : {Row(4, "beta", "FidoNet"), Row(2, "Alpha", "ilink"),
-                                  Row(9, "alpha", "FIDONET"), Row(1, "[Sys]", "Local"),
-                                  Row(7, "Beta", ""), Row(3, "alpha", "Fidonet")}) {
+  for (const ConfTableRow& row :
+       {Row(4, "beta", "FidoNet"), Row(2, "Alpha", "ilink"), Row(9, "alpha", "FIDONET"),
+        Row(1, "[Sys]", "Local"), Row(7, "Beta", ""), Row(3, "alpha", "Fidonet")}) {
     ASSERT_FALSE(store_.Insert(row));
   }
   EXPECT_EQ(Walk(TableIndex::kIdx1), (std::vector<int>{1, 2, 3, 4, 7, 9}));
