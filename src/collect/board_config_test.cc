@@ -136,6 +136,37 @@ TEST(BuildConferenceMenu, LevelOfLine8ListsEveryConference) {
   }
 }
 
+// An empty line 42 names no file: the generic menu cannot be opened, and the run ends
+// there, before any conference is scanned. A level still names a file (relative, so in
+// the directory the board runs in).
+TEST(BuildConferenceMenu, EmptyLine42IsABadFileNameForTheGenericMenu) {
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    const char* written;
+  } cases[] = {{{}, 64, nullptr}, {{"/SEC:20"}, 0, "C:\\PCB\\20"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    boardgen::Board board;
+    board.menu_file = "";
+    board.menu_config_lines = {"0:Local"};
+    board.AddConference(0, "Main Board");
+    CollectBoard written(board);
+
+    testing::RunResult result = written.Run(c.args, {}, testing::Screens::kEveryRefresh);
+
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.Showed("Bad file name:"), c.status == 64) << result.screen;
+    EXPECT_EQ(result.Showed("Scanning 0 Conferences..."), c.status == 0);
+    if (c.written) {
+      EXPECT_TRUE(written.Exists(c.written));
+      EXPECT_TRUE(written.Exists(std::string(c.written) + ".TXT"));
+    }
+    EXPECT_EQ(written.Exists(testing::kWorkTable), c.status == 0);
+    EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
+  }
+}
+
 TEST(BuildConferenceMenu, PcboardDatNeedsFortyTwoLines) {
   const struct {
     int lines;

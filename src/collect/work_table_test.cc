@@ -93,18 +93,17 @@ TEST(WorkTable, FailedScanLeavesThePreviousFilesAsTheyWere) {
 }
 
 // Every file operation of a run in turn fails once (a device error, or a lock that a
-// retry gets past) or from then on. Whatever fails, each output is either the previous
-// one or the new one, the work table is a whole table, and nothing temporary is left.
-TEST(WorkTable, FaultAtAnyOperationLeavesOldOrNewFilesAndNoTemporaries) {
+// retry gets past) or from then on. A run that fails leaves the previous work table,
+// menu and text copy; one that ends well leaves the new ones; none leaves temporaries.
+TEST(WorkTable, FaultAtAnyOperationLeavesAllOldOrAllNewFiles) {
   CollectBoard written(ListsBoard(3));
   ASSERT_EQ(written.Run({}).status, 0);
   const Outputs previous = OutputsOf(written);
-  const auto previousRows = StoredRows(written.Host(kWorkTable));
   MapAllConferences(written);
   ASSERT_EQ(written.Run({}).status, 0);
   const Outputs next = OutputsOf(written);
-  const auto nextRows = StoredRows(written.Host(kWorkTable));
-  ASSERT_EQ(nextRows.size(), 3u);
+  ASSERT_EQ(StoredRows(written.Host(kWorkTable)).size(), 3u);
+  ASSERT_FALSE(next == previous);
 
   const struct {
     int code;
@@ -124,17 +123,13 @@ TEST(WorkTable, FaultAtAnyOperationLeavesOldOrNewFilesAndNoTemporaries) {
       });
       if (!result.faultFired) break;
 
-      const Outputs now = OutputsOf(written);
-      EXPECT_TRUE(now.menu == previous.menu || now.menu == next.menu);
-      EXPECT_TRUE(now.text == previous.text || now.text == next.text);
-      const auto rows = StoredRows(written.Host(kWorkTable));
-      EXPECT_TRUE(rows == previousRows || rows == nextRows);
-      if (result.status == 0 || fault.code == kPermissionDenied) {
+      if (fault.code == kPermissionDenied) {
         EXPECT_EQ(result.status, 0) << "a lock that goes away is waited out";
-        EXPECT_TRUE(now.menu == next.menu && now.text == next.text && rows == nextRows);
       }
-      if (now.menu == next.menu) {
-        EXPECT_EQ(rows, nextRows) << "a new menu comes from a new table";
+      if (result.status == 0) {
+        EXPECT_TRUE(OutputsOf(written) == next);
+      } else {
+        EXPECT_TRUE(OutputsOf(written) == previous);
       }
       EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
       if (HasFailure()) return;
