@@ -176,6 +176,9 @@ DosPathResolver::Directory& DosPathResolver::DirectoryOf(std::string_view dirPar
 Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
                                  std::string* hostPath, EntryKind* kind) {
   if (kind) *kind = EntryKind::kUnknown;
+  // DOS has no empty file name; taken as a directory path, it would name the working
+  // directory and fail only when that is used as a file.
+  if (dosPath.empty()) return {kBadFileName, ""};
   size_t cut = dosPath.find_last_of("\\/");
   size_t nameStart = cut != std::string_view::npos ? cut + 1 : HasDriveLetter(dosPath) ? 2 : 0;
   std::string_view name = dosPath.substr(nameStart);
