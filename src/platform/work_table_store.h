@@ -38,7 +38,8 @@ enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
 int CompareCollated(std::string_view a, std::string_view b);
 
 /// The work table `TempConfTable` in an SQLite database file, with its five indexes
-/// and ordered walks in the order of an index (equal keys in conference-number order).
+/// and ordered walks in the order of an index (equal keys in the order of insertion,
+/// which the scan makes conference-number order).
 class WorkTableStore {
  public:
   WorkTableStore() = default;
