@@ -185,24 +185,32 @@ TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
   }
 }
 
-// "J" is bound by appending one 64-byte record to a conference's command list.
-TEST(BuildConferenceMenu, InstallsOnlyWhereTheAdditionalFileHasARecord) {
+// "J" is bound by appending one 64-byte record to a conference's command list, for
+// defined and configured conferences whose additional record names one. Conference 3
+// is not configured, 4 is configured without a network, 5 is not defined.
+TEST(BuildConferenceMenu, InstallsWhereAConfiguredConferenceHasACommandList) {
   struct Case {
     const char* label;
+    std::vector<std::string> args;
     int addRecords;  // -1: as many as the definition file; -2: no file at all
     std::vector<size_t> commandListSizes;
   } cases[] = {
-      {"full additional file", -1, {64, 64, 64}},
-      {"one record", 1, {64, 0, 0}},
-      {"no additional file", -2, {0, 0, 0}},
+      {"full additional file", {"/INSTALL"}, -1, {64, 64, 64, 0, 64, 0}},
+      {"PPE output", {"/INSTALL", "/PPE"}, -1, {64, 64, 64, 0, 64, 0}},
+      {"one additional record", {"/INSTALL"}, 1, {64, 0, 0, 0, 0, 0}},
+      {"no additional file", {"/INSTALL"}, -2, {0, 0, 0, 0, 0, 0}},
+      {"no switch", {}, -1, {0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Board board;
-    board.menu_config_lines = {"0-2:Net"};
+    board.menu_config_lines = {"0-2:Net", "4:", "5:Net"};
     board.AddConference(0, "Main Board").Commands();
     board.AddConference(1, "Second").Commands();
     board.AddConference(2, "Third").Commands();
+    board.AddConference(3, "Unmapped").Commands();
+    board.AddConference(4, "No Network").Commands();
+    board.AddConference(5, "").Commands();
     if (c.addRecords == -2) {
       board.write_add_file = false;
     } else {
@@ -210,15 +218,14 @@ TEST(BuildConferenceMenu, InstallsOnlyWhereTheAdditionalFileHasARecord) {
     }
     CollectBoard written(board);
 
-    ASSERT_EQ(written.Run({"/INSTALL"}).status, 0);
+    ASSERT_EQ(written.Run(c.args).status, 0);
 
     std::vector<size_t> sizes;
-    for (const char* list :
-         {"C:\\PCB\\CONF0\\CMD.LST", "C:\\PCB\\CONF1\\CMD.LST", "C:\\PCB\\CONF2\\CMD.LST"}) {
-      sizes.push_back(written.Read(list).size());
+    for (int n = 0; n <= 5; ++n) {
+      sizes.push_back(written.Read("C:\\PCB\\CONF" + std::to_string(n) + "\\CMD.LST").size());
     }
     EXPECT_EQ(sizes, c.commandListSizes);
-    EXPECT_EQ(StoredRows(written.Host(kWorkTable)).size(), 3u);
+    EXPECT_EQ(StoredRows(written.Host(kWorkTable)).size(), 4u);
   }
 }
 

@@ -158,6 +158,15 @@ TEST(WorkTable, SortOnlyRunNeedsTheWorkTableAndTouchesNoMenuWithoutIt) {
          b.Write(kWorkTable, table.substr(0, table.size() / 2));
        },
        80, "Not a Korvath work table:"},
+      {"without its indexes",
+       [](const CollectBoard& b, const std::string&) {
+         sqlite3* db = nullptr;
+         sqlite3_open(b.Host(kWorkTable).c_str(), &db);
+         sqlite3_exec(db, "DROP INDEX Idx1; DROP INDEX Idx2; DROP INDEX Idx3; DROP INDEX Idx4; "
+                      "DROP INDEX Idx5", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       },
+       80, "Not a Korvath work table:"},
       {"another program's database",
        [](const CollectBoard& b, const std::string&) {
          b.Remove(kWorkTable);
@@ -196,8 +205,8 @@ TEST(WorkTable, SortOnlyRunRewritesTheMenuFromTheKeptTableAlone) {
   board.menu_config_lines = {"0-6:Net"};
   CollectBoard written(board);
   ASSERT_EQ(written.Run({"/SEC:10"}).status, 0);
-  const auto rows = StoredRows(written.Host(kWorkTable));
-  ASSERT_EQ(rows.size(), 7u);
+  ASSERT_EQ(StoredRows(written.Host(kWorkTable)).size(), 7u);
+  const std::string table = written.Read(kWorkTable);
   // Nothing that the scan reads is there any more.
   written.Remove(kConfDefFile);
   written.Remove("C:\\PCB\\MAIN\\CNAMES.ADD");
@@ -207,7 +216,7 @@ TEST(WorkTable, SortOnlyRunRewritesTheMenuFromTheKeptTableAlone) {
 
   ASSERT_EQ(result.status, 0);
   EXPECT_FALSE(written.Exists(kConfDefFile)) << "the definition file is not read or created";
-  EXPECT_EQ(StoredRows(written.Host(kWorkTable)), rows);
+  EXPECT_TRUE(written.Read(kWorkTable) == table) << "the table is opened unchanged";
   EXPECT_NE(written.Read(kGenericText).find("Conference 6"), std::string::npos);
   EXPECT_EQ(written.Read("C:\\PCB\\CONF3\\CMD.LST"), "") << "a sort-only run installs nothing";
   EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
