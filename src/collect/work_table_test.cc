@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "collect_board.h"
+#include "unit_context.h"
 
 namespace tamzo {
 namespace {
@@ -137,6 +138,28 @@ TEST(WorkTable, FaultAtAnyOperationLeavesAllOldOrAllNewFiles) {
   }
 }
 
+// An output that cannot be created ends the run when the program first opens it, before
+// the scan, and the message names that file.
+TEST(WorkTable, OutputNamedByADirectoryIsRefusedBeforeTheScan) {
+  for (const std::string& output :
+       {std::string(kWorkTable), std::string(kGenericMenu), kGenericText}) {
+    SCOPED_TRACE(output);
+    CollectBoard written(ListsBoard(1));
+    std::filesystem::create_directory(written.Host(output));
+
+    testing::RunResult result = written.Run({}, {}, testing::Screens::kEveryRefresh);
+
+    EXPECT_EQ(result.status, 75);
+    EXPECT_TRUE(result.Showed("Path/file access error opening:"));
+    // The error box shows the name on row 15 from column 12.
+    EXPECT_NE(testing::ScreenRow(result.screen, 15).find("\xE2\x94\x82 " + output + "   "),
+              std::string::npos)
+        << result.screen;
+    EXPECT_FALSE(result.Showed("Scanning 0 Conferences..."));
+    EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
+  }
+}
+
 TEST(WorkTable, SortOnlyRunNeedsTheWorkTableAndTouchesNoMenuWithoutIt) {
   const struct {
     const char* label;
@@ -162,8 +185,10 @@ TEST(WorkTable, SortOnlyRunNeedsTheWorkTableAndTouchesNoMenuWithoutIt) {
        [](const CollectBoard& b, const std::string&) {
          sqlite3* db = nullptr;
          sqlite3_open(b.Host(kWorkTable).c_str(), &db);
-         sqlite3_exec(db, "DROP INDEX Idx1; DROP INDEX Idx2; DROP INDEX Idx3; DROP INDEX Idx4; "
-                      "DROP INDEX Idx5", nullptr, nullptr, nullptr);
+         sqlite3_exec(db,
+                      "DROP INDEX Idx1; DROP INDEX Idx2; DROP INDEX Idx3; DROP INDEX Idx4; "
+                      "DROP INDEX Idx5",
+                      nullptr, nullptr, nullptr);
          sqlite3_close(db);
        },
        80, "Not a Korvath work table:"},
