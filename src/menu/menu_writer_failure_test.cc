@@ -172,15 +172,20 @@ TEST(MenuWriterFailure, FailedOrInterruptedMenuWritesLeaveThePreviousMenu) {
   ClearInterrupt();
 }
 
-// The menu goes in place last: when that rename fails on the host (here the old menu
-// is a directory), the table and the text copy already renamed are put back.
+// The menu goes in place last: when that rename fails on the host (here a directory
+// takes the old menu's place while the menu is written), the table and the text copy
+// already renamed are put back.
 TEST(MenuWriterFailure, MenuThatCannotBeRenamedPutsTheTableAndTextCopyBack) {
   BoardUnderTest board(SweptBoard(8));
   const Outcomes o = Prepare(board);
   Restore(board, o);
-  std::filesystem::remove(board.Host(kMenu));
-  std::filesystem::create_directories(board.Host(kMenu) / "inside");
-  RunResult result = board.Run({});
+  RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
+    fs.Arm(static_cast<unsigned>(FsOp::kWrite), 1, kOk, FaultSpan::kOnce, "CNFN");
+    fs.OnFire([&] {
+      std::filesystem::remove(board.Host(kMenu));
+      std::filesystem::create_directories(board.Host(kMenu) / "inside");
+    });
+  });
   EXPECT_EQ(result.status, kPathFileAccess);
   EXPECT_TRUE(result.Showed("Writing Conference Information")) << "failed before the end";
   EXPECT_EQ(board.Read(kText), o.oldText);

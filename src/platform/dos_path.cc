@@ -176,8 +176,8 @@ DosPathResolver::Directory& DosPathResolver::DirectoryOf(std::string_view dirPar
 Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
                                  std::string* hostPath, EntryKind* kind) {
   if (kind) *kind = EntryKind::kUnknown;
-  // DOS has no empty file name; taken as a directory path, it would name the working
-  // directory and fail only when that is used as a file.
+  // DOS has no empty file name; taken as a directory path, it would name a directory
+  // and fail only when that is used as a file.
   if (dosPath.empty()) return {kBadFileName, ""};
   size_t cut = dosPath.find_last_of("\\/");
   size_t nameStart = cut != std::string_view::npos ? cut + 1 : HasDriveLetter(dosPath) ? 2 : 0;
@@ -187,6 +187,9 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   Directory& dir = namesDirectory ? DirectoryOf(std::string(dosPath) + "\\")
                                   : DirectoryOf(dosPath.substr(0, nameStart));
   if (dir.failure) return dir.failure;
+  // A directory cannot be created as a file: say so now, not when a replacement built
+  // beside it is renamed over it.
+  if (namesDirectory && purpose == PathPurpose::kCreate) return {kPathFileAccess, ""};
   if (namesDirectory) {
     *hostPath = dir.host;
     if (kind) *kind = EntryKind::kDirectory;
@@ -197,6 +200,9 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   if (!listing.exists) return {kPathNotFound, ""};
   const Entry* entry = listing.Find(name);
   if (!entry && purpose == PathPurpose::kExisting) return {kFileNotFound, ""};
+  if (entry && entry->kind == EntryKind::kDirectory && purpose == PathPurpose::kCreate) {
+    return {kPathFileAccess, ""};
+  }
   std::string_view actual = entry ? std::string_view(entry->name) : name;
   if (kind) *kind = entry ? entry->kind : EntryKind::kNew;
   *hostPath = JoinHost(dir.host, actual);
