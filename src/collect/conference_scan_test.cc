@@ -374,5 +374,26 @@ TEST(BuildConferenceMenu, OutputLinesShowTheLastCharactersOfTheMenuNames) {
   }
 }
 
+// Boards name their files relative to the directory they run in, which is where the
+// sysop runs the program.
+TEST(BuildConferenceMenu, RelativePathsResolveFromTheBoardDirectory) {
+  Board board;
+  board.conference_files = "MAIN\\CNAMES";
+  board.menu_config_lines = {"0:Local"};
+  board.AddConference(0, "Main Board")
+      .Bulletins(3, "CONF0\\BLT.LST")
+      .Messages(64, "..\\PCB\\CONF0\\MSGS")
+      .Doors({"ONE", "TWO"}, ".\\GEN\\DOORS.LST");
+  CollectBoard written(board);
+
+  ASSERT_EQ(written.Run({}).status, 0);
+
+  const std::vector<StoredRow> rows = StoredRows(written.Host(kWorkTable));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].blts, "3  ");
+  EXPECT_EQ(rows[0].activeMsgs, "64   ");
+  EXPECT_EQ(rows[0].doors, "2  ");
+}
+
 }  // namespace
 }  // namespace tamzo

@@ -247,5 +247,24 @@ TEST(WorkTable, SortOnlyRunRewritesTheMenuFromTheKeptTableAlone) {
   EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
 }
 
+// Under an emulator that writes lower-case names, the table found as cmenu.mdb is the
+// one a sort-only run reads and a full run replaces; no second spelling appears.
+TEST(WorkTable, TableOfAnotherLetterCaseIsReused) {
+  boardgen::Board board = ListsBoard(2);
+  board.name_case = boardgen::NameCase::kLower;
+  CollectBoard written(board);
+  ASSERT_EQ(written.Run({}).status, 0);
+  const std::filesystem::path package = written.Host("C:\\KORVATH");
+  std::filesystem::rename(package / "CMENU.MDB", package / "cmenu.mdb");
+  MapAllConferences(written);
+
+  ASSERT_EQ(written.Run({"/SORTCMD:2"}).status, 0);
+  EXPECT_EQ(StoredRows(package / "cmenu.mdb").size(), 1u);
+  ASSERT_EQ(written.Run({}).status, 0);
+
+  EXPECT_FALSE(std::filesystem::exists(package / "CMENU.MDB"));
+  EXPECT_EQ(StoredRows(package / "cmenu.mdb").size(), 2u);
+}
+
 }  // namespace
 }  // namespace tamzo

@@ -86,9 +86,9 @@ class WorkTableStoreTest : public ::testing::Test {
 // Rows go in out of conference order: indexes that end in the conference number still
 // walk in that order.
 TEST_F(WorkTableStoreTest, IndexesEndingInTheConferenceNumberSortByIt) {
-  for (const ConfTableRow& row : {Row(4, "beta", "FidoNet"), Row(2, "Alpha", "ilink"),
-                                  Row(9, "alpha", "FIDONET"), Row(1, "[Sys]", "Local"),
-                                  Row(7, "Beta", ""), Row(3, "alpha", "Fidonet")}) {
+  for (const ConfTableRow& row :
+       {Row(4, "beta", "FidoNet"), Row(2, "Alpha", "ilink"), Row(9, "alpha", "FIDONET"),
+        Row(1, "[Sys]", "Local"), Row(7, "Beta", ""), Row(3, "alpha", "Fidonet")}) {
     ASSERT_FALSE(store_.Insert(row));
   }
   EXPECT_EQ(Walk(TableIndex::kIdx1), (std::vector<int>{1, 2, 3, 4, 7, 9}));
@@ -99,9 +99,9 @@ TEST_F(WorkTableStoreTest, IndexesEndingInTheConferenceNumberSortByIt) {
 // The scan inserts rows in conference-number order; equal names (Idx2) and equal
 // networks (Idx5) keep that order, whatever their letter case.
 TEST_F(WorkTableStoreTest, EqualKeysComeInConferenceOrder) {
-  for (const ConfTableRow& row : {Row(1, "[Sys]", "Local"), Row(2, "Alpha", "ilink"),
-                                  Row(3, "alpha", "Fidonet"), Row(4, "beta", "FidoNet"),
-                                  Row(7, "Beta", ""), Row(9, "alpha", "FIDONET")}) {
+  for (const ConfTableRow& row :
+       {Row(1, "[Sys]", "Local"), Row(2, "Alpha", "ilink"), Row(3, "alpha", "Fidonet"),
+        Row(4, "beta", "FidoNet"), Row(7, "Beta", ""), Row(9, "alpha", "FIDONET")}) {
     ASSERT_FALSE(store_.Insert(row));
   }
   EXPECT_EQ(Walk(TableIndex::kIdx2), (std::vector<int>{2, 3, 9, 4, 7, 1}));
