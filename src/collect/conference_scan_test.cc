@@ -229,23 +229,27 @@ TEST(BuildConferenceMenu, InstallsWhereAConfiguredConferenceHasACommandList) {
   }
 }
 
+// Only flag byte 1 is public; the row keeps the byte as it is and the level in full.
 TEST(BuildConferenceMenu, StatusPanelCutsTheLevelAndShowsPrivacy) {
   struct Case {
-    bool isPublic;
+    char flag;
     int security;
     const char* securityShown;
     const char* privateShown;
   } cases[] = {
-      {true, 1000, "Security :   100", "Private  :   No"},
-      {false, 20, "Security :   20", "Private  :   Yes"},
+      {1, 1000, "Security :   100", "Private  :   No"},
+      {0, 20, "Security :   20", "Private  :   Yes"},
+      {2, -5, "Security :   -5", "Private  :   Yes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.securityShown);
     Board board;
     board.menu_config_lines = {"7:Net"};
-    auto& conference = board.AddConference(7, "Only One").Security(c.security);
-    if (!c.isPublic) conference.Private();
+    board.AddConference(7, "Only One").Security(c.security);
     CollectBoard written(board);
+    std::string definitions = written.Read(kConfDefFile);
+    definitions[TitleOffset(7) + 14] = c.flag;
+    written.Write(kConfDefFile, definitions);
 
     testing::RunResult result = written.Run({}, {}, Screens::kEveryRefresh);
 
@@ -253,8 +257,10 @@ TEST(BuildConferenceMenu, StatusPanelCutsTheLevelAndShowsPrivacy) {
     EXPECT_TRUE(result.Showed(c.securityShown));
     EXPECT_FALSE(result.Showed("Security :   1000"));
     EXPECT_TRUE(result.Showed(c.privateShown));
-    ASSERT_EQ(StoredRows(written.Host(kWorkTable)).size(), 1u);
-    EXPECT_EQ(StoredRows(written.Host(kWorkTable))[0].reqSecLevel, c.security);
+    const std::vector<StoredRow> rows = StoredRows(written.Host(kWorkTable));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].reqSecLevel, c.security);
+    EXPECT_EQ(rows[0].publicConf, std::string(1, c.flag));
   }
 }
 

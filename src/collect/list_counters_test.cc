@@ -88,6 +88,19 @@ TEST(DoorCount, CountsLinesThatHoldMoreThanBlanks) {
   }
 }
 
+TEST(MbfToFloat, DecodesExponentSignAndFraction) {
+  const std::pair<std::string, float> cases[] = {
+      {"\x00\x00\x00\x00"s, 0.0f},      {"\x00\x00\x00\x87"s, 64.0f}, {"\x00\x00\x20\x84"s, 10.0f},
+      {"\x00\x00\x80\x81"s, -1.0f},     {"\x00\x00\x40\x81"s, 1.5f},  {"\x00\x00\x00\x80"s, 0.5f},
+      {"\x00\x00\x00\x83"s, 4.0f},      {"\xFF\xFF\x7F\x02"s, 0.0f},  {"\xFF\xFF\xFF\x01"s, 0.0f},
+      {"\x00\x00\x00\x03"s, 0x1p-126f},
+  };
+  for (const auto& [bytes, value] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    EXPECT_EQ(MbfToFloat(bytes), value);
+  }
+}
+
 // A message base: 8 bytes, the active-message count as a Microsoft Binary Format single
 // (bytes 8-11), then the blanks of a new base.
 std::string MessageBase(const std::string& count) {
