@@ -228,6 +228,13 @@ TEST(ReadMenuConfig, TakesLfLineEndsAndALastLineWithoutEnd) {
   ExpectNetworks(options, {{1, "One"}, {2, "Two"}, {3, "Three"}});
 }
 
+// A DOS editor's end-of-file mark ends the text; it is no line for conference 0.
+TEST(ReadMenuConfig, StopsAtCtrlZ) {
+  RunOptions options = ReadConfig({}, "", "1:One\r\n2:Two\r\n\x1A");
+  EXPECT_EQ(options.cfgLineCount, 2);
+  ExpectNetworks(options, {{0, std::nullopt}, {2, "Two"}});
+}
+
 // A board whose Tamzo.cfg maps conference 1 to "Default" and NET.CFG maps it to "FromNet".
 boardgen::Board OptionsBoard() {
   boardgen::Board board;

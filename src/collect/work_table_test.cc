@@ -160,7 +160,9 @@ TEST(WorkTable, OutputNamedByADirectoryIsRefusedBeforeTheScan) {
   }
 }
 
-TEST(WorkTable, SortOnlyRunNeedsTheWorkTableAndTouchesNoMenuWithoutIt) {
+// A sort-only run still needs the board's configuration and the menu configuration,
+// and a work table that is one; without them it writes nothing.
+TEST(WorkTable, SortOnlyRunNeedsItsFilesAndTouchesNoMenuWithoutThem) {
   const struct {
     const char* label;
     std::function<void(const CollectBoard&, const std::string& table)> make;
@@ -169,6 +171,12 @@ TEST(WorkTable, SortOnlyRunNeedsTheWorkTableAndTouchesNoMenuWithoutIt) {
   } cases[] = {
       {"missing", [](const CollectBoard& b, const std::string&) { b.Remove(kWorkTable); }, 5,
        "  C:\\KORVATH\\CMENU.MDB was not found."},
+      {"PCBOARD.DAT missing",
+       [](const CollectBoard& b, const std::string&) { b.Remove("C:\\PCB\\PCBOARD.DAT"); }, 5,
+       "  C:\\PCB\\PCBOARD.DAT was not found."},
+      {"Tamzo.cfg missing",
+       [](const CollectBoard& b, const std::string&) { b.Remove("C:\\KORVATH\\Tamzo.cfg"); }, 5,
+       "  C:\\KORVATH\\TAMZO.CFG was not found."},
       {"garbage",
        [](const CollectBoard& b, const std::string&) {
          b.Write(kWorkTable, "This is not a work table.\r\n\x1A");
@@ -219,8 +227,7 @@ TEST(WorkTable, SortOnlyRunNeedsTheWorkTableAndTouchesNoMenuWithoutIt) {
     if (c.status == 80) {
       EXPECT_TRUE(result.Showed("C:\\KORVATH\\CMENU.MDB")) << result.screen;
     }
-    EXPECT_TRUE(OutputsOf(written) == previous);
-    EXPECT_EQ(written.Exists(kWorkTable), c.status != 5) << "a missing table is not created";
+    EXPECT_TRUE(OutputsOf(written) == previous) << "a missing table is not created either";
     EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
   }
 }
