@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "collect_board.h"
+#include "unit_context.h"
 
 namespace tamzo {
 namespace {
@@ -330,9 +331,7 @@ TEST(BuildConferenceMenu, ShortPackageConfigurationIsNotedAndTheRunGoesOn) {
 
 // Row 2 of the status window (inner columns 1-77) as the final screen shows it.
 std::string OutputTypeRow(const std::string& screen) {
-  size_t start = 0;
-  for (int row = 1; row < 6; ++row) start = screen.find('\n', start) + 1;
-  std::string line = screen.substr(start, screen.find('\n', start) - start);
+  std::string line = testing::ScreenRow(screen, 6);
   const std::string border = "\xE2\x94\x82";  // the frame's vertical line in UTF-8
   if (!line.starts_with(border) || !line.ends_with(border)) return "no frame: " + line;
   return line.substr(border.size(), line.size() - 2 * border.size());
