@@ -66,7 +66,7 @@ void WorkTable::FinishScan() {
 std::optional<HostReplacement> WorkTable::Pending() {
   store_.Close();
   if (tempHost_.empty()) return std::nullopt;
-  return HostReplacement{tempHost_, finalHost_};
+  return HostReplacement{tempHost_, finalHost_, name_};
 }
 
 void WorkTable::First() {

@@ -1,5 +1,6 @@
 #include "common/files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/error_handler.h"
@@ -196,13 +197,19 @@ void ReplacementFile::Flush() {
 
 HostReplacement ReplacementFile::Finish() {
   Flush();
-  return ctx_.fs.FinishTemp(id_);
+  HostReplacement replacement = ctx_.fs.FinishTemp(id_);
+  replacement.name = name_;
+  return replacement;
 }
 
-void ReplaceTogether(Context& ctx, const std::string& name,
-                     const std::vector<HostReplacement>& group) {
-  ctx.currentFileName = name;
-  Attempt(ctx, [&] { return ctx.fs.ReplaceFiles(group); });
+void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group) {
+  for (;;) {
+    size_t failed = group.size() - 1;
+    Failure failure = ctx.fs.ReplaceFiles(group, &failed);
+    if (!failure) return;
+    ctx.currentFileName = group[std::min(failed, group.size() - 1)].name;
+    HandleFailure(ctx, failure);
+  }
 }
 
 }  // namespace tamzo

@@ -45,10 +45,9 @@ void DeleteIfExists(Context& ctx, std::string_view name);
 /// The whole content of a file, read shared; a missing file is a failure.
 std::string ReadWholeFile(Context& ctx, std::string_view name);
 
-/// Puts finished temporary files in place, all or none; failures go to the handler,
-/// which names `name`.
-void ReplaceTogether(Context& ctx, const std::string& name,
-                     const std::vector<HostReplacement>& group);
+/// Puts finished temporary files in place, all or none; a failure goes to the handler
+/// naming the file that could not be put in place.
+void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group);
 
 /// Reads a text file line by line: lines end in CR LF, a lone CR or LF, or the end of
 /// the file; a Ctrl-Z ends the text as DOS editors write it.

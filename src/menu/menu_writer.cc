@@ -223,7 +223,7 @@ void MenuWriter::Run() {
   if (std::optional<HostReplacement> table = table_.Pending()) group.push_back(*table);
   group.push_back(out_.text.Finish());
   group.push_back(out_.display.Finish());
-  ReplaceTogether(ctx_, out_.display.Name(), group);
+  ReplaceTogether(ctx_, group);
   table_.Replaced();
   out_.text.Replaced();
   out_.display.Replaced();

@@ -175,24 +175,34 @@ TEST(MenuWriterFailure, FailedOrInterruptedMenuWritesLeaveThePreviousMenu) {
 // The menu goes in place last: when that rename fails on the host (here a directory
 // takes the old menu's place while the menu is written), the table and the text copy
 // already renamed are put back.
-TEST(MenuWriterFailure, MenuThatCannotBeRenamedPutsTheTableAndTextCopyBack) {
-  BoardUnderTest board(SweptBoard(8));
-  const Outcomes o = Prepare(board);
-  Restore(board, o);
-  RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kWrite), 1, kOk, FaultSpan::kOnce, "CNFN");
-    fs.OnFire([&] {
-      std::filesystem::remove(board.Host(kMenu));
-      std::filesystem::create_directories(board.Host(kMenu) / "inside");
+// A file that cannot be put in place when the menu is finished: the others go back to
+// their old contents, and the error names the one that failed.
+TEST(MenuWriterFailure, OutputThatCannotBeRenamedPutsTheOthersBackAndIsNamed) {
+  struct Case {
+    const char* blocked;
+    const char* other;
+  };
+  for (const Case& c : {Case{kMenu, kText}, Case{kText, kMenu}}) {
+    SCOPED_TRACE(c.blocked);
+    BoardUnderTest board(SweptBoard(8));
+    const Outcomes o = Prepare(board);
+    Restore(board, o);
+    RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
+      fs.Arm(static_cast<unsigned>(FsOp::kWrite), 1, kOk, FaultSpan::kOnce, "CNFN");
+      fs.OnFire([&] {
+        std::filesystem::remove(board.Host(c.blocked));
+        std::filesystem::create_directories(board.Host(c.blocked) / "inside");
+      });
     });
-  });
-  EXPECT_EQ(result.status, kPathFileAccess);
-  EXPECT_TRUE(result.Showed("Writing Conference Information")) << "failed before the end";
-  EXPECT_EQ(board.Read(kText), o.oldText);
-  EXPECT_EQ(board.Read(kTable), o.oldTable);
-  EXPECT_TRUE(std::filesystem::is_directory(board.Host(kMenu) / "inside"));
-  std::vector<std::string> temps = board.TempFiles();
-  EXPECT_TRUE(temps.empty()) << temps.front();
+    EXPECT_EQ(result.status, kPathFileAccess);
+    EXPECT_TRUE(result.Showed("Writing Conference Information")) << "failed before the end";
+    EXPECT_TRUE(result.screen.find(c.blocked) != std::string::npos) << result.screen;
+    EXPECT_EQ(board.Read(c.other), c.other == kText ? o.oldText : o.oldMenu);
+    EXPECT_EQ(board.Read(kTable), o.oldTable);
+    EXPECT_TRUE(std::filesystem::is_directory(board.Host(c.blocked) / "inside"));
+    std::vector<std::string> temps = board.TempFiles();
+    EXPECT_TRUE(temps.empty()) << temps.front();
+  }
 }
 
 // Size of the menu's temporary file in dir, or -1 while there is none.

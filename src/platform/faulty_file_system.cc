@@ -89,11 +89,12 @@ Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   return failure;
 }
 
-Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group) {
+Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
+                                       size_t* failed) {
   std::string finals;
   for (const HostReplacement& r : group) finals += r.final + ";";
   if (int code = Trip(FsOp::kReplace, finals)) return {code, ""};
-  return inner_.ReplaceFiles(group);
+  return inner_.ReplaceFiles(group, failed);
 }
 
 }  // namespace tamzo

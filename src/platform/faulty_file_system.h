@@ -58,7 +58,8 @@ class FaultyFileSystem : public FileSystem {
   Failure Remove(std::string_view dosPath) override;
   Failure CreateTemp(std::string_view dosPath, FileId* id) override;
   HostReplacement FinishTemp(FileId id) override { return inner_.FinishTemp(id); }
-  Failure ReplaceFiles(const std::vector<HostReplacement>& group) override;
+  Failure ReplaceFiles(const std::vector<HostReplacement>& group,
+                       size_t* failed = nullptr) override;
   void DiscardTemp(FileId id) override { inner_.DiscardTemp(id); }
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return inner_.HostPath(dosPath, purpose, host);

@@ -29,6 +29,7 @@ using FileId = int;
 struct HostReplacement {
   std::string temp;
   std::string final;
+  std::string name;  ///< the DOS name, for messages
 };
 
 /// The file operations of the program, on DOS paths. Abstract so that tests can
@@ -66,7 +67,9 @@ class FileSystem {
   virtual void DiscardTemp(FileId id) = 0;
   /// Puts finished temporary files in place of the files they replace, durably and all
   /// or none: when one rename fails, the files already replaced are put back.
-  virtual Failure ReplaceFiles(const std::vector<HostReplacement>& group) = 0;
+  /// On failure *failed is the index of the file that could not be put in place.
+  virtual Failure ReplaceFiles(const std::vector<HostReplacement>& group,
+                               size_t* failed = nullptr) = 0;
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;

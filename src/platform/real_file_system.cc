@@ -251,7 +251,7 @@ HostReplacement RealFileSystem::FinishTemp(FileId id) {
   OpenFile& file = found->second;
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
-  return {file.tempPath, file.finalPath};
+  return {file.tempPath, file.finalPath, ""};
 }
 
 void RealFileSystem::DiscardTemp(FileId id) {
@@ -268,15 +268,18 @@ Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose,
   return paths_.Resolve(dosPath, purpose, host);
 }
 
-Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group) {
+Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
+                                    size_t* failed) {
   ThrowIfInterrupted();
-  for (const HostReplacement& r : group) {
-    int fd = open(r.temp.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FromErrno(errno);
-    int synced = fsync(fd);
+  for (size_t i = 0; i < group.size(); ++i) {
+    int fd = open(group[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
+    int synced = fd < 0 ? -1 : fsync(fd);
     int err = errno;
-    close(fd);
-    if (synced != 0) return FromErrno(err);
+    if (fd >= 0) close(fd);
+    if (synced != 0) {
+      if (failed) *failed = i;
+      return FromErrno(err);
+    }
   }
   // The old files are kept under a second name until every new one is in place, so
   // that a rename that fails can put the old set back.
@@ -294,6 +297,7 @@ Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group) 
   for (; done < group.size(); ++done) {
     if (rename(group[done].temp.c_str(), group[done].final.c_str()) != 0) {
       failure = FromErrno(errno);
+      if (failed) *failed = done;
       break;
     }
   }

@@ -25,7 +25,8 @@ class RealFileSystem : public FileSystem {
   HostReplacement FinishTemp(FileId id) override;
   void DiscardTemp(FileId id) override;
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override;
-  Failure ReplaceFiles(const std::vector<HostReplacement>& group) override;
+  Failure ReplaceFiles(const std::vector<HostReplacement>& group,
+                       size_t* failed = nullptr) override;
   void RemoveHost(const std::string& hostPath) override;
   const DosPathResolver& Paths() const override { return paths_; }
 
