@@ -9,53 +9,6 @@ namespace tamzo::testing {
 
 namespace fs = std::filesystem;
 
-CollectBoard::CollectBoard(const boardgen::Board& board)
-    : written_(boardgen::WriteBoard(board, dir_.path() / "board")) {}
-
-RunResult CollectBoard::Run(std::vector<std::string> args,
-                            std::function<void(FaultyFileSystem&)> faults, Screens screens) const {
-  RunSetup setup;
-  setup.drives = written_.korvath_drives;
-  setup.env = {"KORVATH=" + written_.korvath, "KORVATH_DRIVES=" + written_.korvath_drives};
-  setup.args = std::move(args);
-  setup.cwd = Host("C:\\PCB").string();
-  setup.faults = std::move(faults);
-  setup.snapshotEveryRefresh = screens == Screens::kEveryRefresh;
-  return RunInProcess(setup);
-}
-
-fs::path CollectBoard::Host(std::string_view dosPath) const {
-  return written_.HostPath(dosPath);
-}
-
-std::string CollectBoard::Read(std::string_view dosPath) const {
-  return boardgen::ReadFileBytes(Host(dosPath));
-}
-
-void CollectBoard::Write(std::string_view dosPath, const std::string& bytes) const {
-  fs::path host = Host(dosPath);
-  fs::create_directories(host.parent_path());
-  std::ofstream(host, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-bool CollectBoard::Exists(std::string_view dosPath) const {
-  return fs::exists(Host(dosPath));
-}
-
-void CollectBoard::Remove(std::string_view dosPath) const {
-  fs::remove(Host(dosPath));
-}
-
-std::vector<std::string> CollectBoard::TempFiles() const {
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(written_.root)) {
-    if (entry.path().filename().string().find(".tamzo-") != std::string::npos) {
-      found.push_back(fs::relative(entry.path(), written_.root).string());
-    }
-  }
-  return found;
-}
-
 void PrintTo(const StoredRow& row, std::ostream* out) {
   auto text = [&](const std::string& bytes) {
     *out << '"';

@@ -8,41 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "board_under_test.h"
 #include "boardgen/board.h"
 #include "boardgen/board_writer.h"
 #include "boardgen/scratch_dir.h"
-#include "run_harness.h"
 
 namespace tamzo::testing {
 
-/// Which screens a run keeps.
-enum class Screens { kAtWaits, kEveryRefresh };
-
-/// A boardgen board in a scratch directory that whole runs of tamzo work on.
-class CollectBoard {
- public:
-  explicit CollectBoard(const boardgen::Board& board);
-
-  /// Runs tamzo in-process from the PCBoard directory with these arguments.
-  RunResult Run(std::vector<std::string> args, std::function<void(FaultyFileSystem&)> faults = {},
-                Screens screens = Screens::kAtWaits) const;
-  /// The host path of a DOS path of the board.
-  std::filesystem::path Host(std::string_view dosPath) const;
-  /// The bytes of a board file; empty when missing.
-  std::string Read(std::string_view dosPath) const;
-  /// Writes a board file, replacing what was there.
-  void Write(std::string_view dosPath, const std::string& bytes) const;
-  /// Whether a board file exists.
-  bool Exists(std::string_view dosPath) const;
-  /// Removes a board file.
-  void Remove(std::string_view dosPath) const;
-  /// Leftover temporary files anywhere in the tree (names holding ".tamzo-").
-  std::vector<std::string> TempFiles() const;
-
- private:
-  boardgen::ScratchDir dir_;
-  boardgen::WrittenBoard written_;
-};
+/// The boards of the collection tests.
+using CollectBoard = BoardUnderTest;
 
 /// The DOS names a default boardgen board uses.
 inline constexpr char kWorkTable[] = "C:\\KORVATH\\CMENU.MDB";

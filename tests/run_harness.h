@@ -36,12 +36,12 @@ class TempDir {
 
 /// How an in-process run is set up.
 struct RunSetup {
-  std::string drives;                 ///< KORVATH_DRIVES
-  std::vector<std::string> env;       ///< further environment entries
-  std::vector<std::string> args;      ///< command-line arguments
-  std::string cwd = "/";              ///< working directory
+  std::string drives;             ///< KORVATH_DRIVES
+  std::vector<std::string> env;   ///< further environment entries
+  std::vector<std::string> args;  ///< command-line arguments
+  std::string cwd = "/";          ///< working directory
   bool shareInstalled = true;
-  std::function<void(TestConsole&)> script;     ///< keys and mouse
+  std::function<void(TestConsole&)> script;       ///< keys and mouse
   std::function<void(FaultyFileSystem&)> faults;  ///< failures to inject
   DateTime now{1994, 12, 21, 10, 5};
   /// Also keep a snapshot at every refresh, for what the program shows only in passing.
@@ -54,7 +54,7 @@ struct RunResult {
   std::string screen;                  ///< the final screen as text
   std::vector<std::string> snapshots;  ///< screens shown before waits
   std::vector<ToneEvent> tones;
-  double waited = 0;                   ///< ticks waited
+  double waited = 0;  ///< ticks waited
   bool faultFired = false;
   int faultCalls = 0;
   /// Whether some snapshot (or the final screen) contains the text.

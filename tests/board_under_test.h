@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "boardgen/board.h"
+#include "boardgen/board_writer.h"
+#include "boardgen/scratch_dir.h"
+#include "run_harness.h"
+
+namespace tamzo::testing {
+
+/// Which screens a run keeps.
+enum class Screens { kAtWaits, kEveryRefresh };
+
+/// A board written by boardgen into a scratch directory, and tamzo runs on it.
+class BoardUnderTest {
+ public:
+  explicit BoardUnderTest(const boardgen::Board& board);
+
+  /// Runs tamzo in-process from the PCBoard directory with these arguments.
+  RunResult Run(std::vector<std::string> args, std::function<void(FaultyFileSystem&)> faults = {},
+                Screens screens = Screens::kAtWaits) const;
+  /// The host path of a DOS path of the board.
+  std::filesystem::path Host(std::string_view dosPath) const;
+  /// The bytes of a board file named by its DOS path; empty when missing.
+  std::string Read(std::string_view dosPath) const;
+  /// Writes a board file, replacing what was there.
+  void Write(std::string_view dosPath, const std::string& bytes) const;
+  /// Whether a board file exists.
+  bool Exists(std::string_view dosPath) const;
+  /// Removes a board file.
+  void Remove(std::string_view dosPath) const;
+  /// Every file of the board tree by its path below the root, with its bytes.
+  std::map<std::string, std::string> Snapshot() const;
+  /// Leftover temporary files anywhere in the tree (names starting with "." that
+  /// contain ".tamzo-").
+  std::vector<std::string> TempFiles() const;
+  /// Environment entries that locate the package, for a process run.
+  std::vector<std::string> Environment() const;
+
+ private:
+  boardgen::ScratchDir dir_;
+  boardgen::WrittenBoard written_;
+};
+
+}  // namespace tamzo::testing
