@@ -20,7 +20,7 @@ struct BoardConfig {
 BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir);
 
 /// The menu file for the run options, line 42 and the line-8 level.
-std::string MenuFileName(const Context& ctx, const RunOptions& options,
-                         const std::string& line42, const std::string& allConfsLevel);
+std::string MenuFileName(const Context& ctx, const RunOptions& options, const std::string& line42,
+                         const std::string& allConfsLevel);
 
 }  // namespace tamzo

@@ -106,8 +106,8 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     NetworkLookup lookup = FindConfNetwork(options, static_cast<int64_t>(number));
     if (!lookup.found) continue;
     ConfTableRow row = BuildRow(ctx, record, static_cast<int64_t>(number), lookup.network);
-    ShowFields(ctx, digits, row.confName, row.network,
-               PadRight(std::to_string(row.reqSecLevel), 3), record.publicFlag != 1 ? "Yes" : "No ");
+    ShowFields(ctx, digits, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
+               record.publicFlag != 1 ? "Yes" : "No ");
     table.Insert(row);
     if (options.install && !addition.cmdListPath.empty()) {
       InstallMenuCommand(ctx, addition.cmdListPath);

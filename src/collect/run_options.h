@@ -29,7 +29,7 @@ struct RunOptions {
   /// Lines counted in the menu configuration file. Counted past 32,767 (the board's
   /// own tools overflowed there) so that long files are looked up whole.
   int32_t cfgLineCount = 0;
-  bool cfgValueUnsafe = false;      ///< the last CFG value tried to leave the package directory
+  bool cfgValueUnsafe = false;        ///< the last CFG value tried to leave the package directory
   std::vector<std::string> cfgLines;  ///< the file's lines as read, kept for lookups
   std::vector<NetworkLine> networkLines;  ///< cfgLines parsed for the conference lookup
 };

@@ -12,8 +12,7 @@ SortOrder SortOrderFor(int sortType) {
     case 3:
       return {TableIndex::kIdx3, "(Sorted by NetWork Name and Conference Number)"};
     case 4:
-      return {TableIndex::kIdx4,
-              "(Sorted by Conference Name, NetWork Name and Conference Number)"};
+      return {TableIndex::kIdx4, "(Sorted by Conference Name, NetWork Name and Conference Number)"};
     default:
       return {TableIndex::kIdx1, "(Sorted by Conference Number)"};
   }

@@ -38,19 +38,19 @@ struct Context {
   std::vector<std::string> environment;  ///< "NAME=value" entries, in order
   std::vector<std::string> arguments;    ///< the command-line arguments
 
-  std::string programDir;       ///< package directory, upper case, ending in "\", or empty
-  bool soundEnabled = false;    ///< the attention beep sounds
-  std::string optionsRecord;    ///< Korvath.opt as last read, zero-filled to its size
+  std::string programDir;     ///< package directory, upper case, ending in "\", or empty
+  bool soundEnabled = false;  ///< the attention beep sounds
+  std::string optionsRecord;  ///< Korvath.opt as last read, zero-filled to its size
   std::string configRecord = std::string(kConfigRecordSize, ' ');  ///< Korvath.cfg record 1
   std::string currentFileName;  ///< the file about to be opened, for the error handler
   int16_t errorLocation = 0;    ///< code of the start-up routine that ran last
   HandlerKind handler = HandlerKind::kStartUp;
   int16_t retryCount[2] = {0, 0};  ///< permission-denied retries per handler, never reset
-  bool shareInstalled = true;  ///< files can always be shared on this system; tests turn it off
+  bool shareInstalled = true;      ///< files can always be shared on this system; tests turn it off
   bool utilityHandlerArmed = false;
   bool inHandler = false;
   bool commandPathTooLongNoted = false;  ///< the long CNFN.PPE path has been reported
-  FileId textFile = 0;  ///< the open package text file, 0 when closed
+  FileId textFile = 0;                   ///< the open package text file, 0 when closed
 
   /// The PCBoard directory of the package configuration record, as stored.
   std::string PcbDir() const { return configRecord.substr(4, 50); }

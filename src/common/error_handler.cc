@@ -38,9 +38,9 @@ std::string DateLine(Context& ctx) {
   screen.SetColor(15, 0);
   screen.Locate(23, 1);
   screen.Print("Error handler failed: " + what, true);
-  screen.Print("while reporting: " + DescribeFailure(ctx, original).message + " " +
-                   ctx.currentFileName,
-               true);
+  screen.Print(
+      "while reporting: " + DescribeFailure(ctx, original).message + " " + ctx.currentFileName,
+      true);
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
 
@@ -90,7 +90,8 @@ void DrawErrorBox(Context& ctx) {
   ctx.console.Screen().SetColor(4, 7);
   const std::string rule24(24, '\xC4');
   PrintAt(ctx, 10, 10, "\xDA" + rule24 + " Error! " + std::string(26, '\xC4') + "\xBF");
-  for (int row = 11; row <= 16; ++row) PrintAt(ctx, row, 10, "\xB3" + std::string(58, ' ') + "\xB3");
+  for (int row = 11; row <= 16; ++row)
+    PrintAt(ctx, row, 10, "\xB3" + std::string(58, ' ') + "\xB3");
   PrintAt(ctx, 17, 10, "\xC0" + std::string(58, '\xC4') + "\xD9");
 }
 
@@ -165,7 +166,9 @@ void PermissionPath(Context& ctx, ErrorLog& log) {
 
 }  // namespace
 
-void InstallErrorHandler(Context& ctx, HandlerKind kind) { ctx.handler = kind; }
+void InstallErrorHandler(Context& ctx, HandlerKind kind) {
+  ctx.handler = kind;
+}
 
 std::string ErrorLogPath(const Context& ctx) {
   std::string dir = TrimBlanks(ctx.PcbDir());

@@ -11,7 +11,9 @@
 namespace tamzo {
 namespace {
 
-bool IsBlank(char c) { return c == '\0' || c == '\t' || c == ' '; }
+bool IsBlank(char c) {
+  return c == '\0' || c == '\t' || c == ' ';
+}
 
 bool IsDelimiter(char c, std::string_view delimiters) {
   return delimiters.find(c) != std::string_view::npos;
@@ -154,6 +156,8 @@ std::string NumberForm(long long n) {
   return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-std::string PrintedNumber(long long n) { return NumberForm(n) + " "; }
+std::string PrintedNumber(long long n) {
+  return NumberForm(n) + " ";
+}
 
 }  // namespace tamzo

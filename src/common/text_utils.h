@@ -17,8 +17,7 @@ std::string CenterOn80(Context& ctx, std::string& text);
 /// count as one, and the delimiters after the token are removed with it.
 std::string NextToken(std::string& text, std::string_view delimiters);
 /// Successive tokens of text in `count` places; places after the first empty one stay empty.
-std::vector<std::string> SplitTokens(std::string_view text, std::string_view delimiters,
-                                     int count);
+std::vector<std::string> SplitTokens(std::string_view text, std::string_view delimiters, int count);
 /// 1 when flag n (from 1, most significant bit first) of the bytes is set, else 0.
 int TestFlagBit(std::string_view bytes, int n);
 

@@ -25,7 +25,8 @@ void Notice(Context& ctx, const std::string& screenText, const std::vector<std::
 }
 
 bool AlreadyBound(const std::string& record, const std::string& commandFile) {
-  return RecordText(record, 0, 15) == "J" && RecordText(record, 16, kCommandFileWidth) == commandFile;
+  return RecordText(record, 0, 15) == "J" &&
+         RecordText(record, 16, kCommandFileWidth) == commandFile;
 }
 
 }  // namespace
@@ -58,9 +59,9 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath) {
   // Appending after a partial record would shift every later record for the board.
   if (length % kCmdListRecordSize != 0) {
     CloseFile(ctx, id);
-    Notice(ctx, "Left alone (not whole records): " + cmdListPath,
-           {"Command list left unchanged, its length is not a multiple of 64:",
-            "  " + cmdListPath});
+    Notice(
+        ctx, "Left alone (not whole records): " + cmdListPath,
+        {"Command list left unchanged, its length is not a multiple of 64:", "  " + cmdListPath});
     return;
   }
   for (uint64_t offset = 0; offset < length; offset += kCmdListRecordSize) {

@@ -9,20 +9,28 @@ std::string Code(const MenuColours& c, const std::string& colour) {
   return "@X" + c.background + colour;
 }
 
-std::string Spaces(size_t n) { return std::string(n, ' '); }
+std::string Spaces(size_t n) {
+  return std::string(n, ' ');
+}
 
 // Every body line ends the same way: the bar at column 79 in the border colour.
 std::string RightBar(const MenuColours& c) {
   return Code(c, c.headerBar) + "@POS:79@" + Code(c, c.border) + "\xB3@CLREOL@";
 }
 
-std::string LeftBar(const MenuColours& c) { return Code(c, c.hilight) + "\xB3"; }
+std::string LeftBar(const MenuColours& c) {
+  return Code(c, c.hilight) + "\xB3";
+}
 
 }  // namespace
 
-std::string ClearLine() { return "@X0F@CLS@@POFF@"; }
+std::string ClearLine() {
+  return "@X0F@CLS@@POFF@";
+}
 
-std::string TitleLine() { return "@X1F" + Spaces(3) + "Korvath - Conference Menu v2.0@X1F@CLREOL@"; }
+std::string TitleLine() {
+  return "@X1F" + Spaces(3) + "Korvath - Conference Menu v2.0@X1F@CLREOL@";
+}
 
 std::string TopLine(const MenuColours& c) {
   return Code(c, c.hilight) + "\xDA" + kRule77 + Code(c, c.border) + "\xBF@CLREOL@";
@@ -37,8 +45,8 @@ std::string ConferenceHeading(const MenuColours& c) {
 
 std::string NetworkHeading(const MenuColours& c) {
   return LeftBar(c) + "  " + Code(c, c.headerBar) +
-         "@POS:22@NetWork@POS:38@Active Msgs@POS:52@Conferences" + "@POS:79@" +
-         Code(c, c.border) + "\xB3@CLREOL@@X0F";
+         "@POS:22@NetWork@POS:38@Active Msgs@POS:52@Conferences" + "@POS:79@" + Code(c, c.border) +
+         "\xB3@CLREOL@@X0F";
 }
 
 std::string Separator(const MenuColours& c) {
@@ -47,10 +55,10 @@ std::string Separator(const MenuColours& c) {
 
 std::string ConferenceLine(const MenuColours& c, const ConferenceFields& f) {
   return LeftBar(c) + Code(c, c.confNumber) + Spaces(2) + f.number + Spaces(2) +
-         Code(c, c.confName) + f.name + Spaces(2) + Code(c, c.networkName) + f.network +
-         Spaces(6) + Code(c, c.activeMsgs) + f.messages + Spaces(8) + Code(c, c.fileAreas) +
-         f.fileAreas + Spaces(6) + Code(c, c.blts) + f.bulletins + Spaces(3) + Code(c, c.doors) +
-         f.doors + RightBar(c);
+         Code(c, c.confName) + f.name + Spaces(2) + Code(c, c.networkName) + f.network + Spaces(6) +
+         Code(c, c.activeMsgs) + f.messages + Spaces(8) + Code(c, c.fileAreas) + f.fileAreas +
+         Spaces(6) + Code(c, c.blts) + f.bulletins + Spaces(3) + Code(c, c.doors) + f.doors +
+         RightBar(c);
 }
 
 std::string NetworkLine(const MenuColours& c, const NetworkFields& f) {
@@ -91,7 +99,9 @@ std::string MoreLine(bool ppeOutput) {
   return ppeOutput ? "@X0B@CLREOL@more" : "@X0B@CLREOL@@X0E@MORE@";
 }
 
-std::string TextRule() { return std::string(79, '\xC4'); }
+std::string TextRule() {
+  return std::string(79, '\xC4');
+}
 
 std::string TextConferenceHeading() {
   return Spaces(2) + "Conf#" + Spaces(3) + "Conf" + Spaces(4) + "Name" + Spaces(4) + "NetWork" +

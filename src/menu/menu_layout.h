@@ -8,13 +8,13 @@ namespace tamzo {
 
 /// The formatted fields of one conference line, at their full widths.
 struct ConferenceFields {
-  std::string number;      ///< 5, right-justified
-  std::string name;        ///< 14, left
-  std::string network;     ///< 9, left
-  std::string messages;    ///< 5, right
-  std::string fileAreas;   ///< 3, right
-  std::string bulletins;   ///< 3, right
-  std::string doors;       ///< 3, right
+  std::string number;     ///< 5, right-justified
+  std::string name;       ///< 14, left
+  std::string network;    ///< 9, left
+  std::string messages;   ///< 5, right
+  std::string fileAreas;  ///< 3, right
+  std::string bulletins;  ///< 3, right
+  std::string doors;      ///< 3, right
 };
 
 /// The fields of one network line (or of the totals line).

@@ -134,8 +134,8 @@ void MenuWriter::WriteNetworkSection() {
       lastName = row.network;
       table_.Next();
     }
-    WriteNetworkRow({lastName, PadLeft(WholeNumber(messages), 5),
-                     PadLeft(std::to_string(conferences), 5)});
+    WriteNetworkRow(
+        {lastName, PadLeft(WholeNumber(messages), 5), PadLeft(std::to_string(conferences), 5)});
   }
   for (int slot = networkRowsOnPage_; slot < kNetworkSlots; ++slot) {
     Display(layout::BlankLine(colours_));

@@ -2,8 +2,7 @@
 
 namespace tamzo {
 
-void FaultyFileSystem::Arm(unsigned ops, int nth, int code, FaultSpan span,
-                           std::string pathPart) {
+void FaultyFileSystem::Arm(unsigned ops, int nth, int code, FaultSpan span, std::string pathPart) {
   faults_.clear();
   ArmAlso(ops, nth, code, span, std::move(pathPart));
 }
@@ -29,8 +28,8 @@ int FaultyFileSystem::Trip(FsOp op, std::string_view path) {
       continue;
     }
     ++fault.calls;
-    bool trip = fault.span == FaultSpan::kOnce ? fault.calls == fault.nth
-                                               : fault.calls >= fault.nth;
+    bool trip =
+        fault.span == FaultSpan::kOnce ? fault.calls == fault.nth : fault.calls >= fault.nth;
     if (trip && !fired) {
       fired = true;
       fault.fired = true;
@@ -48,16 +47,14 @@ std::string FaultyFileSystem::PathOf(FileId id) const {
   return "";
 }
 
-Failure FaultyFileSystem::Open(std::string_view dosPath, OpenMode mode, Create create,
-                               FileId* id) {
+Failure FaultyFileSystem::Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) {
   if (int code = Trip(FsOp::kOpen, dosPath)) return {code, ""};
   Failure failure = inner_.Open(dosPath, mode, create, id);
   if (!failure) paths_.emplace_back(*id, std::string(dosPath));
   return failure;
 }
 
-Failure FaultyFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n,
-                               size_t* got) {
+Failure FaultyFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) {
   if (int code = Trip(FsOp::kRead, PathOf(id))) return {code, ""};
   return inner_.Read(id, offset, buffer, n, got);
 }
@@ -89,8 +86,7 @@ Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   return failure;
 }
 
-Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
-                                       size_t* failed) {
+Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group, size_t* failed) {
   std::string finals;
   for (const HostReplacement& r : group) finals += r.final + ";";
   if (int code = Trip(FsOp::kReplace, finals)) return {code, ""};

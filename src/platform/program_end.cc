@@ -13,8 +13,12 @@ void ThrowIfInterrupted() {
   if (status != 0) throw ProgramEnd{status};
 }
 
-void NoteInterrupt(int status) noexcept { g_interrupt_status.store(status); }
+void NoteInterrupt(int status) noexcept {
+  g_interrupt_status.store(status);
+}
 
-void ClearInterrupt() noexcept { g_interrupt_status.store(0); }
+void ClearInterrupt() noexcept {
+  g_interrupt_status.store(0);
+}
 
 }  // namespace tamzo

@@ -11,7 +11,9 @@
 namespace tamzo {
 namespace {
 
-Failure FromErrno(int err) { return {FailureCodeForErrno(err), ""}; }
+Failure FromErrno(int err) {
+  return {FailureCodeForErrno(err), ""};
+}
 
 int OpenFlags(OpenMode mode, Create create) {
   int flags = O_CLOEXEC;
@@ -83,8 +85,7 @@ Failure RealFileSystem::Lookup(FileId id, OpenFile** file) {
   return {};
 }
 
-Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create create,
-                             FileId* id) {
+Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) {
   ThrowIfInterrupted();
   std::string host;
   EntryKind kind = EntryKind::kUnknown;
@@ -223,9 +224,9 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   ThrowIfInterrupted();
   std::string final;
   if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kCreate, &final)) return failure;
-  std::string temp = JoinHost(DirectoryOf(final), "." + NameOf(final) + ".tamzo-" +
-                                                      std::to_string(getpid()) + "-" +
-                                                      std::to_string(++tempSerial_));
+  std::string temp =
+      JoinHost(DirectoryOf(final), "." + NameOf(final) + ".tamzo-" + std::to_string(getpid()) +
+                                       "-" + std::to_string(++tempSerial_));
   int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno);
   // The replacement keeps the permissions of the file it replaces, so the board can
@@ -263,13 +264,11 @@ void RealFileSystem::DiscardTemp(FileId id) {
   files_.erase(found);
 }
 
-Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose,
-                                 std::string* host) {
+Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) {
   return paths_.Resolve(dosPath, purpose, host);
 }
 
-Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
-                                    size_t* failed) {
+Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group, size_t* failed) {
   ThrowIfInterrupted();
   for (size_t i = 0; i < group.size(); ++i) {
     int fd = open(group[i].temp.c_str(), O_RDONLY | O_CLOEXEC);

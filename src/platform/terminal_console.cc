@@ -53,7 +53,9 @@ TerminalConsole::TerminalConsole(int inFd, int outFd) : in_(inFd), out_(outFd) {
   WriteAll(out_, "\x1b[?25l\x1b[0m\x1b[2J\x1b[H");
 }
 
-TerminalConsole::~TerminalConsole() { Restore(); }
+TerminalConsole::~TerminalConsole() {
+  Restore();
+}
 
 void TerminalConsole::Restore() {
   if (restored_) return;

@@ -12,7 +12,9 @@ uint8_t MakeAttr(int fore, int back) {
   return static_cast<uint8_t>(attr);
 }
 
-void TextScreen::SetColor(int fore, int back) { attr_ = MakeAttr(fore, back); }
+void TextScreen::SetColor(int fore, int back) {
+  attr_ = MakeAttr(fore, back);
+}
 
 void TextScreen::Locate(int row, int col) {
   row_ = std::clamp(row, 1, kRows);

@@ -25,9 +25,15 @@ void TextWindows::OpenTextWindow(int handle, WindowLayout layout) {
     return;
   }
   CloseTextWindow(handle);
-  Window w{handle, layout, layout.row1 - 1, layout.col1 - 1,
-           std::min(layout.row2 + 2, TextScreen::kRows), std::min(layout.col2 + 3, TextScreen::kCols),
-           {}, layout.textFore, layout.textBack};
+  Window w{handle,
+           layout,
+           layout.row1 - 1,
+           layout.col1 - 1,
+           std::min(layout.row2 + 2, TextScreen::kRows),
+           std::min(layout.col2 + 3, TextScreen::kCols),
+           {},
+           layout.textFore,
+           layout.textBack};
   TextScreen& screen = console_.Screen();
   for (int r = w.top; r <= w.bottom; ++r) {
     for (int c = w.left; c <= w.right; ++c) w.saved.push_back(screen.At(r, c));
@@ -127,8 +133,8 @@ void TextWindows::PutText(Window& w, int col, std::string_view text) {
   int count = std::max(0, std::min(static_cast<int>(text.size()), room));
   int row = w.layout.row1 - 1 + w.row;
   if (count > 0) {
-    console_.Screen().PutText(row, w.layout.col1 + col - 1, text.substr(0, static_cast<size_t>(count)),
-                              MakeAttr(w.fore, w.back));
+    console_.Screen().PutText(row, w.layout.col1 + col - 1,
+                              text.substr(0, static_cast<size_t>(count)), MakeAttr(w.fore, w.back));
   }
   w.col = col + count;
 }

@@ -11,8 +11,8 @@ namespace {
 constexpr const char* kCollation = "DOSNOCASE";
 
 constexpr std::array<const char*, 13> kColumns = {
-    "CONFNAME", "CONFNUMBER", "NETWORK",   "FILESIN", "MSGSIN", "BLTSIN",      "DOORSIN",
-    "ACTIVEMSGS", "FILEAREAS", "BLTS",     "DOORS",   "REQSECLEVEL", "PUBLICCONF"};
+    "CONFNAME",   "CONFNUMBER", "NETWORK", "FILESIN", "MSGSIN",      "BLTSIN",    "DOORSIN",
+    "ACTIVEMSGS", "FILEAREAS",  "BLTS",    "DOORS",   "REQSECLEVEL", "PUBLICCONF"};
 
 constexpr const char* kCreateTable =
     "CREATE TABLE TempConfTable (CONFNAME TEXT, CONFNUMBER INTEGER, NETWORK TEXT, "
@@ -43,19 +43,24 @@ const char* WalkSql(TableIndex index) {
     case TableIndex::kIdx1:
       return "SELECT * FROM TempConfTable INDEXED BY Idx1 ORDER BY CONFNUMBER, rowid";
     case TableIndex::kIdx2:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx2 ORDER BY CONFNAME COLLATE DOSNOCASE, rowid";
+      return "SELECT * FROM TempConfTable INDEXED BY Idx2 ORDER BY CONFNAME COLLATE DOSNOCASE, "
+             "rowid";
     case TableIndex::kIdx3:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx3 ORDER BY NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
+      return "SELECT * FROM TempConfTable INDEXED BY Idx3 ORDER BY NETWORK COLLATE DOSNOCASE, "
+             "CONFNUMBER, rowid";
     case TableIndex::kIdx4:
       return "SELECT * FROM TempConfTable INDEXED BY Idx4 ORDER BY CONFNAME COLLATE DOSNOCASE, "
              "NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
     case TableIndex::kIdx5:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx5 ORDER BY NETWORK COLLATE DOSNOCASE, rowid";
+      return "SELECT * FROM TempConfTable INDEXED BY Idx5 ORDER BY NETWORK COLLATE DOSNOCASE, "
+             "rowid";
   }
   return "";
 }
 
-unsigned char Fold(unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+unsigned char Fold(unsigned char c) {
+  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -140,7 +145,9 @@ int CompareCollated(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-WorkTableStore::~WorkTableStore() { Close(); }
+WorkTableStore::~WorkTableStore() {
+  Close();
+}
 
 void WorkTableStore::Close() {
   sqlite3_finalize(insert_);
@@ -157,14 +164,16 @@ Failure WorkTableStore::Check(int rc) {
   return {code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
 }
 
-Failure WorkTableStore::Exec(const char* sql) { return Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr)); }
+Failure WorkTableStore::Exec(const char* sql) {
+  return Check(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr));
+}
 
 Failure WorkTableStore::Create(const std::string& hostPath) {
   Close();
-  int rc = sqlite3_open_v2(hostPath.c_str(), &db_,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE |
-                               SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc = sqlite3_open_v2(
+      hostPath.c_str(), &db_,
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOMUTEX,
+      nullptr);
   if (rc != SQLITE_OK) {
     Failure failure = Check(rc);
     Close();
@@ -173,18 +182,22 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
   sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, CollationCallback);
   // The file is built under a temporary name and renamed into place whole, so it
   // needs no journal of its own.
-  if (Failure failure = Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY")) return failure;
+  if (Failure failure =
+          Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY"))
+    return failure;
   return Exec(kCreateTable);
 }
 
-Failure WorkTableStore::CreateIndex(TableIndex index) { return Exec(IndexSql(index)); }
+Failure WorkTableStore::CreateIndex(TableIndex index) {
+  return Exec(IndexSql(index));
+}
 
 // Damage that the schema does not show (a truncated or overwritten page) comes up as
 // an error when the walk reads that page; it ends the run like any other failure.
 Failure WorkTableStore::Validate() {
   sqlite3_stmt* info = nullptr;
-  if (Failure failure = Check(sqlite3_prepare_v2(db_, "PRAGMA table_info(TempConfTable)", -1,
-                                                 &info, nullptr))) {
+  if (Failure failure =
+          Check(sqlite3_prepare_v2(db_, "PRAGMA table_info(TempConfTable)", -1, &info, nullptr))) {
     return failure;
   }
   size_t column = 0;
@@ -206,8 +219,8 @@ Failure WorkTableStore::Validate() {
 Failure WorkTableStore::Open(const std::string& hostPath) {
   Close();
   // One thread uses the connection, so SQLite need not lock around every call.
-  int rc = sqlite3_open_v2(hostPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(hostPath.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Failure failure = Check(rc);
     Close();
@@ -219,14 +232,19 @@ Failure WorkTableStore::Open(const std::string& hostPath) {
   return failure;
 }
 
-Failure WorkTableStore::Begin() { return Exec("BEGIN"); }
+Failure WorkTableStore::Begin() {
+  return Exec("BEGIN");
+}
 
-Failure WorkTableStore::Commit() { return Exec("COMMIT"); }
+Failure WorkTableStore::Commit() {
+  return Exec("COMMIT");
+}
 
 Failure WorkTableStore::Insert(const ConfTableRow& row) {
   if (!insert_) {
     const char* sql = "INSERT INTO TempConfTable VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    if (Failure failure = Check(sqlite3_prepare_v2(db_, sql, -1, &insert_, nullptr))) return failure;
+    if (Failure failure = Check(sqlite3_prepare_v2(db_, sql, -1, &insert_, nullptr)))
+      return failure;
   }
   sqlite3_reset(insert_);
   BindText(insert_, 1, row.confName);

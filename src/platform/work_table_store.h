@@ -14,7 +14,7 @@ namespace tamzo {
 
 /// One row of the work table: fixed-width, blank-padded CP437 texts and two integers.
 struct ConfTableRow {
-  std::string confName = std::string(14, ' ');   ///< CONFNAME (14)
+  std::string confName = std::string(14, ' ');    ///< CONFNAME (14)
   int32_t confNumber = 0;                         ///< CONFNUMBER
   std::string network = std::string(14, ' ');     ///< NETWORK (14)
   std::string filesIn = " ";                      ///< FILESIN (1): 254 counted, 250 none
