@@ -6,6 +6,7 @@ namespace tamzo {
 namespace {
 
 // Glyphs of the PC's character ROM, control bytes included.
+// clang-format off
 constexpr std::array<char16_t, 256> kGlyphs = {
     u' ',    u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
     u'\u25D8', u'\u25CB', u'\u25D9', u'\u2642', u'\u2640', u'\u266A', u'\u266B', u'\u263C',
@@ -35,6 +36,7 @@ constexpr std::array<char16_t, 256> kGlyphs = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
+// clang-format on
 
 }  // namespace
 
