@@ -1,7 +1,6 @@
 #include "collect/list_counters.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "common/files.h"
 #include "common/text_utils.h"
@@ -15,10 +14,7 @@ constexpr size_t kDirectoryRecord = 96;
 constexpr uint64_t kMessageCountOffset = 8;
 
 void ShowProgress(Context& ctx, const std::string& label, const std::string& name) {
-  ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 16, 1, kPrintStay, kBlankRow);
-  ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 16, 1, kPrintCenter, label + name);
+  ShowProgressLine(ctx, label + name);
 }
 
 uint64_t RecordsInFile(Context& ctx, const std::string& name, size_t recordSize) {
@@ -39,12 +35,6 @@ float MbfToFloat(std::string_view bytes) {
   return static_cast<float>(byte(2) & 0x80 ? -value : value);
 }
 
-std::string MessageFigureText(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::nearbyint(static_cast<double>(value)));
-  return std::string(text) == "-0" ? "0" : text;
-}
-
 void FileAreaCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
   ShowProgress(ctx, "Reading File Directory List : ", record.dirListPath);
   row.fileAreas =
@@ -61,7 +51,7 @@ void ActiveMessageCount(Context& ctx, const ConfDefRecord& record, ConfTableRow&
     figure = MbfToFloat(std::string_view(count, sizeof count));
   }
   CloseFile(ctx, id);
-  row.activeMsgs = PadRight(MessageFigureText(figure), 5);
+  row.activeMsgs = PadRight(WholeNumberText(figure), 5);
 }
 
 void DoorCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {

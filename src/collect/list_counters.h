@@ -12,9 +12,6 @@ namespace tamzo {
 
 /// The value of a Microsoft Binary Format single (bytes 0-3 as stored).
 float MbfToFloat(std::string_view bytes);
-/// A message figure as stored: its digits, a minus sign when negative, a figure that
-/// is not whole taken to the nearest whole number.
-std::string MessageFigureText(float value);
 
 /// The four counters: each shows its progress line, reads its list named in the
 /// conference record and writes its count column of the row.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <new>
 
@@ -150,6 +151,12 @@ std::string PadLeft(std::string_view text, size_t width) {
 
 std::string LastChars(std::string_view text, size_t n) {
   return std::string(text.size() > n ? text.substr(text.size() - n) : text);
+}
+
+std::string WholeNumberText(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f", std::nearbyint(value));
+  return std::string(text) == "-0" ? "0" : text;
 }
 
 std::string NumberForm(long long n) {

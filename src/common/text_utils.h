@@ -42,6 +42,9 @@ std::string PadLeft(std::string_view text, size_t width);
 std::string LastChars(std::string_view text, size_t n);
 /// A number as BASIC prints it: a blank or minus sign, the digits, a blank.
 std::string PrintedNumber(long long n);
+/// A figure as a whole number: the nearest one (halves to even), a minus sign when
+/// negative, no blanks.
+std::string WholeNumberText(double value);
 /// A number as BASIC's STR$ gives it: a blank or minus sign, then the digits.
 std::string NumberForm(long long n);
 

@@ -12,12 +12,6 @@ constexpr size_t kCommandFileWidth = 39;
 // Row of the status panel where notices stay until the end of the run.
 constexpr int kNoticeRow = 11;
 
-void ShowListProgress(Context& ctx, const std::string& text) {
-  ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 16, 1, kPrintStay, kBlankRow);
-  PrintInWindowAt(ctx, 16, 1, kPrintCenter, text);
-}
-
 void Notice(Context& ctx, const std::string& screenText, const std::vector<std::string>& log) {
   ctx.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx, kNoticeRow, 5, kPrintStay, PadRight(screenText, 73));
@@ -53,7 +47,7 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath) {
     }
     return;
   }
-  ShowListProgress(ctx, "Reading CMD List : " + cmdListPath);
+  ShowProgressLine(ctx, "Reading CMD List : " + cmdListPath);
   FileId id = OpenShared(ctx, cmdListPath, OpenMode::kReadWrite, Create::kYes);
   uint64_t length = FileLength(ctx, id);
   // Appending after a partial record would shift every later record for the board.
@@ -70,7 +64,7 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath) {
       return;
     }
   }
-  ShowListProgress(ctx, "Updating CMD List : " + cmdListPath);
+  ShowProgressLine(ctx, "Updating CMD List : " + cmdListPath);
   WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
   CloseFile(ctx, id);
 }

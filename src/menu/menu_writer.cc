@@ -1,7 +1,5 @@
 #include "menu/menu_writer.h"
 
-#include <cmath>
-#include <cstdio>
 
 #include "collect/sort_order.h"
 #include "common/text_utils.h"
@@ -17,12 +15,6 @@ constexpr int kNetworkSlots = 11;
 constexpr int kConferenceSlots = 12;
 
 enum class Section { kNetwork, kConference };
-
-std::string WholeNumber(float value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::nearbyint(static_cast<double>(value)));
-  return std::string(text) == "-0" ? "0" : text;
-}
 
 class MenuWriter {
  public:
@@ -135,15 +127,15 @@ void MenuWriter::WriteNetworkSection() {
       table_.Next();
     }
     WriteNetworkRow(
-        {lastName, PadLeft(WholeNumber(messages), 5), PadLeft(std::to_string(conferences), 5)});
+        {lastName, PadLeft(WholeNumberText(messages), 5), PadLeft(std::to_string(conferences), 5)});
   }
   for (int slot = networkRowsOnPage_; slot < kNetworkSlots; ++slot) {
     Display(layout::BlankLine(colours_));
   }
   Display(layout::Separator(colours_));
   Text(layout::TextRule());
-  NetworkFields totals{"", PadLeft(WholeNumber(totalMessages_), 5),
-                       PadLeft(WholeNumber(totalConferences_), 5)};
+  NetworkFields totals{"", PadLeft(WholeNumberText(totalMessages_), 5),
+                       PadLeft(WholeNumberText(totalConferences_), 5)};
   Display(layout::TotalsLine(colours_, totals));
   Text(layout::TextTotalsLine(totals));
   WritePageFooter();

@@ -185,6 +185,12 @@ void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view 
   ctx.windows.PrintInTextWindow(mode, text);
 }
 
+void ShowProgressLine(Context& ctx, std::string_view text) {
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, 16, 1, kPrintStay, kBlankRow);
+  PrintInWindowAt(ctx, 16, 1, kPrintCenter, text);
+}
+
 void PrintDriveHint(Context& ctx, std::string_view fileName) {
   const DosPathResolver& paths = ctx.fs.Paths();
   if (!paths.NamesUnmappedDrive(fileName)) return;

@@ -27,6 +27,8 @@ void ShowPackageMismatch(Context& ctx);
 [[noreturn]] void ShowFatalFileMessage(Context& ctx, std::string_view fileName);
 /// Draws the status panel that the scan and the writer report into.
 void ShowStatusPanel(Context& ctx);
+/// Replaces the progress line (row 16) of the status panel.
+void ShowProgressLine(Context& ctx, std::string_view text);
 /// Locates in the current window and prints in one of the print modes.
 void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text);
 /// When a name lies on a drive that is not mapped, prints a line saying how to map it.
