@@ -227,11 +227,12 @@ void DosPathResolver::NoteCreated(const std::string& hostPath) {
 }
 
 void DosPathResolver::NoteRemoved(const std::string& hostPath) {
-  auto [dir, name] = SplitHost(hostPath);
-  auto found = cache_.find(dir);
+  std::pair<std::string, std::string> split = SplitHost(hostPath);
+  const std::string& name = split.second;
+  auto found = cache_.find(split.first);
   if (found == cache_.end()) return;
   std::vector<Entry>& entries = found->second->entries;
-  std::erase_if(entries, [&](const Entry& e) { return e.name == name; });
+  std::erase_if(entries, [&name](const Entry& e) { return e.name == name; });
 }
 
 }  // namespace tamzo
