@@ -1,8 +1,12 @@
 #include "platform/dos_path.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 
 namespace tamzo {
 namespace {
@@ -16,11 +20,16 @@ bool HasDriveLetter(std::string_view path) {
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
 
-std::vector<std::string_view> Components(std::string_view rest) {
+bool IsRooted(std::string_view path) {
+  return !path.empty() && IsSeparator(path[0]);
+}
+
+template <typename Separator>
+std::vector<std::string_view> Split(std::string_view rest, Separator isSeparator) {
   std::vector<std::string_view> parts;
   size_t start = 0;
   for (size_t i = 0; i <= rest.size(); ++i) {
-    if (i == rest.size() || IsSeparator(rest[i])) {
+    if (i == rest.size() || isSeparator(rest[i])) {
       if (i > start) parts.push_back(rest.substr(start, i - start));
       start = i + 1;
     }
@@ -28,16 +37,18 @@ std::vector<std::string_view> Components(std::string_view rest) {
   return parts;
 }
 
-std::string ParentOf(const std::string& dir) {
-  size_t slash = dir.find_last_of('/');
-  if (slash == std::string::npos || slash == 0) return "/";
-  return dir.substr(0, slash);
-}
-
-std::pair<std::string, std::string> SplitHost(const std::string& hostPath) {
-  size_t slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return {".", hostPath};
-  return {slash == 0 ? "/" : hostPath.substr(0, slash), hostPath.substr(slash + 1)};
+// Applies components to a stack of names: "." stays, ".." goes up but never above
+// the top, as DOS treats "C:\..".
+template <typename Separator>
+void Apply(std::string_view rest, Separator isSeparator, std::vector<std::string>* stack) {
+  for (std::string_view part : Split(rest, isSeparator)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!stack->empty()) stack->pop_back();
+      continue;
+    }
+    stack->emplace_back(part);
+  }
 }
 
 unsigned char FoldByte(char c) {
@@ -55,14 +66,59 @@ bool DosLess(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
+// The host path with "." and ".." applied and repeated slashes dropped; empty for a
+// relative path.
+std::string NormalHostPath(std::string_view hostPath) {
+  if (hostPath.empty() || hostPath[0] != '/') return "";
+  std::vector<std::string> parts;
+  Apply(hostPath, [](char c) { return c == '/'; }, &parts);
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+std::string RealPathOf(const std::string& hostPath) {
+  char buffer[PATH_MAX];
+  return realpath(hostPath.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+bool IsInside(std::string_view path, std::string_view root) {
+  if (root.empty()) return false;
+  if (root == "/") return !path.empty() && path.front() == '/';
+  if (path.substr(0, root.size()) != root) return false;
+  return path.size() == root.size() || path[root.size()] == '/';
+}
+
+Failure ParseDos(std::string_view dos, AbsoluteDosPath* out) {
+  if (!HasDriveLetter(dos)) return {kBadFileName, ""};
+  out->drive = static_cast<char>(FoldByte(dos[0]));
+  out->parts.clear();
+  Apply(dos.substr(2), IsSeparator, &out->parts);
+  return {};
+}
+
 }  // namespace
 
 std::string DosUpper(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = static_cast<char>(FoldByte(c));
   return out;
+}
+
+bool IsDosDeviceName(std::string_view name) {
+  std::string base = DosUpper(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static const char* const kDevices[] = {"CON",  "NUL",  "PRN",  "AUX",  "COM1",  "COM2",
+                                         "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
+  return std::any_of(std::begin(kDevices), std::end(kDevices),
+                     [&base](const char* device) { return base == device; });
+}
+
+std::string AbsoluteDosPath::Text() const {
+  std::string text = std::string(1, drive) + ":";
+  for (const std::string& part : parts) text += "\\" + part;
+  if (parts.empty()) text += "\\";
+  return text;
 }
 
 std::string JoinHost(const std::string& dir, std::string_view name) {
@@ -71,47 +127,81 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
   return dir + "/" + std::string(name);
 }
 
+std::pair<std::string, std::string> SplitHostPath(const std::string& hostPath) {
+  size_t slash = hostPath.find_last_of('/');
+  if (slash == std::string::npos) return {".", hostPath};
+  return {slash == 0 ? "/" : hostPath.substr(0, slash), hostPath.substr(slash + 1)};
+}
+
 DosPathResolver::DosPathResolver(DriveMap drives, std::string hostCwd)
-    : drives_(std::move(drives)), cwd_(std::move(hostCwd)) {}
+    : drives_(std::move(drives)), cwd_(std::move(hostCwd)) {
+  std::optional<std::string> dos = DosOfHost(cwd_);
+  if (!dos) dos = DosOfHost(RealPathOf(cwd_));
+  if (dos) {
+    ParseDos(*dos, &cwdDos_);
+  } else {
+    // Outside every drive, the current directory is the root of the current drive.
+    cwdDos_.drive = drives_.Error().empty() ? drives_.FirstDrive() : 0;
+  }
+}
+
+std::optional<std::string> DosPathResolver::DosOfHost(std::string_view hostPath) const {
+  std::string normal = NormalHostPath(hostPath);
+  if (normal.empty()) return std::nullopt;
+  if (std::optional<std::string> dos = drives_.ToDos(normal)) return dos;
+  // A drive given through a symbolic link holds the real path of the same directory.
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    const std::string& root = drives_.Root(letter);
+    if (root.empty()) continue;
+    std::string real = RealPathOf(root);
+    if (real.empty() || real == root || !IsInside(normal, real)) continue;
+    return drives_.ToDos(root + normal.substr(real == "/" ? 0 : real.size()));
+  }
+  return std::nullopt;
+}
 
 char DosPathResolver::CurrentDrive() const {
-  if (std::optional<char> drive = drives_.DriveOfHostPath(cwd_)) return *drive;
-  return drives_.FirstDrive();
+  return cwdDos_.drive;
 }
 
 char DosPathResolver::DriveOf(std::string_view dosPath) const {
-  if (HasDriveLetter(dosPath)) return DosUpper(dosPath.substr(0, 1))[0];
-  if (!dosPath.empty() && IsSeparator(dosPath[0])) return CurrentDrive();
+  if (HasDriveLetter(dosPath)) return static_cast<char>(FoldByte(dosPath[0]));
+  if (IsRooted(dosPath)) return CurrentDrive();
   return 0;
 }
 
 bool DosPathResolver::NamesUnmappedDrive(std::string_view dosPath) const {
-  bool rooted = HasDriveLetter(dosPath) || (!dosPath.empty() && IsSeparator(dosPath[0]));
-  if (!rooted) return false;
+  if (!HasDriveLetter(dosPath) && !IsRooted(dosPath)) return false;
   if (!drives_.Error().empty()) return true;
   char drive = DriveOf(dosPath);
   return drive == 0 || drives_.Root(drive).empty();
 }
 
-Failure DosPathResolver::BaseOf(std::string_view& rest, std::string* base) const {
-  char drive = 0;
+Failure DosPathResolver::Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const {
+  // DOS has no empty file name and no NUL inside one; a NUL would also cut the host
+  // path short.
+  if (dosPath.empty() || dosPath.find('\0') != std::string_view::npos) return {kBadFileName, ""};
+  std::string_view rest = dosPath;
+  AbsoluteDosPath path;
   if (HasDriveLetter(rest)) {
-    drive = rest[0];
+    path.drive = static_cast<char>(FoldByte(rest[0]));
     rest.remove_prefix(2);
-  } else if (!rest.empty() && IsSeparator(rest[0])) {
-    drive = CurrentDrive();
-    if (drive == 0 && drives_.Error().empty()) {
-      return {kDeviceUnavailable,
-              "No drive is mapped for paths without a drive letter; set KORVATH_DRIVES"};
-    }
+    // "C:NAME" is relative to the current directory of that drive.
+    if (!IsRooted(rest) && path.drive == cwdDos_.drive) path.parts = cwdDos_.parts;
   } else {
-    *base = cwd_;
-    return {};
+    path.drive = CurrentDrive();
+    if (!IsRooted(rest)) path.parts = cwdDos_.parts;
   }
   if (!drives_.Error().empty()) return {kDeviceUnavailable, drives_.Error()};
-  const std::string& root = drives_.Root(drive);
-  if (root.empty()) return {kDeviceUnavailable, UnmappedDriveMessage(drive)};
-  *base = root;
+  if (path.drive == 0) {
+    return {kDeviceUnavailable,
+            "No drive is mapped for paths without a drive letter; set KORVATH_DRIVES"};
+  }
+  if (drives_.Root(path.drive).empty()) {
+    return {kDeviceUnavailable, UnmappedDriveMessage(path.drive)};
+  }
+  Apply(rest, IsSeparator, &path.parts);
+  *absolute = std::move(path);
   return {};
 }
 
@@ -127,90 +217,108 @@ const DosPathResolver::Entry* DosPathResolver::Listing::Find(std::string_view na
   return folded;
 }
 
-const DosPathResolver::Listing& DosPathResolver::ListingOf(const std::string& hostDir) {
+Failure DosPathResolver::ListingOf(const std::string& hostDir, const Listing** listing) {
   auto found = cache_.find(hostDir);
-  if (found != cache_.end()) return *found->second;
-  auto listing = std::make_unique<Listing>();
+  if (found != cache_.end()) {
+    *listing = found->second.get();
+    return {};
+  }
+  Observe(hostDir);
+  auto fresh = std::make_unique<Listing>();
   if (DIR* dir = opendir(hostDir.c_str())) {
-    listing->exists = true;
+    fresh->exists = true;
+    errno = 0;
     while (dirent* entry = readdir(dir)) {
       std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
       EntryKind kind = entry->d_type == DT_DIR   ? EntryKind::kDirectory
                        : entry->d_type == DT_REG ? EntryKind::kFile
                                                  : EntryKind::kUnknown;
-      listing->entries.push_back({std::string(name), kind});
+      fresh->entries.push_back({std::string(name), kind});
     }
+    int err = errno;
     closedir(dir);
-    std::stable_sort(listing->entries.begin(), listing->entries.end(),
+    if (err != 0) return {FailureCodeForErrno(err), ""};
+    std::stable_sort(fresh->entries.begin(), fresh->entries.end(),
                      [](const Entry& a, const Entry& b) { return DosLess(a.name, b.name); });
+  } else if (errno != ENOENT && errno != ENOTDIR) {
+    // Only a missing directory is known not to exist; running out of handles or a
+    // refused listing fails this lookup and is not remembered.
+    return {FailureCodeForErrno(errno), ""};
   }
-  return *cache_.emplace(hostDir, std::move(listing)).first->second;
+  *listing = cache_.emplace(hostDir, std::move(fresh)).first->second.get();
+  return {};
 }
 
-DosPathResolver::Directory& DosPathResolver::DirectoryOf(std::string_view dirPart) {
-  std::string key = DosUpper(dirPart);
+Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth,
+                                     Directory** out) {
+  std::string key(1, path.drive);
+  for (size_t i = 0; i < depth; ++i) key += "\\" + DosUpper(path.parts[i]);
   auto found = directories_.find(key);
-  if (found != directories_.end()) return found->second;
+  if (found != directories_.end()) {
+    *out = &found->second;
+    return {};
+  }
   Directory dir;
-  std::string_view rest = dirPart;
-  dir.failure = BaseOf(rest, &dir.host);
-  for (std::string_view part : Components(rest)) {
-    if (dir.failure) break;
-    if (part == ".") continue;
-    if (part == "..") {
-      dir.host = ParentOf(dir.host);
-      continue;
-    }
-    const Entry* entry = ListingOf(dir.host).Find(part);
+  dir.host = drives_.Root(path.drive);
+  for (size_t i = 0; i < depth && !dir.failure; ++i) {
+    const Listing* listing = nullptr;
+    if (Failure failure = ListingOf(dir.host, &listing)) return failure;
+    const Entry* entry = listing->Find(path.parts[i]);
     if (!entry) {
       dir.failure = {kPathNotFound, ""};
       break;
     }
-    const std::string& name = entry->name;
-    dir.host = JoinHost(dir.host, name);
+    dir.host = JoinHost(dir.host, entry->name);
   }
-  return directories_.emplace(std::move(key), std::move(dir)).first->second;
+  *out = &directories_.emplace(std::move(key), std::move(dir)).first->second;
+  return {};
 }
 
 Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
                                  std::string* hostPath, EntryKind* kind) {
   if (kind) *kind = EntryKind::kUnknown;
-  // DOS has no empty file name; taken as a directory path, it would name a directory
-  // and fail only when that is used as a file.
-  if (dosPath.empty()) return {kBadFileName, ""};
+  AbsoluteDosPath path;
+  if (Failure failure = Absolute(dosPath, &path)) return failure;
+  // A path ending in a separator, "." or ".." names a directory.
   size_t cut = dosPath.find_last_of("\\/");
-  size_t nameStart = cut != std::string_view::npos ? cut + 1 : HasDriveLetter(dosPath) ? 2 : 0;
-  std::string_view name = dosPath.substr(nameStart);
-  // A path ending in "." or ".." names a directory, which the directory walk resolves.
-  bool namesDirectory = name.empty() || name == "." || name == "..";
-  Directory& dir = namesDirectory ? DirectoryOf(std::string(dosPath) + "\\")
-                                  : DirectoryOf(dosPath.substr(0, nameStart));
-  if (dir.failure) return dir.failure;
+  std::string_view last = dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1);
+  if (HasDriveLetter(last)) last.remove_prefix(2);
+  bool namesDirectory = last.empty() || last == "." || last == ".." || path.parts.empty();
+  Directory* dir = nullptr;
+  size_t depth = namesDirectory ? path.parts.size() : path.parts.size() - 1;
+  if (Failure failure = DirectoryOf(path, depth, &dir)) return failure;
+  if (dir->failure) return dir->failure;
   // A directory cannot be created as a file: say so now, not when a replacement built
   // beside it is renamed over it.
   if (namesDirectory && purpose == PathPurpose::kCreate) return {kPathFileAccess, ""};
   if (namesDirectory) {
-    *hostPath = dir.host;
+    *hostPath = dir->host;
     if (kind) *kind = EntryKind::kDirectory;
+    Observe(*hostPath);
     return {};
   }
-  if (!dir.listing) dir.listing = &ListingOf(dir.host);
-  const Listing& listing = *dir.listing;
+  const std::string& name = path.parts.back();
+  if (purpose == PathPurpose::kCreate && IsDosDeviceName(name)) return {kBadFileName, ""};
+  if (!dir->listing) {
+    if (Failure failure = ListingOf(dir->host, &dir->listing)) return failure;
+  }
+  const Listing& listing = *dir->listing;
   if (!listing.exists) return {kPathNotFound, ""};
   const Entry* entry = listing.Find(name);
   if (!entry && purpose == PathPurpose::kExisting) return {kFileNotFound, ""};
   if (entry && entry->kind == EntryKind::kDirectory && purpose == PathPurpose::kCreate) {
     return {kPathFileAccess, ""};
   }
-  std::string_view actual = entry ? std::string_view(entry->name) : name;
+  std::string_view actual = entry ? std::string_view(entry->name) : std::string_view(name);
   if (kind) *kind = entry ? entry->kind : EntryKind::kNew;
-  *hostPath = JoinHost(dir.host, actual);
+  *hostPath = JoinHost(dir->host, actual);
+  Observe(*hostPath);
   return {};
 }
 
 void DosPathResolver::NoteCreated(const std::string& hostPath) {
-  auto [dir, name] = SplitHost(hostPath);
+  auto [dir, name] = SplitHostPath(hostPath);
   auto found = cache_.find(dir);
   if (found == cache_.end()) return;
   std::vector<Entry>& entries = found->second->entries;
@@ -227,7 +335,7 @@ void DosPathResolver::NoteCreated(const std::string& hostPath) {
 }
 
 void DosPathResolver::NoteRemoved(const std::string& hostPath) {
-  std::pair<std::string, std::string> split = SplitHost(hostPath);
+  std::pair<std::string, std::string> split = SplitHostPath(hostPath);
   const std::string& name = split.second;
   auto found = cache_.find(split.first);
   if (found == cache_.end()) return;

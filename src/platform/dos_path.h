@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +25,24 @@ enum class EntryKind { kUnknown, kFile, kDirectory, kNew };
 /// Upper-cases the ASCII letters a-z only, as DOS folds names.
 std::string DosUpper(std::string_view text);
 
+/// Whether a file name (with or without an extension) is one of the DOS device names
+/// (CON, NUL, PRN, AUX, COM1-COM4, LPT1-LPT3, CLOCK$), which no node could open as a file.
+bool IsDosDeviceName(std::string_view name);
+
+/// A DOS path made absolute: its drive and its components, "." dropped and ".."
+/// applied, never above the drive's root.
+struct AbsoluteDosPath {
+  char drive = 0;
+  std::vector<std::string> parts;
+  /// The path as text: "C:\PCB\GEN\CNFN", "C:\" for the root.
+  std::string Text() const;
+};
+
 /// Turns DOS paths into host paths: drives through the drive map, every component
 /// matched without regard to letter case (the exact spelling first), directory
-/// listings cached for the run.
+/// listings cached for the run. A path never leaves its drive: ".." at the root stays
+/// there, and a relative path starts at the current DOS directory, which is the
+/// working directory only when that lies inside a mapped drive.
 class DosPathResolver {
  public:
   DosPathResolver(DriveMap drives, std::string hostCwd);
@@ -34,6 +50,8 @@ class DosPathResolver {
   /// Resolves a DOS path; on success *hostPath is the host file to use.
   Failure Resolve(std::string_view dosPath, PathPurpose purpose, std::string* hostPath,
                   EntryKind* kind = nullptr);
+  /// The absolute form of a DOS path, resolved against the current DOS directory.
+  Failure Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const;
   /// The drive of paths without a letter: the one holding the working directory,
   /// else the first listed; 0 when no drive is mapped.
   char CurrentDrive() const;
@@ -41,13 +59,21 @@ class DosPathResolver {
   char DriveOf(std::string_view dosPath) const;
   /// Whether a DOS path names a drive that is not mapped (or the map is malformed).
   bool NamesUnmappedDrive(std::string_view dosPath) const;
+  /// The DOS form of an absolute host path inside a mapped drive ("." and ".." applied
+  /// to the host path first, so that it cannot climb out of the drive).
+  std::optional<std::string> DosOfHost(std::string_view hostPath) const;
   /// Keeps the cached listings true after the program creates or removes a file.
   void NoteCreated(const std::string& hostPath);
   void NoteRemoved(const std::string& hostPath);
   /// The drive map in use.
   const DriveMap& Drives() const { return drives_; }
-  /// The working directory that relative paths start from.
+  /// The working directory of the process, as a host path.
   const std::string& HostCwd() const { return cwd_; }
+  /// Tells every host path that the resolver lists or hands out (tests check that
+  /// none lies outside the drives).
+  void ObserveHostPaths(std::function<void(const std::string&)> observer) {
+    observer_ = std::move(observer);
+  }
 
  private:
   // One directory's entries, sorted by their DOS (upper-case) spelling: compact
@@ -67,20 +93,27 @@ class DosPathResolver {
     std::string host;
     const Listing* listing = nullptr;  // of host, once looked at
   };
-  const Listing& ListingOf(const std::string& hostDir);
-  Failure BaseOf(std::string_view& rest, std::string* base) const;
-  Directory& DirectoryOf(std::string_view dirPart);
+  Failure ListingOf(const std::string& hostDir, const Listing** listing);
+  Failure DirectoryOf(const AbsoluteDosPath& path, size_t depth, Directory** out);
+  void Observe(const std::string& hostPath) const {
+    if (observer_) observer_(hostPath);
+  }
 
-  // Resolved directories by their upper-cased DOS spelling: a board of thousands of
-  // conferences keeps its lists in a few hundred directories.
+  // Resolved directories by their upper-cased absolute DOS spelling: a board of
+  // thousands of conferences keeps its lists in a few hundred directories.
   std::unordered_map<std::string, Directory> directories_;
 
   DriveMap drives_;
   std::string cwd_;
+  AbsoluteDosPath cwdDos_;  // the current DOS directory
   std::unordered_map<std::string, std::unique_ptr<Listing>> cache_;
+  std::function<void(const std::string&)> observer_;
 };
 
 /// Joins a host directory and a name.
 std::string JoinHost(const std::string& dir, std::string_view name);
+
+/// Splits a host path into its directory and its last name.
+std::pair<std::string, std::string> SplitHostPath(const std::string& hostPath);
 
 }  // namespace tamzo

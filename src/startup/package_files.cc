@@ -21,7 +21,7 @@ std::string WithBackslash(std::string dir) {
 std::string DosFormOfItem(Context& ctx, const std::string& item) {
   std::string trimmed = TrimBlanks(item);
   if (!trimmed.empty() && trimmed[0] == '/') {
-    if (auto dos = ctx.fs.Paths().Drives().ToDos(trimmed)) trimmed = *dos;
+    if (auto dos = ctx.fs.Paths().DosOfHost(trimmed)) trimmed = *dos;
   }
   return UpperAscii(trimmed);
 }
@@ -37,7 +37,7 @@ std::string SearchPathForPackage(Context& ctx) {
     for (const std::string& item : items) {
       std::string trimmed = TrimBlanks(item);
       if (trimmed.empty()) continue;
-      auto dos = ctx.fs.Paths().Drives().ToDos(trimmed);
+      auto dos = ctx.fs.Paths().DosOfHost(trimmed);
       if (!dos) continue;
       std::string dir = WithBackslash(UpperAscii(*dos));
       if (FileExists(ctx, dir + "Korvath.exe") && FileExists(ctx, dir + "Korvath.dat")) {
