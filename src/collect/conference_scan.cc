@@ -123,6 +123,9 @@ void BuildConferenceMenu(Context& ctx, const std::string& commandLine) {
   ctx.windows.HideMousePointer();
   OpenPackageText(ctx);
   ReadPackageConfig(ctx);
+  // Before anything is read: the files of a run killed while it put them in place are
+  // all old or all new again.
+  RecoverInterruptedCommit(ctx);
   RunOptions options = ReadRunOptions(ctx, commandLine);
   BoardConfig board = ReadBoardConfig(ctx, options, ctx.PcbDir());
   if (options.secLevel == board.allConfsLevel) options.allConfs = true;

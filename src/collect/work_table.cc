@@ -1,7 +1,5 @@
 #include "collect/work_table.h"
 
-#include <unistd.h>
-
 #include "common/error_handler.h"
 
 namespace tamzo {
@@ -10,18 +8,11 @@ namespace {
 constexpr TableIndex kAllIndexes[] = {TableIndex::kIdx1, TableIndex::kIdx2, TableIndex::kIdx3,
                                       TableIndex::kIdx4, TableIndex::kIdx5};
 
-std::string TempBeside(const std::string& hostPath) {
-  size_t slash = hostPath.find_last_of('/');
-  std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash);
-  std::string name = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-  return dir + "/." + name + ".tamzo-" + std::to_string(getpid());
-}
-
 }  // namespace
 
 WorkTable::~WorkTable() {
   store_.Close();
-  if (!tempHost_.empty()) ctx_.fs.RemoveHost(tempHost_);
+  if (tempId_ != 0 && !replaced_) ctx_.fs.DiscardTemp(tempId_);
 }
 
 void WorkTable::Run(const std::function<Failure()>& op) {
@@ -31,12 +22,12 @@ void WorkTable::Run(const std::function<Failure()>& op) {
 
 void WorkTable::CreateNew(const std::string& dosName) {
   name_ = dosName;
-  Run([&] { return ctx_.fs.HostPath(dosName, PathPurpose::kCreate, &finalHost_); });
-  tempHost_ = TempBeside(finalHost_);
+  // The file system names and removes the temporary file; SQLite writes it.
+  Run([&] { return ctx_.fs.CreateTemp(dosName, &tempId_); });
+  pending_ = ctx_.fs.FinishTemp(tempId_);
+  pending_.name = name_;
   Run([&] {
-    store_.Close();
-    ctx_.fs.RemoveHost(tempHost_);
-    if (Failure failure = store_.Create(tempHost_)) return failure;
+    if (Failure failure = store_.Create(pending_.temp)) return failure;
     return store_.Begin();
   });
 }
@@ -65,8 +56,8 @@ void WorkTable::FinishScan() {
 
 std::optional<HostReplacement> WorkTable::Pending() {
   store_.Close();
-  if (tempHost_.empty()) return std::nullopt;
-  return HostReplacement{tempHost_, finalHost_, name_};
+  if (tempId_ == 0) return std::nullopt;
+  return pending_;
 }
 
 void WorkTable::First() {

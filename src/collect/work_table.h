@@ -33,7 +33,7 @@ class WorkTable {
   /// kept one.
   std::optional<HostReplacement> Pending();
   /// Marks the new table as put in place.
-  void Replaced() { tempHost_.clear(); }
+  void Replaced() { replaced_ = true; }
   /// Makes an index current.
   void SetIndex(TableIndex index) { store_.SetIndex(index); }
   /// Moves to the first row of the current order.
@@ -53,8 +53,9 @@ class WorkTable {
   Context& ctx_;
   WorkTableStore store_;
   std::string name_;
-  std::string tempHost_;
-  std::string finalHost_;
+  FileId tempId_ = 0;
+  HostReplacement pending_;
+  bool replaced_ = false;
 };
 
 }  // namespace tamzo

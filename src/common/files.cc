@@ -202,14 +202,26 @@ HostReplacement ReplacementFile::Finish() {
   return replacement;
 }
 
+std::string CommitJournalName(const Context& ctx) {
+  return ctx.programDir + "TAMZO.JNL";
+}
+
 void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group) {
+  const std::string journal = CommitJournalName(ctx);
   for (;;) {
     size_t failed = group.size() - 1;
-    Failure failure = ctx.fs.ReplaceFiles(group, &failed);
+    Failure failure = ctx.fs.ReplaceFiles(group, journal, &failed);
     if (!failure) return;
-    ctx.currentFileName = group[std::min(failed, group.size() - 1)].name;
+    ctx.currentFileName =
+        failed == kJournalFailed ? journal : group[std::min(failed, group.size() - 1)].name;
     HandleFailure(ctx, failure);
   }
+}
+
+void RecoverInterruptedCommit(Context& ctx) {
+  const std::string journal = CommitJournalName(ctx);
+  ctx.currentFileName = journal;
+  Attempt(ctx, [&] { return ctx.fs.RecoverReplacements(journal); });
 }
 
 }  // namespace tamzo

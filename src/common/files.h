@@ -45,9 +45,14 @@ void DeleteIfExists(Context& ctx, std::string_view name);
 /// The whole content of a file, read shared; a missing file is a failure.
 std::string ReadWholeFile(Context& ctx, std::string_view name);
 
-/// Puts finished temporary files in place, all or none; a failure goes to the handler
-/// naming the file that could not be put in place.
+/// The commit journal of the package directory, "TAMZO.JNL".
+std::string CommitJournalName(const Context& ctx);
+/// Puts finished temporary files in place, all or none, through the commit journal; a
+/// failure goes to the handler naming the file that could not be put in place.
 void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group);
+/// Completes or undoes a commit that a killed run left in the package directory, and
+/// removes what dead runs left there; a commit of a live run is waited for.
+void RecoverInterruptedCommit(Context& ctx);
 
 /// Reads a text file line by line: lines end in CR LF, a lone CR or LF, or the end of
 /// the file; a Ctrl-Z ends the text as DOS editors write it.

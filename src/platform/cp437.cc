@@ -40,7 +40,9 @@ constexpr std::array<char16_t, 256> kGlyphs = {
 
 }  // namespace
 
-char32_t Cp437ToCodePoint(unsigned char byte) { return kGlyphs[byte]; }
+char32_t Cp437ToCodePoint(unsigned char byte) {
+  return kGlyphs[byte];
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

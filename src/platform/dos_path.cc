@@ -71,7 +71,8 @@ bool DosLess(std::string_view a, std::string_view b) {
 std::string NormalHostPath(std::string_view hostPath) {
   if (hostPath.empty() || hostPath[0] != '/') return "";
   std::vector<std::string> parts;
-  Apply(hostPath, [](char c) { return c == '/'; }, &parts);
+  Apply(
+      hostPath, [](char c) { return c == '/'; }, &parts);
   std::string out;
   for (const std::string& part : parts) out += "/" + part;
   return out.empty() ? "/" : out;
@@ -108,7 +109,7 @@ std::string DosUpper(std::string_view text) {
 bool IsDosDeviceName(std::string_view name) {
   std::string base = DosUpper(name.substr(0, name.find('.')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
-  static const char* const kDevices[] = {"CON",  "NUL",  "PRN",  "AUX",  "COM1",  "COM2",
+  static const char* const kDevices[] = {"CON",  "NUL",  "PRN",  "AUX",  "COM1", "COM2",
                                          "COM3", "COM4", "LPT1", "LPT2", "LPT3", "CLOCK$"};
   return std::any_of(std::begin(kDevices), std::end(kDevices),
                      [&base](const char* device) { return base == device; });
@@ -250,8 +251,7 @@ Failure DosPathResolver::ListingOf(const std::string& hostDir, const Listing** l
   return {};
 }
 
-Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth,
-                                     Directory** out) {
+Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth, Directory** out) {
   std::string key(1, path.drive);
   for (size_t i = 0; i < depth; ++i) key += "\\" + DosUpper(path.parts[i]);
   auto found = directories_.find(key);

@@ -86,11 +86,12 @@ Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   return failure;
 }
 
-Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group, size_t* failed) {
+Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
+                                       std::string_view journal, size_t* failed) {
   std::string finals;
   for (const HostReplacement& r : group) finals += r.final + ";";
   if (int code = Trip(FsOp::kReplace, finals)) return {code, ""};
-  return inner_.ReplaceFiles(group, failed);
+  return inner_.ReplaceFiles(group, journal, failed);
 }
 
 }  // namespace tamzo

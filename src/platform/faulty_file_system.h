@@ -58,8 +58,11 @@ class FaultyFileSystem : public FileSystem {
   Failure Remove(std::string_view dosPath) override;
   Failure CreateTemp(std::string_view dosPath, FileId* id) override;
   HostReplacement FinishTemp(FileId id) override { return inner_.FinishTemp(id); }
-  Failure ReplaceFiles(const std::vector<HostReplacement>& group,
+  Failure ReplaceFiles(const std::vector<HostReplacement>& group, std::string_view journal,
                        size_t* failed = nullptr) override;
+  Failure RecoverReplacements(std::string_view journal) override {
+    return inner_.RecoverReplacements(journal);
+  }
   void DiscardTemp(FileId id) override { inner_.DiscardTemp(id); }
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return inner_.HostPath(dosPath, purpose, host);

@@ -29,8 +29,12 @@ using FileId = int;
 struct HostReplacement {
   std::string temp;
   std::string final;
-  std::string name;  ///< the DOS name, for messages
+  std::string name;     ///< the DOS name, for messages
+  unsigned serial = 0;  ///< of the temporary name
 };
+
+/// The index of ReplaceFiles' *failed that stands for the commit journal itself.
+inline constexpr size_t kJournalFailed = static_cast<size_t>(-1);
 
 /// The file operations of the program, on DOS paths. Abstract so that tests can
 /// inject failures; RealFileSystem is the implementation on the host.
@@ -66,10 +70,16 @@ class FileSystem {
   /// place, only forgets it.
   virtual void DiscardTemp(FileId id) = 0;
   /// Puts finished temporary files in place of the files they replace, durably and all
-  /// or none: when one rename fails, the files already replaced are put back.
-  /// On failure *failed is the index of the file that could not be put in place.
-  virtual Failure ReplaceFiles(const std::vector<HostReplacement>& group,
+  /// or none: when one rename fails, the files already replaced are put back. With a
+  /// journal (a DOS path), a run killed at any instant leaves what the next run's
+  /// RecoverReplacements completes or undoes. On failure *failed is the index of the
+  /// file that could not be put in place, or kJournalFailed.
+  virtual Failure ReplaceFiles(const std::vector<HostReplacement>& group, std::string_view journal,
                                size_t* failed = nullptr) = 0;
+  /// Completes or undoes the commit of a run that died with its journal in place, then
+  /// removes what dead runs left in the journal's directory. A journal whose writer
+  /// may still be alive is left alone: permission denied, so the caller retries.
+  virtual Failure RecoverReplacements(std::string_view journal) = 0;
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;

@@ -1,9 +1,11 @@
 #include "platform/real_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/program_end.h"
@@ -33,14 +35,11 @@ int OpenFlags(OpenMode mode, Create create) {
 }
 
 std::string DirectoryOf(const std::string& hostPath) {
-  size_t slash = hostPath.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
+  return SplitHostPath(hostPath).first;
 }
 
 std::string NameOf(const std::string& hostPath) {
-  size_t slash = hostPath.find_last_of('/');
-  return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+  return SplitHostPath(hostPath).second;
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -49,6 +48,25 @@ void SyncDirectory(const std::string& dir) {
   fsync(fd);
   close(fd);
 }
+
+Failure SyncFile(const std::string& hostPath) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  int synced = fd < 0 ? -1 : fsync(fd);
+  int err = errno;
+  if (fd >= 0) close(fd);
+  return synced == 0 ? Failure{} : FromErrno(err);
+}
+
+bool HostExists(const std::string& hostPath) {
+  struct stat info {};
+  return lstat(hostPath.c_str(), &info) == 0;
+}
+
+// Serial numbers of temporary names, unique in the process, so that the runs tests
+// make in one process never share a name.
+std::atomic<unsigned> g_tempSerial{0};
+
+constexpr size_t kJournalLimit = 64 * 1024;
 
 }  // namespace
 
@@ -63,13 +81,35 @@ bool LockConflicts(int fd, OpenMode mode) {
 }
 
 RealFileSystem::RealFileSystem(DriveMap drives, std::string hostCwd)
-    : paths_(std::move(drives), std::move(hostCwd)) {}
+    : paths_(std::move(drives), std::move(hostCwd)), run_(NewRunIdentity()) {
+  NoteRunAlive(run_.token);
+}
 
 RealFileSystem::~RealFileSystem() {
   for (auto& [id, file] : files_) {
     if (file.fd >= 0) close(file.fd);
-    if (!file.tempPath.empty()) unlink(file.tempPath.c_str());
+    if (!file.tempPath.empty()) {
+      // A killed run leaves its files; the next run's sweep removes them.
+      if (!abandoned_) unlink(file.tempPath.c_str());
+      NoteTempGone(file.tempPath);
+    }
   }
+  for (const std::string& extra : extras_) NoteTempGone(extra);
+  NoteRunEnded(run_.token);
+}
+
+void RealFileSystem::Step() {
+  ++steps_;
+  if (abandonAt_ > 0 && steps_ == abandonAt_) {
+    abandoned_ = true;
+    throw CommitAbandoned{};
+  }
+}
+
+void RealFileSystem::Unlink(const std::string& hostPath) {
+  if (abandoned_) return;
+  if (unlink(hostPath.c_str()) == 0) paths_.NoteRemoved(hostPath);
+  NoteTempGone(hostPath);
 }
 
 FileId RealFileSystem::Remember(OpenFile file) {
@@ -224,11 +264,12 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   ThrowIfInterrupted();
   std::string final;
   if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kCreate, &final)) return failure;
-  std::string temp =
-      JoinHost(DirectoryOf(final), "." + NameOf(final) + ".tamzo-" + std::to_string(getpid()) +
-                                       "-" + std::to_string(++tempSerial_));
+  SweepLeftovers(DirectoryOf(final));
+  unsigned serial = ++g_tempSerial;
+  std::string temp = JoinHost(DirectoryOf(final), TempNameFor(NameOf(final), run_.pid, serial));
   int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno);
+  NoteLiveTemp(temp);
   // The replacement keeps the permissions of the file it replaces, so the board can
   // still read the new menu.
   struct stat old {};
@@ -242,6 +283,7 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   file.fd = fd;
   file.tempPath = temp;
   file.finalPath = final;
+  file.serial = serial;
   *id = Remember(std::move(file));
   return {};
 }
@@ -252,7 +294,7 @@ HostReplacement RealFileSystem::FinishTemp(FileId id) {
   OpenFile& file = found->second;
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
-  return {file.tempPath, file.finalPath, ""};
+  return {file.tempPath, file.finalPath, "", file.serial};
 }
 
 void RealFileSystem::DiscardTemp(FileId id) {
@@ -260,7 +302,7 @@ void RealFileSystem::DiscardTemp(FileId id) {
   if (found == files_.end()) return;
   if (found->second.fd >= 0) close(found->second.fd);
   // A temporary file that was put in place no longer has its temporary name.
-  if (!found->second.tempPath.empty()) unlink(found->second.tempPath.c_str());
+  if (!found->second.tempPath.empty()) Unlink(found->second.tempPath);
   files_.erase(found);
 }
 
@@ -268,61 +310,223 @@ Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose, 
   return paths_.Resolve(dosPath, purpose, host);
 }
 
-Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group, size_t* failed) {
-  ThrowIfInterrupted();
-  for (size_t i = 0; i < group.size(); ++i) {
-    int fd = open(group[i].temp.c_str(), O_RDONLY | O_CLOEXEC);
-    int synced = fd < 0 ? -1 : fsync(fd);
-    int err = errno;
-    if (fd >= 0) close(fd);
-    if (synced != 0) {
-      if (failed) *failed = i;
-      return FromErrno(err);
+Failure RealFileSystem::WriteJournal(const std::string& hostPath, const CommitJournal& journal,
+                                     bool replace) {
+  std::string text = journal.Format();
+  std::string temp =
+      JoinHost(DirectoryOf(hostPath), TempNameFor(NameOf(hostPath), run_.pid, ++g_tempSerial));
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return FromErrno(errno);
+  NoteLiveTemp(temp);
+  ssize_t written = write(fd, text.data(), text.size());
+  int err = written < 0 ? errno : static_cast<size_t>(written) != text.size() ? ENOSPC : 0;
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  close(fd);
+  if (err == 0 && replace && rename(temp.c_str(), hostPath.c_str()) != 0) err = errno;
+  // A link cannot replace a journal that another run has just put in place.
+  if (err == 0 && !replace && link(temp.c_str(), hostPath.c_str()) != 0) {
+    err = errno;
+    if (err != EEXIST && !HostExists(hostPath)) {
+      // File systems without hard links still rename.
+      err = rename(temp.c_str(), hostPath.c_str()) == 0 ? 0 : errno;
     }
   }
-  // The old files are kept under a second name until every new one is in place, so
-  // that a rename that fails can put the old set back.
-  std::vector<std::string> backups(group.size());
-  std::vector<bool> existed(group.size());
-  for (size_t i = 0; i < group.size(); ++i) {
-    existed[i] = access(group[i].final.c_str(), F_OK) == 0;
-    if (!existed[i]) continue;
-    std::string backup = group[i].temp + ".old";
-    unlink(backup.c_str());
-    if (link(group[i].final.c_str(), backup.c_str()) == 0) backups[i] = backup;
-  }
-  Failure failure;
-  size_t done = 0;
-  for (; done < group.size(); ++done) {
-    if (rename(group[done].temp.c_str(), group[done].final.c_str()) != 0) {
-      failure = FromErrno(errno);
-      if (failed) *failed = done;
-      break;
-    }
-  }
-  if (failure) {
-    for (size_t j = done; j-- > 0;) {
-      if (!backups[j].empty()) {
-        if (rename(backups[j].c_str(), group[j].final.c_str()) == 0) backups[j].clear();
-      } else if (!existed[j]) {
-        unlink(group[j].final.c_str());
+  unlink(temp.c_str());
+  NoteTempGone(temp);
+  if (err == EEXIST) return {kPermissionDenied, "another run is putting its menu in place"};
+  if (err != 0) return FromErrno(err);
+  SyncDirectory(DirectoryOf(hostPath));
+  paths_.NoteCreated(hostPath);
+  return {};
+}
+
+void RealFileSystem::UndoRenames(const std::vector<HostReplacement>& group, size_t done,
+                                 const std::vector<std::string>& backups,
+                                 const std::vector<CommitJournal::File>& files) {
+  // The new files go back to their temporary names, so that a retry can put them in
+  // place again, and the old ones back to theirs.
+  for (size_t j = done; j-- > 0;) {
+    const HostReplacement& r = group[j];
+    if (!backups[j].empty()) {
+      if (link(r.final.c_str(), r.temp.c_str()) == 0) NoteLiveTemp(r.temp);
+      rename(backups[j].c_str(), r.final.c_str());
+    } else if (files[j].old == CommitJournal::Old::kNone) {
+      if (rename(r.final.c_str(), r.temp.c_str()) == 0) {
+        NoteLiveTemp(r.temp);
+        paths_.NoteRemoved(r.final);
       }
     }
   }
-  for (const std::string& backup : backups) {
-    if (!backup.empty()) unlink(backup.c_str());
+}
+
+Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
+                                     std::string_view journalDos, size_t* failed) {
+  ThrowIfInterrupted();
+  auto fail = [failed](size_t index, Failure failure) {
+    if (failed) *failed = index;
+    return failure;
+  };
+  for (size_t i = 0; i < group.size(); ++i) {
+    if (Failure failure = SyncFile(group[i].temp)) return fail(i, failure);
   }
-  if (failure) return failure;
-  for (const HostReplacement& r : group) {
-    SyncDirectory(DirectoryOf(r.final));
+  Step();
+  std::string journalHost;
+  if (!journalDos.empty()) {
+    if (Failure failure = paths_.Resolve(journalDos, PathPurpose::kCreate, &journalHost)) {
+      return fail(kJournalFailed, failure);
+    }
+  }
+  // The old files are kept under a second name until every new one is in place, so
+  // that a rename that fails, or the run after a killed one, can put the old set back.
+  CommitJournal journal;
+  journal.writer = run_;
+  std::vector<std::string> backups(group.size());
+  std::set<std::string> dirs;
+  for (size_t i = 0; i < group.size(); ++i) {
+    const HostReplacement& r = group[i];
+    CommitJournal::File file;
+    file.serial = r.serial;
+    file.dosFinal = paths_.DosOfHost(r.final).value_or("");
+    dirs.insert(DirectoryOf(r.final));
+    if (HostExists(r.final)) {
+      std::string backup = BackupNameFor(r.temp);
+      unlink(backup.c_str());
+      file.old = CommitJournal::Old::kNotBackedUp;
+      if (link(r.final.c_str(), backup.c_str()) == 0) {
+        backups[i] = backup;
+        NoteLiveTemp(backup);
+        extras_.insert(backup);
+        file.old = CommitJournal::Old::kBackedUp;
+      }
+      Step();
+    }
+    journal.files.push_back(file);
+  }
+  auto dropBackups = [&] {
+    for (const std::string& backup : backups) {
+      if (!backup.empty()) Unlink(backup);
+    }
+  };
+  if (!journalHost.empty()) {
+    for (const std::string& dir : dirs) SyncDirectory(dir);
+    if (Failure failure = WriteJournal(journalHost, journal, false)) {
+      dropBackups();
+      return fail(kJournalFailed, failure);
+    }
+    Step();
+  }
+  for (size_t done = 0; done < group.size(); ++done) {
+    const HostReplacement& r = group[done];
+    if (rename(r.temp.c_str(), r.final.c_str()) != 0) {
+      Failure failure = FromErrno(errno);
+      if (!journalHost.empty()) {
+        journal.state = CommitJournal::State::kBack;
+        WriteJournal(journalHost, journal, true);
+      }
+      UndoRenames(group, done, backups, journal.files);
+      if (!journalHost.empty()) Unlink(journalHost);
+      dropBackups();
+      return fail(done, failure);
+    }
+    NoteTempGone(r.temp);
     paths_.NoteCreated(r.final);
+    Step();
+  }
+  for (const std::string& dir : dirs) SyncDirectory(dir);
+  if (!journalHost.empty()) {
+    Unlink(journalHost);
+    SyncDirectory(DirectoryOf(journalHost));
+    Step();
+  }
+  for (const std::string& backup : backups) {
+    if (backup.empty()) continue;
+    Unlink(backup);
+    Step();
+  }
+  for (const HostReplacement& r : group) {
     std::erase_if(files_, [&](const auto& entry) { return entry.second.tempPath == r.temp; });
   }
   return {};
 }
 
+Failure RealFileSystem::RecoverReplacements(std::string_view journalDos) {
+  std::string host;
+  EntryKind kind = EntryKind::kUnknown;
+  if (Failure failure = paths_.Resolve(journalDos, PathPurpose::kCreate, &host, &kind)) {
+    return failure;
+  }
+  if (kind == EntryKind::kNew) {
+    SweepLeftovers(DirectoryOf(host));
+    return {};
+  }
+  std::string text;
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  text.resize(kJournalLimit + 1);
+  ssize_t got = read(fd, text.data(), text.size());
+  int err = errno;
+  close(fd);
+  if (got < 0) return FromErrno(err);
+  text.resize(static_cast<size_t>(got));
+  std::optional<CommitJournal> journal = CommitJournal::Parse(text);
+  if (!journal) {
+    return {kPathFileAccess, "not a commit journal of tamzo; check the menu files, then remove it"};
+  }
+  if (RunMayBeAlive(journal->writer)) {
+    return {kPermissionDenied, "run " + std::to_string(journal->writer.pid) + " on " +
+                                   journal->writer.host + " is putting its menu in place"};
+  }
+  std::set<std::string> dirs{DirectoryOf(host)};
+  for (const CommitJournal::File& file : journal->files) {
+    std::string final;
+    if (Failure failure = paths_.Resolve(file.dosFinal, PathPurpose::kCreate, &final)) {
+      return failure;
+    }
+    std::string temp =
+        JoinHost(DirectoryOf(final), TempNameFor(NameOf(final), journal->writer.pid, file.serial));
+    dirs.insert(DirectoryOf(final));
+    if (journal->state == CommitJournal::State::kForward) {
+      if (HostExists(temp) && rename(temp.c_str(), final.c_str()) != 0) return FromErrno(errno);
+      paths_.NoteCreated(final);
+    } else if (file.old == CommitJournal::Old::kBackedUp) {
+      std::string backup = BackupNameFor(temp);
+      if (HostExists(backup) && rename(backup.c_str(), final.c_str()) != 0) {
+        return FromErrno(errno);
+      }
+    } else if (file.old == CommitJournal::Old::kNone && !HostExists(temp)) {
+      if (unlink(final.c_str()) == 0) paths_.NoteRemoved(final);
+    }
+  }
+  for (const std::string& dir : dirs) SyncDirectory(dir);
+  if (unlink(host.c_str()) != 0 && errno != ENOENT) return FromErrno(errno);
+  paths_.NoteRemoved(host);
+  SyncDirectory(DirectoryOf(host));
+  // What is left of the dead run (backups, temporary files) goes with the sweep.
+  for (const std::string& dir : dirs) SweepLeftovers(dir);
+  return {};
+}
+
+void RealFileSystem::SweepLeftovers(const std::string& hostDir) {
+  if (!swept_.insert(hostDir).second) return;
+  DIR* dir = opendir(hostDir.c_str());
+  if (!dir) return;
+  std::vector<std::string> dead;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    int64_t pid = PidOfTempName(name);
+    if (pid == 0) continue;
+    std::string path = JoinHost(hostDir, name);
+    bool alive = pid == run_.pid ? IsLiveTemp(path) : ProcessExists(pid);
+    if (!alive) dead.push_back(path);
+  }
+  closedir(dir);
+  for (const std::string& path : dead) {
+    if (unlink(path.c_str()) == 0) paths_.NoteRemoved(path);
+  }
+}
+
 void RealFileSystem::RemoveHost(const std::string& hostPath) {
-  if (unlink(hostPath.c_str()) == 0) paths_.NoteRemoved(hostPath);
+  Unlink(hostPath);
 }
 
 }  // namespace tamzo

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <map>
+#include <set>
 
+#include "platform/commit_journal.h"
 #include "platform/file_system.h"
 
 namespace tamzo {
+
+/// Thrown when a test has the file system abandon a commit after a chosen step, as a
+/// run killed there would leave it.
+struct CommitAbandoned {};
 
 /// FileSystem on the host's files through POSIX calls.
 class RealFileSystem : public FileSystem {
@@ -25,10 +31,21 @@ class RealFileSystem : public FileSystem {
   HostReplacement FinishTemp(FileId id) override;
   void DiscardTemp(FileId id) override;
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override;
-  Failure ReplaceFiles(const std::vector<HostReplacement>& group,
+  Failure ReplaceFiles(const std::vector<HostReplacement>& group, std::string_view journal,
                        size_t* failed = nullptr) override;
+  Failure RecoverReplacements(std::string_view journal) override;
   void RemoveHost(const std::string& hostPath) override;
   const DosPathResolver& Paths() const override { return paths_; }
+
+  /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop
+  /// as a killed run would, leaving every file as it is, and throw CommitAbandoned.
+  void AbandonCommitAtStep(int nth) { abandonAt_ = nth; }
+  /// The steps the commits of this file system have taken.
+  int CommitSteps() const { return steps_; }
+  /// For tests: every host path the resolver lists or hands out.
+  void ObserveHostPaths(std::function<void(const std::string&)> observer) {
+    paths_.ObserveHostPaths(std::move(observer));
+  }
 
  private:
   struct OpenFile {
@@ -38,14 +55,27 @@ class RealFileSystem : public FileSystem {
     uint64_t length = 0;    // for files opened only for reading: measured once
     std::string tempPath;   // set for temporary outputs
     std::string finalPath;  // what a temporary output replaces
+    unsigned serial = 0;    // of the temporary name
   };
   Failure Lookup(FileId id, OpenFile** file);
   FileId Remember(OpenFile file);
+  void Step();
+  void Unlink(const std::string& hostPath);
+  Failure WriteJournal(const std::string& hostPath, const CommitJournal& journal, bool replace);
+  void UndoRenames(const std::vector<HostReplacement>& group, size_t done,
+                   const std::vector<std::string>& backups,
+                   const std::vector<CommitJournal::File>& files);
+  void SweepLeftovers(const std::string& hostDir);
 
   DosPathResolver paths_;
+  RunIdentity run_;
   std::map<FileId, OpenFile> files_;
   FileId next_ = 1;
-  unsigned tempSerial_ = 0;
+  std::set<std::string> swept_;
+  std::set<std::string> extras_;  // backup links of a commit under way
+  int abandonAt_ = 0;
+  int steps_ = 0;
+  bool abandoned_ = false;
 };
 
 /// Whether another process holds a lock on fd that conflicts with the access.

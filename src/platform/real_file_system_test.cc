@@ -84,7 +84,7 @@ TEST_F(RealFileSystemTest, ReusesAnExistingFileOfOtherLetterCaseInsteadOfAddingA
   FileId id = 0;
   ASSERT_FALSE(fs.CreateTemp("C:\\GEN\\CNFN", &id));
   ASSERT_FALSE(fs.Append(id, "new menu", 8));
-  ASSERT_FALSE(fs.ReplaceFiles({fs.FinishTemp(id)}));
+  ASSERT_FALSE(fs.ReplaceFiles({fs.FinishTemp(id)}, ""));
   fs.DiscardTemp(id);
 
   ASSERT_FALSE(fs.Open("C:\\GEN\\CMD.LST", OpenMode::kAppend, Create::kYes, &id));
@@ -109,7 +109,7 @@ TEST_F(RealFileSystemTest, FilesTheProgramCreatesAreFoundDespiteTheCachedListing
   EXPECT_TRUE(fs.Exists("C:\\WORK\\NEW.TXT"));
 
   ASSERT_FALSE(fs.CreateTemp("C:\\WORK\\MENU", &id));
-  ASSERT_FALSE(fs.ReplaceFiles({fs.FinishTemp(id)}));
+  ASSERT_FALSE(fs.ReplaceFiles({fs.FinishTemp(id)}, ""));
   fs.DiscardTemp(id);
   EXPECT_TRUE(fs.Exists("C:\\work\\menu"));
 

@@ -1,5 +1,9 @@
 #include "platform/work_table_store.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -170,10 +174,13 @@ Failure WorkTableStore::Exec(const char* sql) {
 
 Failure WorkTableStore::Create(const std::string& hostPath) {
   Close();
-  int rc = sqlite3_open_v2(
-      hostPath.c_str(), &db_,
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXCLUSIVE | SQLITE_OPEN_NOMUTEX,
-      nullptr);
+  // The file is a new, empty temporary file, or what a failed attempt left in it.
+  if (truncate(hostPath.c_str(), 0) != 0 && errno != ENOENT) {
+    return {FailureCodeForErrno(errno), ""};
+  }
+  int rc =
+      sqlite3_open_v2(hostPath.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Failure failure = Check(rc);
     Close();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/run_identity.h"
+
+namespace tamzo {
+
+/// The record that makes putting several files in place recoverable. It is written
+/// whole (under a temporary name, then linked into place) once every new file is
+/// complete and every old one has a backup link, and removed when the last rename is
+/// done. A run that finds one left by a dead run completes the renames (kForward) or,
+/// when the writer was undoing a failed commit, puts the old files back (kBack).
+struct CommitJournal {
+  enum class State { kForward, kBack };
+  /// What stood at a file's place before the commit.
+  enum class Old { kNone, kBackedUp, kNotBackedUp };
+  struct File {
+    Old old = Old::kNone;
+    unsigned serial = 0;   ///< of the temporary file's name (TempNameFor)
+    std::string dosFinal;  ///< the final file, an absolute DOS path
+  };
+
+  RunIdentity writer;
+  State state = State::kForward;
+  std::vector<File> files;
+
+  /// The journal as text.
+  std::string Format() const;
+  /// Reads a journal; nothing when the text is not a whole journal.
+  static std::optional<CommitJournal> Parse(const std::string& text);
+};
+
+/// The temporary name of a file that a run writes to replace hostName:
+/// ".NAME.tamzo-PID-SERIAL", hidden beside the file it replaces.
+std::string TempNameFor(const std::string& name, int64_t pid, unsigned serial);
+/// The pid in a name that TempNameFor made (with ".old" for a backup link), or 0 for
+/// any other name. Older versions named the work table ".NAME.tamzo-PID".
+int64_t PidOfTempName(const std::string& name);
+/// The name of the link that keeps the old file while a commit is under way.
+std::string BackupNameFor(const std::string& tempName);
+
+}  // namespace tamzo
