@@ -12,13 +12,20 @@ BoardUnderTest::BoardUnderTest(const boardgen::Board& board)
 RunResult BoardUnderTest::Run(std::vector<std::string> args,
                               std::function<void(FaultyFileSystem&)> faults,
                               Screens screens) const {
+  return RunAdjusted(std::move(args), [&](RunSetup& setup) {
+    setup.faults = std::move(faults);
+    setup.snapshotEveryRefresh = screens == Screens::kEveryRefresh;
+  });
+}
+
+RunResult BoardUnderTest::RunAdjusted(std::vector<std::string> args,
+                                      const std::function<void(RunSetup&)>& adjust) const {
   RunSetup setup;
   setup.drives = written_.korvath_drives;
   setup.env = Environment();
   setup.args = std::move(args);
   setup.cwd = Host("C:\\PCB").string();
-  setup.faults = std::move(faults);
-  setup.snapshotEveryRefresh = screens == Screens::kEveryRefresh;
+  adjust(setup);
   return RunInProcess(setup);
 }
 

@@ -25,6 +25,9 @@ class BoardUnderTest {
   /// Runs tamzo in-process from the PCBoard directory with these arguments.
   RunResult Run(std::vector<std::string> args, std::function<void(FaultyFileSystem&)> faults = {},
                 Screens screens = Screens::kAtWaits) const;
+  /// Runs tamzo in-process from the PCBoard directory, the setup adjusted first.
+  RunResult RunAdjusted(std::vector<std::string> args,
+                        const std::function<void(RunSetup&)>& adjust) const;
   /// The host path of a DOS path of the board.
   std::filesystem::path Host(std::string_view dosPath) const;
   /// The bytes of a board file named by its DOS path; empty when missing.
@@ -42,6 +45,8 @@ class BoardUnderTest {
   std::vector<std::string> TempFiles() const;
   /// Environment entries that locate the package, for a process run.
   std::vector<std::string> Environment() const;
+  /// The host directory that holds the board's drives.
+  const std::filesystem::path& Root() const { return written_.root; }
 
  private:
   boardgen::ScratchDir dir_;

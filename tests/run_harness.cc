@@ -75,6 +75,8 @@ bool RunResult::Showed(const std::string& text) const {
 RunResult RunInProcess(const RunSetup& setup) {
   ClearInterrupt();
   RealFileSystem real(DriveMap::Parse(setup.drives), setup.cwd);
+  real.AbandonCommitAtStep(setup.abandonCommitAtStep);
+  if (setup.hostPaths) real.ObserveHostPaths(setup.hostPaths);
   FaultyFileSystem faulty(real);
   if (setup.faults) setup.faults(faulty);
   TestClock clock;
@@ -84,7 +86,12 @@ RunResult RunInProcess(const RunSetup& setup) {
   Context ctx(faulty, console, clock, setup.env, setup.args);
   ctx.shareInstalled = setup.shareInstalled;
   RunResult result;
-  result.status = RunTamzo(ctx);
+  try {
+    result.status = RunTamzo(ctx);
+  } catch (const CommitAbandoned&) {
+    result.abandoned = true;
+  }
+  result.commitSteps = real.CommitSteps();
   result.screen = console.Screen().Text();
   result.snapshots = console.Snapshots();
   result.tones = console.Tones();

@@ -46,6 +46,10 @@ struct RunSetup {
   DateTime now{1994, 12, 21, 10, 5};
   /// Also keep a snapshot at every refresh, for what the program shows only in passing.
   bool snapshotEveryRefresh = false;
+  /// Stops the run at this step of its commit as a killed run would (0: never).
+  int abandonCommitAtStep = 0;
+  /// Told every host path that the run's path resolver lists or hands out.
+  std::function<void(const std::string&)> hostPaths;
 };
 
 /// What an in-process run left.
@@ -57,6 +61,8 @@ struct RunResult {
   double waited = 0;  ///< ticks waited
   bool faultFired = false;
   int faultCalls = 0;
+  bool abandoned = false;  ///< stopped inside its commit (abandonCommitAtStep)
+  int commitSteps = 0;     ///< steps its commit took
   /// Whether some snapshot (or the final screen) contains the text.
   bool Showed(const std::string& text) const;
 };

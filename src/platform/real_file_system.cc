@@ -107,9 +107,9 @@ void RealFileSystem::Step() {
 }
 
 void RealFileSystem::Unlink(const std::string& hostPath) {
-  if (abandoned_) return;
-  if (unlink(hostPath.c_str()) == 0) paths_.NoteRemoved(hostPath);
   NoteTempGone(hostPath);
+  if (abandoned_) return;  // a killed run removes nothing
+  if (unlink(hostPath.c_str()) == 0) paths_.NoteRemoved(hostPath);
 }
 
 FileId RealFileSystem::Remember(OpenFile file) {

@@ -1,0 +1,288 @@
+// A run killed at any instant, even while it puts its files in place, leaves what the
+// next run turns back into the whole old set or the whole new set, and the leftovers of
+// dead runs are swept.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "boardgen/bench_board.h"
+#include "boardgen/board_files.h"
+#include "menu_test_board.h"
+#include "platform/commit_journal.h"
+
+namespace tamzo {
+namespace {
+
+using boardgen::Board;
+using testing::BoardUnderTest;
+using testing::RunResult;
+using testing::RunSetup;
+
+constexpr char kMenu[] = "C:\\PCB\\GEN\\CNFN";
+constexpr char kText[] = "C:\\PCB\\GEN\\CNFN.TXT";
+constexpr char kTable[] = "C:\\KORVATH\\CMENU.MDB";
+constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
+constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
+
+Board SmallBoard(int count) {
+  Board board;
+  board.menu_config_lines = {"0-4:Local", "5-999999:FidoNet"};
+  board.menu_config_lines.insert(board.menu_config_lines.end(), testing::kUsualColourLines.begin(),
+                                 testing::kUsualColourLines.end());
+  for (int n = 0; n < count; ++n) {
+    board.AddConference(n, "Conf " + std::to_string(count - n)).Messages(n).Bulletins(n % 3);
+  }
+  return board;
+}
+
+struct FileSet {
+  std::string menu, text, table;
+  bool operator==(const FileSet&) const = default;
+};
+
+FileSet Files(const BoardUnderTest& board) {
+  return {board.Read(kMenu), board.Read(kText), board.Read(kTable)};
+}
+
+void Put(const BoardUnderTest& board, const FileSet& set) {
+  board.Write(kMenu, set.menu);
+  board.Write(kText, set.text);
+  board.Write(kTable, set.table);
+}
+
+// The old set from one run; then another order and other figures give the new set.
+std::pair<FileSet, FileSet> OldAndNew(const BoardUnderTest& board,
+                                      const std::vector<std::string>& args) {
+  EXPECT_EQ(board.Run({}).status, 0);
+  FileSet old = Files(board);
+  board.Write(kCfg, board.Read(kCfg) + "SORTTYPE:2\r\n");
+  board.Write("C:\\PCB\\CONF1\\MSGS", boardgen::MessageBaseHeader(4321));
+  if (!args.empty()) {
+    // A sort-only run rewrites the menu from the table that is there.
+    EXPECT_EQ(board.Run(args).status, 0);
+  } else {
+    EXPECT_EQ(board.Run({}).status, 0);
+  }
+  FileSet fresh = Files(board);
+  EXPECT_NE(old.menu, fresh.menu);
+  return {old, fresh};
+}
+
+// A run that stops as soon as the commit of the one before it is recovered: without
+// its menu configuration it ends with the missing-file message.
+RunResult RecoveringRun(const BoardUnderTest& board) {
+  std::string cfg = board.Read(kCfg);
+  board.Remove(kCfg);
+  RunResult result = board.Run({});
+  board.Write(kCfg, cfg);
+  return result;
+}
+
+std::string Describe(const FileSet& set, const FileSet& old, const FileSet& fresh) {
+  auto which = [](const std::string& now, const std::string& a, const std::string& b) {
+    return now == a ? "old" : now == b ? "new" : "other";
+  };
+  return std::string("menu ") + which(set.menu, old.menu, fresh.menu) + ", text " +
+         which(set.text, old.text, fresh.text) + ", table " +
+         which(set.table, old.table, fresh.table);
+}
+
+TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {{"full run", {}}, {"sort-only run", {"/SORTCMD:2"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    BoardUnderTest board(SmallBoard(8));
+    auto [old, fresh] = OldAndNew(board, c.args);
+    if (!c.args.empty()) fresh.table = old.table;  // a sort-only run keeps the table
+    int sawOld = 0, sawNew = 0;
+    for (int step = 1;; ++step) {
+      SCOPED_TRACE("stopped at step " + std::to_string(step));
+      Put(board, old);
+      RunResult killed =
+          board.RunAdjusted(c.args, [&](RunSetup& setup) { setup.abandonCommitAtStep = step; });
+      if (!killed.abandoned) {
+        EXPECT_EQ(killed.status, 0);
+        EXPECT_GE(step, 6) << "the commit has fewer steps than expected";
+        break;
+      }
+      EXPECT_EQ(RecoveringRun(board).status, 5);
+      FileSet now = Files(board);
+      EXPECT_TRUE(now == old || now == fresh) << Describe(now, old, fresh);
+      sawOld += now == old;
+      sawNew += now == fresh;
+      EXPECT_FALSE(board.Exists(kJournal));
+      // The next whole run has nothing left over from the killed one.
+      ASSERT_EQ(board.Run(c.args).status, 0);
+      EXPECT_EQ(Files(board), fresh);
+      std::vector<std::string> temps = board.TempFiles();
+      EXPECT_TRUE(temps.empty()) << temps.front();
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+  }
+}
+
+pid_t StartProcess(const std::string& cwd, const std::vector<std::string>& env,
+                   const std::string& binary, const std::vector<std::string>& args) {
+  pid_t child = fork();
+  if (child != 0) return child;
+  if (chdir(cwd.c_str()) != 0) _exit(99);
+  for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
+  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) _exit(97);
+  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  execv(binary.c_str(), argv.data());
+  _exit(98);
+}
+
+// A process of this machine that is certainly not running.
+pid_t DeadPid() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
+  BoardUnderTest board(SmallBoard(4));
+  auto [old, fresh] = OldAndNew(board, {});
+  Put(board, old);
+  // A commit that a live process has under way: its journal says to put a new menu
+  // in place.
+  pid_t writer = fork();
+  if (writer == 0) {
+    pause();
+    _exit(0);
+  }
+  CommitJournal journal;
+  journal.writer = NewRunIdentity();
+  journal.writer.pid = writer;
+  journal.writer.start = 0;
+  journal.files.push_back({CommitJournal::Old::kBackedUp, 7, "C:\\PCB\\GEN\\CNFN"});
+  board.Write(kJournal, journal.Format());
+  const std::string temp = TempNameFor("CNFN", writer, 7);
+  board.Write(std::string("C:\\PCB\\GEN\\") + temp, fresh.menu);
+
+  // Tried like a file that a node holds, then given up.
+  RunResult waited = board.Run({});
+  EXPECT_TRUE(waited.Showed("TAMZO.JNL")) << waited.screen;
+  EXPECT_TRUE(waited.Showed("Aborting")) << waited.screen;
+  EXPECT_EQ(Files(board), old);
+  EXPECT_TRUE(board.Exists(kJournal));
+  EXPECT_TRUE(board.Exists(std::string("C:\\PCB\\GEN\\") + temp));
+
+  kill(writer, SIGKILL);
+  waitpid(writer, nullptr, 0);
+  EXPECT_EQ(RecoveringRun(board).status, 5);
+  EXPECT_EQ(board.Read(kMenu), fresh.menu);
+  EXPECT_FALSE(board.Exists(kJournal));
+}
+
+TEST(KilledRun, LeftoversOfDeadRunsAreRemovedAndNothingElse) {
+  BoardUnderTest board(SmallBoard(4));
+  ASSERT_EQ(board.Run({}).status, 0);
+  pid_t live = fork();
+  if (live == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string dead = std::to_string(DeadPid());
+  const std::string alive = std::to_string(live);
+  const struct {
+    const char* dir;
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"C:\\PCB\\GEN\\", ".CNFN.tamzo-" + dead + "-1", true},
+      {"C:\\PCB\\GEN\\", ".CNFN.TXT.tamzo-" + dead + "-2", true},
+      {"C:\\PCB\\GEN\\", ".CNFN.tamzo-" + dead + "-1.old", true},
+      {"C:\\KORVATH\\", ".CMENU.MDB.tamzo-" + dead, true},
+      {"C:\\KORVATH\\", ".CMENU.MDB.tamzo-" + dead + "-9", true},
+      {"C:\\KORVATH\\", ".TAMZO.JNL.tamzo-" + dead + "-4", true},
+      {"C:\\PCB\\GEN\\", ".CNFN.tamzo-" + alive + "-1", false},
+      {"C:\\KORVATH\\", ".CMENU.MDB.tamzo-" + alive, false},
+      {"C:\\PCB\\GEN\\", "CNFN.tamzo-" + dead + "-1", false},
+      {"C:\\PCB\\GEN\\", ".CNFN.tamzo-" + dead + "x", false},
+      {"C:\\PCB\\GEN\\", ".CNFN.tamzo-" + dead + "-1.bak", false},
+      {"C:\\PCB\\GEN\\", ".tamzo-" + dead + "-1", false},
+      {"C:\\PCB\\GEN\\", ".CNFN.TAMZO-" + dead + "-1", false},
+  };
+  for (const auto& c : cases) board.Write(c.dir + c.name, "left");
+  ASSERT_EQ(board.Run({}).status, 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(board.Exists(c.dir + c.name), !c.removed) << c.name;
+  }
+  kill(live, SIGKILL);
+  waitpid(live, nullptr, 0);
+}
+
+// The built program killed at random moments of a full run, most of them near its
+// end where the files are put in place: after the next run the set is whole.
+TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
+  BoardUnderTest board(boardgen::MakeBenchBoard(1500));
+  auto [old, fresh] = OldAndNew(board, {});
+  const std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
+  const std::string cwd = board.Host("C:\\PCB").string();
+  Put(board, old);
+  auto started = std::chrono::steady_clock::now();
+  pid_t timed = StartProcess(cwd, board.Environment(), binary, {});
+  int raw = 0;
+  ASSERT_EQ(waitpid(timed, &raw, 0), timed);
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+  const double runMicros =
+      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started).count();
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<double> moment(0.2, 1.1);
+  int killed = 0, sawOld = 0, sawNew = 0;
+  for (int trial = 0; trial < 24; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    Put(board, old);
+    pid_t child = StartProcess(cwd, board.Environment(), binary, {});
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(static_cast<long>(runMicros * moment(random))));
+    kill(child, SIGKILL);
+    ASSERT_EQ(waitpid(child, &raw, 0), child);
+    killed += WIFSIGNALED(raw);
+    EXPECT_EQ(RecoveringRun(board).status, 5);
+    FileSet now = Files(board);
+    EXPECT_TRUE(now == old || now == fresh) << Describe(now, old, fresh);
+    sawOld += now == old;
+    sawNew += now == fresh;
+  }
+  EXPECT_GT(killed, 0);
+  EXPECT_GT(sawOld, 0);
+  ASSERT_EQ(board.Run({}).status, 0);
+  std::vector<std::string> temps = board.TempFiles();
+  EXPECT_TRUE(temps.empty()) << temps.front();
+  std::cout << "killed " << killed << " of 24 runs; " << sawOld << " old sets, " << sawNew
+            << " new sets\n";
+}
+
+TEST(CommitJournal, ReadsBackWhatItWroteAndRefusesTornOrForeignText) {
+  CommitJournal journal;
+  journal.writer = {"node1", "boot-id", 4242, 99, 7};
+  journal.state = CommitJournal::State::kBack;
+  journal.files = {{CommitJournal::Old::kNone, 3, "C:\\PCB\\GEN\\MY MENU"},
+                   {CommitJournal::Old::kNotBackedUp, 4, "C:\\KORVATH\\CMENU.MDB"}};
+  std::string text = journal.Format();
+  std::optional<CommitJournal> back = CommitJournal::Parse(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->Format(), text);
+  EXPECT_FALSE(CommitJournal::Parse(text.substr(0, text.size() - 4)));  // no END
+  EXPECT_FALSE(CommitJournal::Parse("PID 1\nEND\n"));
+  EXPECT_FALSE(
+      CommitJournal::Parse(std::string("TAMZO COMMIT JOURNAL 1\nPID 1\nFILE 1 x C:\\A\nEND\n")));
+}
+
+}  // namespace
+}  // namespace tamzo
