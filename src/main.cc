@@ -21,7 +21,9 @@ extern char** environ;
 namespace {
 
 void OnSignal(int signal) {
-  tamzo::NoteInterrupt(signal == SIGINT ? tamzo::kStatusSigint : tamzo::kStatusSigterm);
+  tamzo::NoteInterrupt(signal == SIGINT   ? tamzo::kStatusSigint
+                       : signal == SIGHUP ? tamzo::kStatusSighup
+                                          : tamzo::kStatusSigterm);
 }
 
 void InstallSignalHandlers() {
@@ -30,6 +32,10 @@ void InstallSignalHandlers() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  // A write past a file-size limit then fails with EFBIG, which is reported as a full
+  // disk naming the file, instead of killing the run without a word.
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string WorkingDirectory() {

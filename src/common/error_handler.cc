@@ -105,9 +105,19 @@ void CloseAll(Context& ctx) {
   ctx.textFile = 0;
 }
 
+// Failures whose texts give only the location (a full disk, a device error) name the
+// file they happened to as well.
+bool NamesFileSeparately(const Context& ctx, const Failure& failure, const FailureText& text) {
+  if (ctx.currentFileName.empty() || failure.code == kOutOfMemory) return false;
+  return text.message.find(ctx.currentFileName) == std::string::npos &&
+         text.detail.find(ctx.currentFileName) == std::string::npos;
+}
+
 [[noreturn]] void GeneralPath(Context& ctx, const Failure& failure, ErrorLog& log,
                               const FailureText& text) {
+  const bool nameFile = NamesFileSeparately(ctx, failure, text);
   log.Line(text.message);
+  if (nameFile) log.Line("  File: " + ctx.currentFileName);
   log.Line("  " + LocationText(ctx));
   log.Close();
   Sound(ctx, 1000, 2);
@@ -116,6 +126,7 @@ void CloseAll(Context& ctx) {
   DrawErrorBox(ctx);
   ctx.console.Screen().SetColor(0, 7);
   PrintAt(ctx, 12, 12, text.message);
+  if (nameFile) PrintAt(ctx, 13, 12, ("File: " + ctx.currentFileName).substr(0, 56));
   PrintAt(ctx, 15, 12, text.detail);
   WaitTicksOrKey(ctx, kTenSeconds);
   CloseAll(ctx);

@@ -235,7 +235,8 @@ TEST(MenuWriterFailure, SignalledProcessLeavesThePreviousMenu) {
   ASSERT_EQ(board.Run({}).status, 0);
   const std::string oldMenu = board.Read(kMenu), oldText = board.Read(kText);
   const std::filesystem::path menuDir = board.Host("C:\\PCB\\GEN");
-  const std::pair<int, int> signals[] = {{SIGINT, kStatusSigint}, {SIGTERM, kStatusSigterm}};
+  const std::pair<int, int> signals[] = {
+      {SIGINT, kStatusSigint}, {SIGTERM, kStatusSigterm}, {SIGHUP, kStatusSighup}};
   int stopped = 0;
   for (const auto& [signal, status] : signals) {
     for (long long minimumSize : {0LL, 1LL}) {
@@ -264,7 +265,7 @@ TEST(MenuWriterFailure, SignalledProcessLeavesThePreviousMenu) {
       EXPECT_EQ(board.Read(kText), oldText);
     }
   }
-  EXPECT_GE(stopped, 2) << "the signals came too late to test anything";
+  EXPECT_GE(stopped, 3) << "the signals came too late to test anything";
 }
 
 }  // namespace

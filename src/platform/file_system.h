@@ -17,6 +17,9 @@ enum class OpenMode {
   kRead,       ///< reading; refused while another process holds a write lock
   kReadWrite,  ///< reading and writing; refused while another process holds any lock
   kAppend,     ///< writing at the end; refused like kReadWrite
+  /// reading and writing, or reading only where writing is refused (shared program
+  /// files on a read-only mount)
+  kReadWriteOrRead,
 };
 
 /// Whether an open creates a missing file.

@@ -13,6 +13,19 @@ void ThrowIfInterrupted() {
   if (status != 0) throw ProgramEnd{status};
 }
 
+const char* SignalOfStatus(int status) {
+  switch (status) {
+    case kStatusSighup:
+      return "SIGHUP (hang-up)";
+    case kStatusSigint:
+      return "SIGINT (Ctrl-C)";
+    case kStatusSigterm:
+      return "SIGTERM";
+    default:
+      return nullptr;
+  }
+}
+
 void NoteInterrupt(int status) noexcept {
   g_interrupt_status.store(status);
 }

@@ -9,8 +9,13 @@ struct ProgramEnd {
 };
 
 /// Exit statuses of the signals that end a run.
+inline constexpr int kStatusSighup = 129;
 inline constexpr int kStatusSigint = 130;
 inline constexpr int kStatusSigterm = 143;
+
+/// The signal that an exit status stands for ("SIGINT (Ctrl-C)"), or nullptr when the
+/// status is not one of a signal that ends a run.
+const char* SignalOfStatus(int status);
 
 /// Ends the run with the signal's status once SIGINT or SIGTERM has arrived.
 /// Called at every wait and file operation, so a run stops promptly and unwinds.

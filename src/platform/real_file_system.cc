@@ -24,6 +24,7 @@ int OpenFlags(OpenMode mode, Create create) {
       flags |= O_RDONLY;
       break;
     case OpenMode::kReadWrite:
+    case OpenMode::kReadWriteOrRead:
       flags |= O_RDWR;
       break;
     case OpenMode::kAppend:
@@ -133,6 +134,11 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
   if (Failure failure = paths_.Resolve(dosPath, purpose, &host, &kind)) return failure;
   if (kind == EntryKind::kDirectory) return {kPathFileAccess, ""};
   int fd = open(host.c_str(), OpenFlags(mode, create), 0666);
+  if (fd < 0 && mode == OpenMode::kReadWriteOrRead &&
+      (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    mode = OpenMode::kRead;
+    fd = open(host.c_str(), OpenFlags(mode, create), 0666);
+  }
   if (fd < 0) return FromErrno(errno);
   OpenFile file;
   file.fd = fd;

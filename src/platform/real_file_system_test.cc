@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -218,6 +222,64 @@ TEST_F(RealFileSystemTest, ALockOfAnotherProcessRefusesConflictingOpensAsPermiss
   }
   ASSERT_FALSE(fs.Open("C:\\SHARED.DAT", OpenMode::kReadWrite, Create::kNo, &id));
   fs.Close(id);
+}
+
+}  // namespace
+}  // namespace tamzo
+
+namespace tamzo {
+namespace {
+
+// ".." never climbs above a drive's root, and a relative path starts at the current DOS
+// directory: the working directory inside a drive, else the root of the current drive.
+TEST_F(RealFileSystemTest, APathStaysInsideItsDriveWhereverItStartsAndClimbs) {
+  dir_.Write("c/X", "root x");
+  dir_.Write("c/Pcb/Gen/Cnfn", "menu");
+  dir_.Write("d/Y", "d y");
+  RealFileSystem inPcb = Drives(dir_.At("c/Pcb"));
+  RealFileSystem outside = Drives(dir_.Path());
+  struct Case {
+    RealFileSystem* fs;
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {&inPcb, "C:\\..\\X", "c/X"},
+      {&inPcb, "C:\\..\\..\\..\\X", "c/X"},
+      {&inPcb, "..\\..\\X", "c/X"},
+      {&inPcb, "\\..\\X", "c/X"},
+      {&inPcb, "C:..\\..\\X", "c/X"},
+      {&inPcb, "C:/../X", "c/X"},
+      {&inPcb, "GEN\\..\\GEN\\.\\CNFN", "c/Pcb/Gen/Cnfn"},
+      {&inPcb, "C:GEN\\CNFN", "c/Pcb/Gen/Cnfn"},
+      {&inPcb, "D:..\\Y", "d/Y"},
+      {&outside, "X", "c/X"},
+      {&outside, "..\\X", "c/X"},
+      {&outside, "PCB\\GEN\\CNFN", "c/Pcb/Gen/Cnfn"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Host(*c.fs, c.dos), dir_.At(c.host)) << c.dos;
+  }
+  EXPECT_EQ(Host(inPcb, "C:\\..", PathPurpose::kExisting), dir_.At("c"));
+  EXPECT_EQ(Host(inPcb, std::string("C:\\X\0..\\..\\Z", 12)), "failure 64");
+}
+
+// Out of file handles while a directory is listed: the failure of that lookup, not a
+// directory that does not exist, and nothing remembered once handles are free again.
+TEST_F(RealFileSystemTest, AListingThatFailsIsThatFailureAndIsNotRemembered) {
+  dir_.Write("c/Pcb/Main/Cnames", "names");
+  RealFileSystem fs = Drives();
+  rlimit old{};
+  getrlimit(RLIMIT_NOFILE, &old);
+  rlimit low = old;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;
+  for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
+  std::string outOfHandles = Host(fs, "C:\\PCB\\MAIN\\CNAMES");
+  for (int fd : held) close(fd);
+  setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(outOfHandles, "failure " + std::to_string(kTooManyFiles));
+  EXPECT_EQ(Host(fs, "C:\\PCB\\MAIN\\CNAMES"), dir_.At("c/Pcb/Main/Cnames"));
 }
 
 }  // namespace

@@ -61,7 +61,10 @@ void TerminalConsole::Restore() {
   if (restored_) return;
   restored_ = true;
   if (rawKeys_) tcsetattr(in_, TCSANOW, &saved_);
-  WriteAll(out_, "\x1b[0m\x1b[?25h\x1b[" + std::to_string(TextScreen::kRows) + ";1H\r\n");
+  // The cursor stays where the program left it (row 23 at its orderly ends), so the
+  // shell's prompt comes there and nothing scrolls.
+  WriteAll(out_, "\x1b[0m\x1b[?25h\x1b[" + std::to_string(screen_.CursorRow()) + ";" +
+                     std::to_string(screen_.CursorCol()) + "H");
 }
 
 void TerminalConsole::Refresh() {

@@ -165,6 +165,13 @@ void WorkTableStore::Close() {
 Failure WorkTableStore::Check(int rc) {
   int code = FailureCodeForSqlite(rc);
   if (code == kOk) return {};
+  // An I/O error of the host's file calls says more through its error number: a
+  // file-size limit or a full disk is a full disk, as it is for every other file.
+  int err = 0;
+  if (db_ && (rc & 0xFF) == SQLITE_IOERR) {
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_LAST_ERRNO, &err);
+  }
+  if (err != 0) code = FailureCodeForErrno(err);
   return {code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)};
 }
 

@@ -81,7 +81,7 @@ void CheckPackageFiles(Context& ctx) {
   ReadPackageOptions(ctx);
   OpenForRecords(ctx, ctx.programDir + "Korvath.cfg");
   CloseAllFiles(ctx);
-  FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.opt", OpenMode::kReadWrite);
+  FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.opt", OpenMode::kReadWriteOrRead);
   uint64_t length = FileLength(ctx, id);
   std::string record = ReadRecordBytes(ctx, id, 0, kOptionsRecordSize);
   if (length != kOptionsRecordSize || record.substr(0, 5) != "v1.0 ") ShowPackageMismatch(ctx);
@@ -104,7 +104,8 @@ void OpenPackageText(Context& ctx) {
     CloseAllFiles(ctx);
     throw ProgramEnd{0};
   }
-  ctx.textFile = OpenShared(ctx, name, OpenMode::kReadWrite);
+  // Nothing is written to the text file; a read-only package directory still works.
+  ctx.textFile = OpenShared(ctx, name, OpenMode::kReadWriteOrRead);
 }
 
 std::string ReadTextRecord(Context& ctx, int n) {

@@ -23,6 +23,25 @@ namespace {
   throw ProgramEnd{0};
 }
 
+// The final screen and the log say why the run stopped: nothing was put in place.
+void ReportInterrupt(Context& ctx, int status) {
+  const char* signal = SignalOfStatus(status);
+  if (!signal) return;
+  ClearInterrupt();  // the report's own file operations must not stop again
+  const std::string what = std::string("Run interrupted by ") + signal;
+  try {
+    ctx.fs.CloseAll();
+    TextScreen& screen = ctx.console.Screen();
+    screen.SetColor(15, 0);
+    screen.Locate(23, 1);
+    screen.Print(what + "; the previous menu was kept.", false);
+    screen.Locate(24, 1);
+    LogNotice(ctx, {what, "  The previous menu was kept."});
+  } catch (const ProgramEnd&) {
+    // A second signal ends the report too.
+  }
+}
+
 }  // namespace
 
 std::string CommandTail(const std::vector<std::string>& arguments) {
@@ -76,6 +95,7 @@ int RunTamzo(Context& ctx) {
   } catch (const ProgramEnd& end) {
     status = end.status;
   }
+  ReportInterrupt(ctx, status);
   ctx.fs.CloseAll();
   ctx.textFile = 0;
   ctx.console.Finish();
