@@ -1,5 +1,6 @@
 #include "pcbview/ansi_output.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -11,50 +12,40 @@ namespace {
 // DOS numbers its colours blue-green-red, ANSI red-green-blue.
 constexpr std::array<int, 8> kAnsiOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::string_view kReset = "\x1b[0m";
-constexpr std::string_view kClearScreen = "\x1b[0m\x1b[2J\x1b[H";
-constexpr std::string_view kErasePrompt = "\r\x1b[0m\x1b[K";
-constexpr TextAttribute kAutoPromptAttribute = 0x0E;
+constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
+constexpr std::string_view kErasePrompt = "\x1b[K";
 constexpr char kCtrlC = '\x03';
 
 bool IsStopKey(char key) {
   return key == 'n' || key == 'N' || key == 'q' || key == 'Q' || key == kCtrlC;
 }
 
-std::string RowAnsi(const Row& row) {
-  const std::size_t end = VisibleWidth(row);
+// The cells [first, last) of a row, with a colour sequence wherever the colour changes.
+std::string CellsAnsi(const Row& row, std::size_t first, std::size_t last, Colours colours) {
   std::string out;
-  for (std::size_t c = 0; c < end; ++c) {
-    if (c == 0 || row.cells[c].attribute != row.cells[c - 1].attribute) {
+  for (std::size_t c = first; c < last; ++c) {
+    if (colours == Colours::kOn &&
+        (c == first || row.cells[c].attribute != row.cells[c - 1].attribute)) {
       out += SgrFor(row.cells[c].attribute);
     }
     AppendUtf8(out, row.cells[c].code_point);
   }
-  out += kReset;
-  return out + "\n";
+  return out;
 }
 
 class AnsiRenderer {
  public:
-  AnsiRenderer(Console& console, Interaction interaction)
-      : console_(console), interaction_(interaction) {}
+  AnsiRenderer(Console& console, Interaction interaction, Colours colours)
+      : console_(console), interaction_(interaction), colours_(colours) {}
 
   // Returns false when the caller stopped the display at a prompt.
   bool DrawPage(const Page& page) {
-    if (page.starts_with_clear) console_.Write(kClearScreen);
-    const std::vector<PageLine> lines = LinesInOrder(page);
-    int since_prompt = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (lines[i].prompt) {
-        if (!ShowPrompt(lines[i].prompt->kind, lines[i].prompt->attribute)) return false;
-        since_prompt = 0;
-        continue;
-      }
-      console_.Write(RowAnsi(*lines[i].row));
-      const bool row_follows = i + 1 < lines.size() && lines[i + 1].row;
-      if (++since_prompt >= kAutoMoreLines && lines[i].row->auto_more && row_follows &&
-          interaction_ == Interaction::kWaitForKeys) {
-        if (!ShowPrompt(PromptKind::kMore, kAutoPromptAttribute)) return false;
-        since_prompt = 0;
+    if (page.starts_with_clear) console_.Write(Sgr(kReset) + std::string(kClearScreen));
+    for (const PageLine& line : LinesInOrder(page)) {
+      if (line.prompt) {
+        if (!ShowPrompt(line.prompt->kind, line.prompt->attribute)) return false;
+      } else {
+        DrawRow(*line.row);
       }
     }
     return true;
@@ -63,14 +54,33 @@ class AnsiRenderer {
  private:
   // Shows a prompt; when waiting, the prompt is erased again as the board does.
   bool ShowPrompt(PromptKind kind, TextAttribute attribute) {
-    console_.Write(SgrFor(attribute) + std::string(PromptText(kind)));
+    console_.Write(Sgr(SgrFor(attribute)) + std::string(PromptText(kind)));
     if (interaction_ == Interaction::kShowOnly) {
-      console_.Write(std::string(kReset) + "\n");
+      console_.Write(Sgr(kReset) + "\n");
       return true;
     }
     const bool go_on = kind == PromptKind::kWait ? WaitForEnter() : WaitForKey(kind);
-    console_.Write(kErasePrompt);
+    console_.Write("\r" + Sgr(kReset) + std::string(kErasePrompt));
     return go_on;
+  }
+
+  // Beeps and delays act where they came in the row; only a waiting terminal has them.
+  void DrawRow(const Row& row) {
+    const std::size_t end = VisibleWidth(row);
+    std::size_t drawn = 0;
+    if (interaction_ == Interaction::kWaitForKeys) {
+      for (const RowEvent& event : row.events) {
+        const std::size_t upTo = std::clamp(event.column, drawn, end);
+        console_.Write(CellsAnsi(row, drawn, upTo, colours_));
+        drawn = upTo;
+        if (event.delay_tenths == 0) {
+          console_.Write("\a");
+        } else {
+          console_.Pause(std::chrono::milliseconds(100 * event.delay_tenths));
+        }
+      }
+    }
+    console_.Write(CellsAnsi(row, drawn, end, colours_) + Sgr(kReset) + "\n");
   }
 
   bool WaitForKey(PromptKind kind) {
@@ -87,8 +97,13 @@ class AnsiRenderer {
     }
   }
 
+  std::string Sgr(std::string_view sequence) const {
+    return colours_ == Colours::kOn ? std::string(sequence) : std::string();
+  }
+
   Console& console_;
   Interaction interaction_;
+  Colours colours_;
 };
 
 }  // namespace
@@ -102,12 +117,13 @@ std::string SgrFor(TextAttribute attribute) {
   return sgr + "m";
 }
 
-void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction) {
-  AnsiRenderer renderer(console, interaction);
+void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction,
+                Colours colours) {
+  AnsiRenderer renderer(console, interaction, colours);
   for (const Page& page : screen.pages()) {
     if (!renderer.DrawPage(page)) break;
   }
-  console.Write(kReset);
+  if (colours == Colours::kOn) console.Write(kReset);
 }
 
 }  // namespace tamzo::pcbview

@@ -7,19 +7,21 @@
 
 namespace tamzo::pcbview {
 
-/// Lines after which a terminal shows a more prompt by itself while those prompts are on.
-inline constexpr int kAutoMoreLines = 23;
 /// Seconds after which a pause prompt goes on without a key.
-inline constexpr std::chrono::seconds kPauseTimeout{10};
+inline constexpr std::chrono::seconds kPauseTimeout{20};
 
 /// Whether prompts wait for the caller or are only shown.
 enum class Interaction { kShowOnly, kWaitForKeys };
 
+/// Whether the terminal form carries colour sequences.
+enum class Colours { kOn, kOff };
+
 /// The ANSI select-graphic-rendition sequence for a PC text colour.
 std::string SgrFor(TextAttribute attribute);
 
-/// Draws the screen with ANSI colours; with kWaitForKeys the prompts wait and N, Q or
-/// Ctrl-C at a prompt stop the display.
-void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction);
+/// Draws the screen with ANSI colours; with kWaitForKeys the prompts, beeps and delays
+/// act, and N, Q or Ctrl-C at a prompt stop the display.
+void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction,
+                Colours colours = Colours::kOn);
 
 }  // namespace tamzo::pcbview

@@ -23,6 +23,10 @@ class ScriptedConsole : public Console {
     return key;
   }
 
+  void Pause(std::chrono::milliseconds duration) override {
+    out += "<pause " + std::to_string(duration.count()) + ">";
+  }
+
   std::string out;
   std::vector<std::optional<std::chrono::seconds>> waits;
 

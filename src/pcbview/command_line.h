@@ -7,16 +7,28 @@
 
 namespace tamzo::pcbview {
 
-/// How the display file is shown.
-enum class OutputMode { kTerminal, kText, kHtml };
+/// How the display file is shown; kDefault leaves it to where standard output goes.
+enum class OutputMode { kDefault, kText, kHtml };
+
+/// Whether the terminal form uses colours.
+enum class ColourChoice { kAuto, kAlways, kNever };
+
+/// One --set or --values, in command-line order.
+struct ValueSource {
+  bool is_file = false;  ///< A file of NAME=VALUE lines rather than one assignment.
+  std::string text;      ///< The assignment or the file's name.
+};
 
 /// What the command line asks for.
 struct Options {
-  OutputMode mode = OutputMode::kTerminal;
-  std::string html_file;     ///< The page to write in kHtml mode.
+  OutputMode mode = OutputMode::kDefault;
+  ColourChoice colour = ColourChoice::kAuto;
+  std::string html_file;     ///< The page to write in kHtml mode; "-" is standard output.
   std::string input = "-";   ///< The display file; "-" is standard input.
   bool input_given = false;  ///< Whether a file (or "-") was named.
+  std::vector<ValueSource> values;
   bool help = false;
+  bool version = false;
 };
 
 /// A command line that cannot be run; its message says why.

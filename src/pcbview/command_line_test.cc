@@ -13,14 +13,14 @@ TEST(PcbviewCommandLine, ReadsModeAndFile) {
     std::string input;
     bool help;
   } kCases[] = {
-      {{}, OutputMode::kTerminal, "", "-", false},
-      {{"CNFN"}, OutputMode::kTerminal, "", "CNFN", false},
+      {{}, OutputMode::kDefault, "", "-", false},
+      {{"CNFN"}, OutputMode::kDefault, "", "CNFN", false},
       {{"--text", "CNFN"}, OutputMode::kText, "", "CNFN", false},
       {{"CNFN", "--text"}, OutputMode::kText, "", "CNFN", false},
       {{"--html", "menu.html", "-"}, OutputMode::kHtml, "menu.html", "-", false},
       {{"--html=menu.html", "CNFN"}, OutputMode::kHtml, "menu.html", "CNFN", false},
-      {{"--", "--text"}, OutputMode::kTerminal, "", "--text", false},
-      {{"--help"}, OutputMode::kTerminal, "", "-", true},
+      {{"--", "--text"}, OutputMode::kDefault, "", "--text", false},
+      {{"--help"}, OutputMode::kDefault, "", "-", true},
   };
   for (const auto& c : kCases) {
     const Options options = ParseCommandLine(c.args);
@@ -33,9 +33,34 @@ TEST(PcbviewCommandLine, ReadsModeAndFile) {
 
 TEST(PcbviewCommandLine, RejectsBadUsage) {
   const std::vector<std::string> kCases[] = {
-      {"--html"}, {"--html="}, {"--bogus"}, {"-x"}, {"a", "b"}, {"--text", "--html", "m.html"},
+      {"--html"},
+      {"--html="},
+      {"--bogus"},
+      {"-x"},
+      {"a", "b"},
+      {"--text", "--html", "m.html"},
+      {"--color=sometimes"},
+      {"--color"},
+      {"--set", "USER"},
+      {"--set"},
+      {"--values="},
   };
   for (const auto& args : kCases) EXPECT_THROW(ParseCommandLine(args), UsageError) << args[0];
+}
+
+TEST(PcbviewCommandLine, ReadsColourVersionAndValuesInOrder) {
+  const Options options = ParseCommandLine({"--color=never", "--set", "USER=Ann Lee", "--values",
+                                            "v.txt", "--set=ENV=X=1", "--version", "F"});
+  EXPECT_EQ(options.colour, ColourChoice::kNever);
+  EXPECT_TRUE(options.version);
+  ASSERT_EQ(options.values.size(), 3u);
+  EXPECT_EQ(options.values[0].text, "USER=Ann Lee");
+  EXPECT_FALSE(options.values[0].is_file);
+  EXPECT_EQ(options.values[1].text, "v.txt");
+  EXPECT_TRUE(options.values[1].is_file);
+  EXPECT_EQ(options.values[2].text, "ENV=X=1");
+  EXPECT_EQ(ParseCommandLine({"--color", "always"}).colour, ColourChoice::kAlways);
+  EXPECT_EQ(ParseCommandLine({"--html", "-", "F"}).html_file, "-");
 }
 
 }  // namespace

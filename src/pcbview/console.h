@@ -14,6 +14,8 @@ class Console {
   virtual void Write(std::string_view text) = 0;
   /// The next key pressed, or nothing when the timeout passed or no key can be read.
   virtual std::optional<char> ReadKey(std::optional<std::chrono::seconds> timeout) = 0;
+  /// Shows what was written so far, then waits.
+  virtual void Pause(std::chrono::milliseconds duration) = 0;
 };
 
 }  // namespace tamzo::pcbview

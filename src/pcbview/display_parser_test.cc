@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pcbview/macro_values.h"
 #include "pcbview/text_output.h"
 #include "platform/cp437.h"
 
@@ -39,27 +40,133 @@ std::string ReadFixture(const std::string& name) {
   return bytes.str();
 }
 
-TEST(PcbviewParser, ColourCodeSetsBackgroundThenForeground) {
-  const struct {
-    const char* code;
-    TextAttribute colour;
-  } kCases[] = {
-      {"@X0F", 0x0F}, {"@X1F", 0x1F}, {"@X04", 0x04}, {"@X1e", 0x1E},
-      {"@Xae", 0xAE}, {"@X8E", 0x8E}, {"@X70", 0x70},
-  };
-  for (const auto& c : kCases) {
-    const VirtualScreen screen = ParseDisplayFile(std::string(c.code) + "A");
-    EXPECT_EQ(RowText(FirstRow(screen)), "A") << c.code;
-    EXPECT_EQ(ColourAt(FirstRow(screen), 1), c.colour) << c.code;
+struct Snippet {
+  std::string file;
+  std::string text;  // the --text form
+};
+
+template <std::size_t N>
+void ExpectTextForms(const Snippet (&snippets)[N], const MacroValues& values) {
+  for (const Snippet& s : snippets) {
+    VirtualScreen screen;
+    ShowDisplayFile(s.file, screen, values);
+    EXPECT_EQ(RenderText(screen), s.text) << s.file;
   }
 }
 
-TEST(PcbviewParser, IncompleteColourCodeIsText) {
-  for (const char* text : {"@X1", "@XG1", "@X1Z", "@X", "@x1F"}) {
-    const VirtualScreen screen = ParseDisplayFile(text);
-    EXPECT_EQ(RowText(FirstRow(screen)), text);
-    EXPECT_EQ(ColourAt(FirstRow(screen), 1), kDefaultAttribute) << text;
+TEST(PcbviewParser, CodeFamiliesAsTheBoardShowsThem) {
+  const Snippet kCases[] = {
+      // colours: upper-case hex only, no closing '@', shown as text while switched off
+      {"@X1FA", "A\n"},
+      {"@Xa8A@X1", "@Xa8A@X1\n"},
+      {"@X1F@x", "@x\n"},
+      {"@XOFF@@X1Fa@XON@@X1Fb", "@X1Fab\n"},
+      // values: exact upper-case names of codes that exist
+      {"@USER@ @FIRST@ @FIRSTU@ @REAL@ @ALIAS@", "SYSOP Sysop SYSOP SYSOP SYSOP\n"},
+      {"@BOARDNAME@ @SYSDATE@ @SYSTIME@ @NODE@", "PCBoard 01-01-93 13:05 1\n"},
+      {"@User@ @USERNAME@ @DATE@ @SYSOPNAME@", "@User@ @USERNAME@ @DATE@ @SYSOPNAME@\n"},
+      {"[@ENV=HOME@][@ENV=home:5R@]", "[][]\n"},  // unset: nothing, whatever the width
+      {"[@CREDLEFT:5@]", "[]\n"},
+      // actions print nothing; @POS@ never moves left or more than a screen width
+      {"a@BEEP@b@DELAY:5@c@DELAY@@CLREOL@@AUTOMORE@@QON@", "abc\n"},
+      {"@POS:5@x", "    x\n"},
+      {"abc@POS:2@x@POS:4@y", "abcxy\n"},
+      {"@POS@x@POS:0@y@POS:100@z", "xyz\n"},
+      // line prefixes, checked on a line's first byte only
+      {"@HANGUP@ Bye\r\nx\r\n", "x\n"},
+      {"a @HANGUP@\r\n", "a @HANGUP@\n"},
+      {"%C:\\PCB\\GEN\\NOFILE\r\nb\r\n", "\nb\n"},
+      {"!HELLO.PPE\r\n$MENU\r\n", "!HELLO.PPE\n$MENU\n"},
+      // line ends: CR, CR LF or a lone LF; a NUL ends the line's text
+      {"a\rb\nc\r\n\r\nd", "a\nb\nc\n\nd\n"},
+      {std::string("a\0b@USER@\r\nc", 12), "a\nc\n"},
+      // Ctrl-Z ends the file, whatever follows
+      {"a\r\nb\x1A\r\nSAUCE00 junk", "a\nb\n"},
+      {"\x1A@USER@", ""},
+  };
+  ExpectTextForms(kCases, SampleValues());
+}
+
+TEST(PcbviewParser, WidthsPadAndCutValuesAsTheBoardDoes) {
+  const Snippet kCases[] = {
+      {"[@USER:8@][@USER:8R@][@USER:8C@][@USER:9C@]",
+       "[SYSOP   ][   SYSOP][  SYSOP ][  SYSOP  ]\n"},
+      {"[@USER:3@][@USER:3T@][@USER:0T@][@USER:@]", "[SYSOP][SYS][][SYSOP]\n"},
+      {"[@USER:5T@][@USER:7T@]", "[SYSOP][SYSOP  ]\n"},
+      {"[@USER:90@][@USER:70@]", "[SYSOP][SYSOP" + std::string(65, ' ') + "]\n"},
+      {"[@USER:262@]", "[SYSOP ]\n"},   // the width is a byte: 262 is 6
+      {"[@USER:R8@]", "[SYSOP   ]\n"},  // a digit after the letter cancels it
+      {"[@NODE:4R@][@ENV=X:4@]", "[   1][]\n"},
+  };
+  ExpectTextForms(kCases, SampleValues());
+}
+
+TEST(PcbviewParser, UnknownAndMalformedCodesAreText) {
+  const Snippet kCases[] = {
+      {"@@USER@", "@SYSOP\n"},  // the scan resumes one character on
+      {"@FOO@USER@", "@FOOSYSOP\n"},
+      {"@USER@X1Fx", "SYSOPX1Fx\n"},
+      {"@USER", "@USER\n"},
+      {"@USER:8L@ @USER:8r@ @USER: 8@ @USER:8", "@USER:8L@ @USER:8r@ @USER: 8@ @USER:8\n"},
+      {"@ENV=X", "@ENV=X\n"},
+      {"@ENV=@", "@ENV=@\n"},
+      {"mail@example.com 50% @ noon @", "mail@example.com 50% @ noon @\n"},
+      {"@cls@@Cls@", "@cls@@Cls@\n"},
+  };
+  ExpectTextForms(kCases, SampleValues());
+}
+
+TEST(PcbviewParser, ValuesComeFromSettingsAndAreNeverScannedAgain) {
+  MacroValues values = SampleValues();
+  values.Assign("user=ann @X1F lee");
+  values.AssignLines(
+      "# sample values\r\nBOARDNAME=The @BOARDNAME@ Board\r\n\r\nENV=Home=/h\nNODE=\n");
+  const Snippet kCases[] = {
+      {"@USER@|@FIRST@|@FIRSTU@", "ann @X1F lee|Ann|ANN\n"},
+      {"@BOARDNAME:30C@|", "     The @BOARDNAME@ Board    |\n"},
+      {"[@ENV=HOME@][@ENV=home@][@NODE:3@]", "[/h][/h][]\n"},
+  };
+  ExpectTextForms(kCases, values);
+  EXPECT_THROW(values.Assign("NOSUCHCODE=1"), MacroError);
+  EXPECT_THROW(values.Assign("CLS=1"), MacroError);
+  EXPECT_THROW(values.Assign("=1"), MacroError);
+  EXPECT_THROW(values.AssignLines("USER=a\nno equals sign\n"), MacroError);
+}
+
+TEST(PcbviewParser, IncludedFilesAreShownInPlace) {
+  const IncludeReader include = [](std::string_view name) -> std::optional<std::string> {
+    if (name == "C:\\PCB\\GEN\\PART") return "in@USER@\r\n%C:\\PCB\\GEN\\PART\r\n";
+    return std::nullopt;
+  };
+  VirtualScreen screen;
+  ShowDisplayFile("a\r\n%C:\\PCB\\GEN\\PART  \r\nb\r\n", screen, SampleValues(), include);
+  std::string text = "a\n";
+  for (int i = 0; i < 8; ++i) text += "inSYSOP\n";  // a file that includes itself stops
+  EXPECT_EQ(RenderText(screen), text + "\nb\n");
+}
+
+TEST(PcbviewParser, AutomaticMorePromptAfterAFullPage) {
+  std::string lines;
+  for (int i = 1; i <= 24; ++i) lines += "l" + std::to_string(i) + "\r\n";
+  const VirtualScreen screen = ParseDisplayFile(lines);
+  const std::vector<Page>& pages = screen.pages();
+  ASSERT_EQ(pages.at(0).prompts.size(), 1u);
+  EXPECT_TRUE(pages[0].prompts[0].automatic);
+  EXPECT_EQ(pages[0].prompts[0].before_row, 23u);
+  EXPECT_EQ(pages[0].prompts[0].kind, PromptKind::kMore);
+  const struct {
+    std::string file;
+    PromptKind kind;
+  } kModes[] = {
+      {"@AUTOMORE@" + lines, PromptKind::kPause},
+      {"@QOFF@" + lines, PromptKind::kWait},
+      {"@QOFF@@QON@" + lines, PromptKind::kMore},
+      {"@AUTOMORE@@PAUSE@" + lines, PromptKind::kMore},  // a pause ends the automatic answers
+  };
+  for (const auto& c : kModes) {
+    EXPECT_EQ(ParseDisplayFile(c.file).pages().at(0).prompts.back().kind, c.kind) << c.file;
   }
+  EXPECT_TRUE(ParseDisplayFile("@POFF@" + lines + lines).pages().at(0).prompts.empty());
 }
 
 TEST(PcbviewParser, X00SavesAndXffRestoresTheColour) {
@@ -72,25 +179,6 @@ TEST(PcbviewParser, X00SavesAndXffRestoresTheColour) {
   EXPECT_EQ(ColourAt(row, 5), 0x1E);
 }
 
-TEST(PcbviewParser, PositionCodePadsToTheColumn) {
-  const struct {
-    const char* text;
-    std::string shown;
-  } kCases[] = {
-      {"ab@POS:6@c", "ab   c"},
-      {"abcde@POS:6@c", "abcdec"},      // already there
-      {"abcdefg@POS:3@c", "abcdefgc"},  // past it
-      {"@POS:1@c", "c"},
-      {"@POS:80@c", std::string(79, ' ') + "c"},
-      {"@POS:0@c", "@POS:0@c"},
-      {"@POS:@c", "@POS:@c"},
-      {"@POS:1a@c", "@POS:1a@c"},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(RowText(FirstRow(ParseDisplayFile(c.text))), c.shown) << c.text;
-  }
-}
-
 TEST(PcbviewParser, PositionBlanksAndClearToEndTakeTheCurrentColour) {
   const Row row = FirstRow(ParseDisplayFile("ab@X30@POS:5@@X2E@CLREOL@c"));
   EXPECT_EQ(RowText(row), "ab  c");
@@ -100,39 +188,6 @@ TEST(PcbviewParser, PositionBlanksAndClearToEndTakeTheCurrentColour) {
   EXPECT_EQ(ColourAt(row, 5), 0x2E);  // the clear left the cursor where it was
   for (int column = 6; column <= kScreenColumns; ++column) {
     EXPECT_EQ(ColourAt(row, column), 0x2E) << column;
-  }
-}
-
-TEST(PcbviewParser, UnknownCodesAreShownAsTheyStand) {
-  for (const char* text : {"Hi @USER@!", "@FOO", "mail@example.com", "@cls@", "@USER@X1Fx",
-                           "@VERYLONGNAMEOFACODE123@", "50% @ noon"}) {
-    const VirtualScreen screen = ParseDisplayFile(text);
-    EXPECT_EQ(screen.pages().size(), 1u) << text;
-    EXPECT_EQ(RowText(FirstRow(screen)), text);
-    EXPECT_EQ(ColourAt(FirstRow(screen), 1), kDefaultAttribute) << text;
-  }
-}
-
-TEST(PcbviewParser, LineEndsAndWrapping) {
-  const std::string full(80, 'x');
-  const struct {
-    std::string text;
-    std::vector<std::string> rows;
-  } kCases[] = {
-      {"a\r\nb\nc\rd", {"a", "b", "d"}},
-      {"a\r\n", {"a"}},
-      {"a\r\n\r\nb", {"a", "", "b"}},
-      {full + "y", {full, "y"}},
-      {full + "\r\nb", {full, "b"}},  // the line end completes the wrap
-      {full + "@POS:10@b", {full, "b"}},
-      {"a\tb", {"a       b"}},
-      {"ab\bc", {"ac"}},
-      {"a\x1A\r\nb", {"a"}},  // DOS end of file
-      {std::string("a\0\ab", 4), {"ab"}},
-      {"\x01\x7F\xFE", {"☺⌂■"}},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(RowTexts(ParseDisplayFile(c.text).pages().at(0)), c.rows) << c.text;
   }
 }
 
@@ -162,15 +217,6 @@ TEST(PcbviewParser, PromptsTakeALineOfTheirOwn) {
   EXPECT_EQ(page.prompts[1].before_row, 3u);  // after "c", in mid-row
   EXPECT_EQ(page.prompts[2].kind, PromptKind::kWait);
   EXPECT_EQ(page.prompts[2].before_row, 3u);
-}
-
-TEST(PcbviewParser, RowsRememberWhetherAutomaticPromptsWereOn) {
-  const Page page = ParseDisplayFile("a\r\n@POFF@b\r\nc@PON@\r\nd").pages().at(0);
-  ASSERT_EQ(page.rows.size(), 4u);
-  EXPECT_TRUE(page.rows[0].auto_more);
-  EXPECT_FALSE(page.rows[1].auto_more);
-  EXPECT_TRUE(page.rows[2].auto_more);
-  EXPECT_TRUE(page.rows[3].auto_more);
 }
 
 TEST(PcbviewParser, RealBulletinShowsItsBoxWithoutCodes) {
@@ -266,7 +312,6 @@ TEST(PcbviewParser, MenuPageIsOneClearedScreenWithoutAutomaticPrompts) {
   EXPECT_TRUE(page.starts_with_clear);
   ASSERT_EQ(page.rows.size(), 8u);  // the line end after the clear leaves row 1 empty
   EXPECT_EQ(RowText(page.rows[0]), "");
-  for (const Row& row : page.rows) EXPECT_FALSE(row.auto_more);
   ASSERT_EQ(page.prompts.size(), 1u);
   EXPECT_EQ(page.prompts[0].before_row, 7u);
   EXPECT_EQ(page.prompts[0].attribute, 0x0E);

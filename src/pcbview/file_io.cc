@@ -1,8 +1,10 @@
 #include "pcbview/file_io.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace tamzo::pcbview {
@@ -26,6 +28,17 @@ std::string ReadAll(std::FILE* file, const std::string& path) {
   return bytes;
 }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
@@ -33,6 +46,24 @@ std::string ReadWholeFile(const std::string& path) {
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) Fail("cannot read", path);
   return ReadAll(file.get(), path);
+}
+
+std::optional<std::string> ReadIncludedFile(std::string_view name, const std::string& dir) {
+  std::string path(name);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  std::error_code error;
+  if (!path.empty() && std::filesystem::is_regular_file(path, error)) return ReadWholeFile(path);
+  const std::string base = std::filesystem::path(path).filename().string();
+  if (base.empty()) return std::nullopt;
+  const std::filesystem::path where = dir.empty() ? "." : dir;
+  for (const auto& entry : std::filesystem::directory_iterator(where, error)) {
+    if (entry.is_regular_file(error) && SameIgnoringCase(entry.path().filename().string(), base)) {
+      return ReadWholeFile(entry.path().string());
+    }
+  }
+  return std::nullopt;
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "pcbview/console_font.h"
 #include "platform/cp437.h"
 
 namespace tamzo::pcbview {
@@ -13,13 +14,22 @@ constexpr std::array<std::string_view, 16> kPalette = {
     "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff",
 };
 
+// One cell is 8 x 16 pixels: the font is drawn at 16 px, one line is exactly one cell
+// high, so box-drawing glyphs, which fill their cell, meet those above and below.
 std::string StyleSheet() {
-  std::string css =
+  std::string css;
+  if (!ConsoleFontWoffBase64().empty()) {
+    css += "@font-face{font-family:\"PCB Console\";src:url(data:font/woff;base64,";
+    css += ConsoleFontWoffBase64();
+    css += ") format(\"woff\")}\n";
+  }
+  css +=
       "body{background:#202020;margin:1em}\n"
-      "pre.screen{font-family:monospace;font-size:16px;line-height:1.2;width:80ch;"
-      "min-height:30em;margin:0 0 1em 0;background:#000000;color:#aaaaaa}\n"
-      "pre.screen span{display:inline-block}\n"
-      ".k{animation:blink 1s step-end infinite}\n"
+      "pre.screen{font-family:\"PCB Console\",monospace;font-size:16px;line-height:16px;"
+      "width:80ch;min-height:400px;margin:0 0 16px 0;padding:0;overflow:hidden;"
+      "color:#aaaaaa;font-kerning:none;font-variant-ligatures:none;"
+      "-webkit-font-smoothing:none;font-smooth:never}\n"
+      ".k{animation:blink 0.54s step-end infinite alternate}\n"
       "@keyframes blink{50%{color:transparent}}\n";
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
     css += ".f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}\n";
@@ -49,16 +59,29 @@ std::string RowHtml(const Row& row) {
   return html;
 }
 
+// A block after a prompt goes on with the same screen; its class says so.
+std::string ScreenStart(const Page& page, bool afterPrompt) {
+  return "<pre class=\"screen b" + std::to_string(Background(page.blank)) +
+         (afterPrompt ? " next" : "") + "\">";
+}
+
+// A caller sees one screen up to each prompt: each becomes a block of its own.
 std::string PageHtml(const Page& page) {
-  std::string html = "<pre class=\"screen\">";
-  for (const PageLine& line : LinesInOrder(page)) {
+  std::string html = ScreenStart(page, false);
+  std::vector<PageLine> lines = LinesInOrder(page);
+  // Blank rows after the last prompt are only the prompt's own line end: no new screen.
+  std::size_t end = lines.size();
+  while (end > 0 && lines[end - 1].row && VisibleWidth(*lines[end - 1].row) == 0) --end;
+  if (end > 0 && lines[end - 1].prompt) lines.resize(end);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const PageLine& line = lines[i];
     if (line.row) {
-      html += RowHtml(*line.row);
-    } else {
-      html +=
-          SpanStart(line.prompt->attribute) + EscapeHtml(PromptText(line.prompt->kind)) + "</span>";
+      html += RowHtml(*line.row) + "\n";
+      continue;
     }
-    html += '\n';
+    html +=
+        SpanStart(line.prompt->attribute) + EscapeHtml(PromptText(line.prompt->kind)) + "</span>\n";
+    if (i + 1 < lines.size()) html += "</pre>\n" + ScreenStart(page, true);
   }
   return html + "</pre>\n";
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "pcbview/console_font.h"
 #include "pcbview/display_parser.h"
 #include "pcbview/text_output.h"
 
@@ -52,12 +53,14 @@ std::string PlainText(std::string_view html) {
 // The text a browser shows: each screen block as plain text, blocks joined the way the
 // text output separates pages.
 std::string VisibleText(const std::string& html) {
-  constexpr std::string_view kOpen = "<pre class=\"screen\">";
+  constexpr std::string_view kOpen = "<pre class=\"screen";
   std::string text;
   bool first = true;
   for (auto at = html.find(kOpen); at != std::string::npos; at = html.find(kOpen, at)) {
-    if (!std::exchange(first, false)) text += "\f\n";
-    at += kOpen.size();
+    const std::size_t tagEnd = html.find('>', at);
+    const bool next = html.substr(at, tagEnd - at).ends_with(" next\"");
+    if (!std::exchange(first, false) && !next) text += "\f\n";
+    at = tagEnd + 1;
     text += PlainText(std::string_view(html).substr(at, html.find("</pre>", at) - at));
   }
   return text;
@@ -76,7 +79,12 @@ TEST(PcbviewHtml, IsAStandaloneUtf8PageWithTheSixteenColours) {
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(html.find("<title>A&amp;B &lt;menu&gt;</title>"), std::string::npos);
   EXPECT_NE(html.find("width:80ch"), std::string::npos);
-  EXPECT_NE(html.find("font-family:monospace"), std::string::npos);
+  EXPECT_NE(html.find("font-family:\"PCB Console\",monospace;font-size:16px;line-height:16px"),
+            std::string::npos);
+  EXPECT_NE(html.find("min-height:400px"), std::string::npos);  // 25 rows of 16 pixels
+  if (!ConsoleFontWoffBase64().empty()) {
+    EXPECT_NE(html.find("src:url(data:font/woff;base64,d09GR"), std::string::npos);  // "wOFF"
+  }
   EXPECT_NE(html.find(".f6{color:#aa5500}"), std::string::npos);
   EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
   EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
@@ -93,21 +101,46 @@ TEST(PcbviewHtml, MarksColourRunsAndEscapesText) {
       << html;
 }
 
-TEST(PcbviewHtml, ShowsEachClearedScreenAsABlock) {
-  EXPECT_EQ(Count(Html("a@CLS@b\r\n@MORE@@CLS@c"), "<pre class=\"screen\">"), 3u);
-  EXPECT_EQ(Count(Html("@CLS@a"), "<pre class=\"screen\">"), 1u);
+TEST(PcbviewHtml, ShowsEachScreenUpToAPromptAsABlock) {
+  EXPECT_EQ(Count(Html("a@CLS@b\r\n@MORE@@CLS@c"), "<pre class=\"screen"), 3u);
+  EXPECT_EQ(Count(Html("@CLS@a"), "<pre class=\"screen b0\">"), 1u);
+  EXPECT_EQ(Count(Html("@X1F@CLS@a\r\n@MORE@b\r\n@WAIT@"), "<pre class=\"screen b1 next\">"), 1u);
 }
 
 TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
   const std::string kFiles[] = {
       ReadFixture("OFFLINE"),
-      "@X0F@CLS@@X1F  <Menu> & \"more\"@CLREOL@\r\n@X0E@MORE@\r\n@CLS@@POS:40@x\r\n@WAIT@",
+      "@X0F@CLS@@X1F  <Menu> & \"more\"@CLREOL@\r\n@X0E@MORE@@CLS@@POS:40@x\r\n@WAIT@",
       "\xB3\xC4\xDA\x01@X1F@POS:79@\xB3@CLREOL@\r\n\r\nend",
   };
   for (const std::string& file : kFiles) {
     const VirtualScreen screen = ParseDisplayFile(file);
     EXPECT_EQ(VisibleText(RenderHtml(screen, "t")), RenderText(screen)) << file;
   }
+}
+
+// The font changes with the fontTools that cut it; the golden file holds a marker instead.
+std::string WithoutFont(std::string html) {
+  const std::string_view font = ConsoleFontWoffBase64();
+  if (const auto at = font.empty() ? std::string::npos : html.find(font); at != std::string::npos) {
+    html.replace(at, font.size(), "FONT");
+  }
+  return html;
+}
+
+TEST(PcbviewHtml, DemoBoardConferenceMenuMatchesItsGoldenPage) {
+  const std::string menu = std::string(TAMZO_SOURCE_DIR) + "/../shared/realdata/pcb15demo/GEN/CNFN";
+  std::ifstream in(menu, std::ios::binary);
+  if (!in) GTEST_SKIP() << "the demo board's menu " << menu << " is not here";
+  if (ConsoleFontWoffBase64().empty()) GTEST_SKIP() << "built without the console font";
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string html = WithoutFont(RenderHtml(ParseDisplayFile(bytes.str()), "CNFN"));
+  const std::string golden = std::string(TAMZO_SOURCE_DIR) + "/tests/golden/pcb15demo_CNFN.html";
+  std::ifstream expected(golden, std::ios::binary);
+  std::ostringstream expected_bytes;
+  expected_bytes << expected.rdbuf();
+  EXPECT_EQ(html, expected_bytes.str()) << "compare with " << golden;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,10 @@
 #include "pcbview/html_output.h"
 #include "pcbview/terminal_console.h"
 #include "pcbview/text_output.h"
+
+#ifndef TAMZO_VERSION
+#define TAMZO_VERSION "unknown"
+#endif
 
 namespace tamzo::pcbview {
 namespace {
@@ -27,23 +33,53 @@ std::string PageTitle(const Options& options) {
   return std::filesystem::path(options.input).filename().string();
 }
 
+MacroValues ValuesFor(const Options& options) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  MacroValues values("PCBoard", local);
+  for (const ValueSource& source : options.values) {
+    if (source.is_file) {
+      values.AssignLines(ReadWholeFile(source.text));
+    } else {
+      values.Assign(source.text);
+    }
+  }
+  return values;
+}
+
+// NO_COLOR counts when set to anything but the empty string.
+bool ColoursWanted(ColourChoice choice, bool terminal) {
+  if (choice != ColourChoice::kAuto) return choice == ColourChoice::kAlways;
+  const char* no_colour = std::getenv("NO_COLOR");
+  return terminal && (no_colour == nullptr || *no_colour == '\0');
+}
+
 void Show(const Options& options) {
   // Reading a display file typed at the keyboard is never what was meant.
   if (!options.input_given && isatty(STDIN_FILENO)) throw UsageError("no display file given");
-  const VirtualScreen screen = ParseDisplayFile(ReadWholeFile(options.input));
-  switch (options.mode) {
-    case OutputMode::kText:
-      Print(stdout, RenderText(screen));
-      break;
-    case OutputMode::kHtml:
-      WriteWholeFile(options.html_file, RenderHtml(screen, PageTitle(options)));
-      break;
-    case OutputMode::kTerminal: {
-      TerminalConsole console;
-      RenderAnsi(screen, console,
-                 console.interactive() ? Interaction::kWaitForKeys : Interaction::kShowOnly);
-      break;
+  const MacroValues values = ValuesFor(options);
+  const std::string dir = std::filesystem::path(options.input).parent_path().string();
+  const IncludeReader include = [&](std::string_view name) { return ReadIncludedFile(name, dir); };
+  VirtualScreen screen;
+  ShowDisplayFile(ReadWholeFile(options.input), screen, values, include);
+
+  const bool terminal = isatty(STDOUT_FILENO);
+  const bool colours = ColoursWanted(options.colour, terminal);
+  if (options.mode == OutputMode::kHtml) {
+    const std::string page = RenderHtml(screen, PageTitle(options));
+    if (options.html_file == "-") {
+      Print(stdout, page);
+    } else {
+      WriteWholeFile(options.html_file, page);
     }
+  } else if (options.mode == OutputMode::kText || (!terminal && !colours)) {
+    Print(stdout, RenderText(screen));
+  } else {
+    TerminalConsole console;
+    RenderAnsi(screen, console,
+               console.interactive() ? Interaction::kWaitForKeys : Interaction::kShowOnly,
+               colours ? Colours::kOn : Colours::kOff);
   }
 }
 
@@ -52,13 +88,18 @@ int Run(const std::vector<std::string>& args) {
     const Options options = ParseCommandLine(args);
     if (options.help) {
       Print(stdout, UsageText());
-      return 0;
+    } else if (options.version) {
+      Print(stdout, "pcbview (tamzo) " TAMZO_VERSION "\n");
+    } else {
+      Show(options);
     }
-    Show(options);
     return std::fflush(stdout) == 0 ? 0 : 1;
   } catch (const UsageError& e) {
     Print(stderr, std::string("pcbview: ") + e.what() + "\n");
     Print(stderr, UsageText());
+    return 2;
+  } catch (const MacroError& e) {
+    Print(stderr, std::string("pcbview: ") + e.what() + "\n");
     return 2;
   } catch (const FileError& e) {
     Print(stderr, std::string("pcbview: ") + e.what() + "\n");

@@ -48,6 +48,17 @@ TEST(PcbviewProcess, TextOfTheRealBulletinMatchesItsLayout) {
   }
 }
 
+TEST(PcbviewProcess, PipesGetTextUnlessColoursAreForced) {
+  const std::string file = kFixtures + "OFFLINE";
+  EXPECT_EQ(RunPcbview(file).out, Slurp(file + ".txt"));  // standard output is no terminal
+  EXPECT_NE(RunPcbview("--color=always " + file).out.find("\x1b[0;93;44m"), std::string::npos);
+  EXPECT_EQ(RunPcbview("--color=never " + file).out, Slurp(file + ".txt"));
+  const Outcome page = RunPcbview("--html - " + file);
+  EXPECT_TRUE(page.out.starts_with("<!DOCTYPE html>")) << page.err;
+  EXPECT_EQ(RunPcbview("--version").out, "pcbview (tamzo) " TAMZO_VERSION "\n");
+  EXPECT_NE(RunPcbview("--help").out.find("--values FILE"), std::string::npos);
+}
+
 TEST(PcbviewProcess, ExitStatusAndMessages) {
   const struct {
     std::string args;
@@ -60,6 +71,8 @@ TEST(PcbviewProcess, ExitStatusAndMessages) {
       {"--html /nonexistent-dir/x.html " + kFixtures + "OFFLINE", 1, "cannot write"},
       {"--bogus", 2, "unknown option --bogus"},
       {"--text a b", 2, "only one display file"},
+      {"--set NOSUCH=1 " + kFixtures + "OFFLINE", 2, "no value code @NOSUCH@"},
+      {"--values " + kFixtures + "NO_SUCH_FILE " + kFixtures + "OFFLINE", 1, "cannot read"},
   };
   for (const auto& c : kCases) {
     const Outcome outcome = RunPcbview(c.args);

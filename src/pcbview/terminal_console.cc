@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 
 namespace tamzo::pcbview {
 namespace {
@@ -67,6 +68,11 @@ std::optional<char> TerminalConsole::ReadKey(std::optional<std::chrono::seconds>
   if (read(tty_, &key, 1) != 1) return std::nullopt;
   tcflush(tty_, TCIFLUSH);
   return key;
+}
+
+void TerminalConsole::Pause(std::chrono::milliseconds duration) {
+  std::fflush(stdout);
+  std::this_thread::sleep_for(duration);
 }
 
 }  // namespace tamzo::pcbview

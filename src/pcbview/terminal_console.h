@@ -19,6 +19,8 @@ class TerminalConsole : public Console {
   void Write(std::string_view text) override;
   /// Reads one key without echo; pending input such as the rest of an arrow key is dropped.
   std::optional<char> ReadKey(std::optional<std::chrono::seconds> timeout) override;
+  /// Flushes standard output and sleeps.
+  void Pause(std::chrono::milliseconds duration) override;
 
  private:
   int tty_ = -1;

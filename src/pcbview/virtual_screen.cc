@@ -5,6 +5,8 @@
 namespace tamzo::pcbview {
 namespace {
 
+constexpr TextAttribute kAutoPromptAttribute = 0x0E;
+
 // Only the background of a clear shows; the foreground is the default one.
 TextAttribute BlankOf(TextAttribute attribute) {
   return static_cast<TextAttribute>((attribute & 0x70) | (kDefaultAttribute & 0x0F));
@@ -61,14 +63,13 @@ VirtualScreen::VirtualScreen() : pages_(1) {}
 Row& VirtualScreen::CurrentRow() {
   Page& page = CurrentPage();
   while (page.rows.size() <= row_) page.rows.push_back(BlankRow(page.blank));
-  Row& row = page.rows[row_];
-  row.auto_more = auto_more_;
-  return row;
+  return page.rows[row_];
 }
 
 // The wrap waits for the next glyph, as on a caller's terminal: a line of exactly 80
 // characters followed by a line end takes one row, not two.
 void VirtualScreen::Put(char32_t code_point) {
+  AskIfPageFull();
   if (column_ == kScreenColumns) NewLine();
   CurrentRow().cells[static_cast<std::size_t>(column_)] = Cell{code_point, attribute_};
   ++column_;
@@ -80,6 +81,7 @@ void VirtualScreen::PadToColumn(int column) {
 }
 
 void VirtualScreen::ClearToEndOfLine() {
+  AskIfPageFull();
   Row& row = CurrentRow();
   for (int c = column_; c < kScreenColumns; ++c) {
     row.cells[static_cast<std::size_t>(c)] = Cell{U' ', attribute_};
@@ -96,6 +98,23 @@ void VirtualScreen::NewLine() {
   column_ = 0;
 }
 
+void VirtualScreen::LineEnd() {
+  AskIfPageFull();
+  NewLine();
+  if (auto_more_) ++lines_;
+}
+
+// The board counts the lines it ends and asks "More?" once a page is full and more is
+// to come; a prompt of the file's own or a new screen makes that one unneeded.
+void VirtualScreen::AskIfPageFull() {
+  if (lines_ < kPageLength) return;
+  const TextAttribute attribute = attribute_;
+  attribute_ = kAutoPromptAttribute;
+  ShowPrompt(PromptKind::kMore);
+  attribute_ = attribute;
+  CurrentPage().prompts.back().automatic = true;
+}
+
 void VirtualScreen::Backspace() {
   column_ = std::max(column_ - 1, 0);
 }
@@ -110,17 +129,34 @@ void VirtualScreen::ClearScreen() {
   CurrentPage().blank = BlankOf(attribute_);
   row_ = 0;
   column_ = 0;
+  lines_ = 0;
 }
 
 // A prompt at the start of a row comes before it; one in mid-row after the row's text.
+// While the caller may not stop the display every more prompt asks for Enter instead.
 void VirtualScreen::ShowPrompt(PromptKind kind) {
+  if (!break_) {
+    kind = PromptKind::kWait;
+  } else if (kind == PromptKind::kMore && auto_answer_) {
+    kind = PromptKind::kPause;
+  }
   const std::size_t before = column_ == 0 ? row_ : row_ + 1;
-  CurrentPage().prompts.push_back(Prompt{kind, attribute_, before});
+  CurrentPage().prompts.push_back(Prompt{kind, attribute_, before, false});
+  lines_ = 0;
 }
 
 void VirtualScreen::SetAutoMore(bool on) {
   auto_more_ = on;
-  if (row_ < CurrentPage().rows.size()) CurrentPage().rows[row_].auto_more = on;
+  lines_ = 0;
+}
+
+void VirtualScreen::Beep() {
+  CurrentRow().events.push_back(RowEvent{static_cast<std::size_t>(column_), 0});
+}
+
+void VirtualScreen::Delay(int tenths) {
+  if (tenths > 0)
+    CurrentRow().events.push_back(RowEvent{static_cast<std::size_t>(column_), tenths});
 }
 
 }  // namespace tamzo::pcbview

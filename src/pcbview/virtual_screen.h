@@ -20,16 +20,26 @@ struct Cell {
   TextAttribute attribute = kDefaultAttribute;
 };
 
+/// Lines a caller's screen shows before the board asks "More?" by itself.
+inline constexpr int kPageLength = 23;
+
+/// Something a terminal does at a point of a row without showing anything.
+struct RowEvent {
+  std::size_t column = 0;  ///< 0-based column of the cursor when it happened.
+  int delay_tenths = 0;    ///< Tenths of a second to wait; 0 is a beep.
+};
+
 /// One screen line.
 struct Row {
   std::array<Cell, kScreenColumns> cells;
-  bool auto_more = true;  ///< Automatic more prompts were on when the cursor last was here.
+  std::vector<RowEvent> events;  ///< Beeps and waits, in the order they came.
 };
 
 /// Cells of the row up to its last one that differs from a blank on black.
 std::size_t VisibleWidth(const Row& row);
 
-/// The prompts that a display file can ask for.
+/// The prompts that a display file can ask for: a more prompt waiting for a key, one
+/// that answers itself after a while, and the press-enter prompt.
 enum class PromptKind { kMore, kPause, kWait };
 
 /// The words a caller sees for a prompt.
@@ -40,6 +50,7 @@ struct Prompt {
   PromptKind kind = PromptKind::kMore;
   TextAttribute attribute = kDefaultAttribute;
   std::size_t before_row = 0;  ///< Index of the row it is shown before; rows.size() = after all.
+  bool automatic = false;      ///< Asked by the board after a full page, not by the file.
 };
 
 /// Everything shown between two screen clears, rows in scrolling order.
@@ -80,18 +91,28 @@ class VirtualScreen {
   void ClearToEndOfLine();
   /// Moves the cursor to column 1 of its row.
   void CarriageReturn();
-  /// Moves the cursor to column 1 of the next row.
+  /// Moves the cursor to column 1 of the next row without counting a line.
   void NewLine();
+  /// Ends a line of the file: a new row, counted towards the automatic more prompt.
+  void LineEnd();
   /// Moves the cursor one column left.
   void Backspace();
   /// Moves the cursor to the next tab stop (every 8 columns).
   void Tab();
   /// Clears the screen: what follows is a new page.
   void ClearScreen();
-  /// Records a prompt at the cursor.
+  /// Records a prompt at the cursor, as the current prompt modes make it.
   void ShowPrompt(PromptKind kind);
-  /// Turns the automatic more prompts on or off.
+  /// Turns the line counting for automatic more prompts off, or on from zero.
   void SetAutoMore(bool on);
+  /// Whether later more prompts answer themselves after a while.
+  void SetAutoAnswer(bool on) { auto_answer_ = on; }
+  /// Whether the caller may stop the display; while not, more prompts ask for Enter.
+  void SetBreak(bool on) { break_ = on; }
+  /// Records a beep at the cursor.
+  void Beep();
+  /// Records a wait of some tenths of a second at the cursor.
+  void Delay(int tenths);
 
   /// The pages so far; there is always at least one.
   const std::vector<Page>& pages() const { return pages_; }
@@ -99,12 +120,16 @@ class VirtualScreen {
  private:
   Page& CurrentPage() { return pages_.back(); }
   Row& CurrentRow();
+  void AskIfPageFull();
 
   std::vector<Page> pages_;
   std::size_t row_ = 0;
   int column_ = 0;  // 0-based; kScreenColumns means a wrap is pending
   TextAttribute attribute_ = kDefaultAttribute;
   bool auto_more_ = true;
+  bool auto_answer_ = false;
+  bool break_ = true;
+  int lines_ = 0;  // line ends since the last prompt or clear
 };
 
 }  // namespace tamzo::pcbview
