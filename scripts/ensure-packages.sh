@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are installed: installs the missing
-# ones when run as root, otherwise prints the apt-get line to run.
+# Makes sure the Debian packages the build needs, and any named as arguments, are
+# installed: installs the missing ones when run as root, otherwise prints the apt-get
+# line to run.
 set -eu
-needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev)
+needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev "$@")
 missing=()
 for package in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
