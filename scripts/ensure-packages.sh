@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are installed: installs the missing
-# ones when run as root, otherwise prints the apt-get line to run.
+# Makes sure the Debian packages the build needs, and any named as arguments, are
+# installed: installs the missing ones when run as root, otherwise prints the apt-get
+# line to run.
 set -eu
 # fonts-unifont and python3-fonttools give pcbview's web pages their console font.
-needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev fonts-unifont python3-fonttools)
+needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev fonts-unifont python3-fonttools "$@")
 missing=()
 for package in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything in build/ and runs all tests.
+# Builds everything in build/ and runs all tests. Arguments go to cmake (.ci/run passes
+# -DTAMZO_WERROR=ON).
 set -eu
 cd "$(dirname "$0")/.."
 scripts/ensure-packages.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build build -j"$(nproc)"
 cd build && ctest --output-on-failure

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "common/text_utils.h"
 #include "platform/program_end.h"
 #include "unit_context.h"
@@ -52,20 +54,20 @@ TEST(DescribeFailure, NamesTheFileForFileFailuresAndTheCodeOtherwise) {
   unit.ctx.currentFileName = "C:\\PCB\\X.DAT";
   unit.ctx.errorLocation = 7;
   struct Case {
-    Failure failure;
-    std::string message, detail;
+    int code;
+    std::string failureDetail, message, detail;
   } cases[] = {
-      {{53, ""}, "File not found:", "C:\\PCB\\X.DAT"},
-      {{75, ""}, "Path/file access error opening:", "C:\\PCB\\X.DAT"},
-      {{76, ""}, "Path/file access error opening:", "C:\\PCB\\X.DAT"},
-      {{68, "Drive Q: is not mapped"}, "Device unavailable", "Drive Q: is not mapped"},
-      {{62, ""}, "Misc Error =  62", "Error Code 0:7"},
-      {{99, ""}, "Misc Error =  99", "Error Code 0:7"},
+      {53, "", "File not found:", "C:\\PCB\\X.DAT"},
+      {75, "", "Path/file access error opening:", "C:\\PCB\\X.DAT"},
+      {76, "", "Path/file access error opening:", "C:\\PCB\\X.DAT"},
+      {68, "Drive Q: is not mapped", "Device unavailable", "Drive Q: is not mapped"},
+      {62, "", "Misc Error =  62", "Error Code 0:7"},
+      {99, "", "Misc Error =  99", "Error Code 0:7"},
   };
   for (const Case& c : cases) {
-    FailureText text = DescribeFailure(unit.ctx, c.failure);
-    EXPECT_EQ(text.message, c.message) << c.failure.code;
-    EXPECT_EQ(text.detail, c.detail) << c.failure.code;
+    FailureText text = DescribeFailure(unit.ctx, Failure{c.code, c.failureDetail});
+    EXPECT_EQ(text.message, c.message) << c.code;
+    EXPECT_EQ(text.detail, c.detail) << c.code;
   }
 }
 
