@@ -5,6 +5,7 @@
 
 #include "boardgen/board_files.h"
 #include "menu_test_board.h"
+#include "real_data.h"
 
 namespace tamzo {
 namespace {
@@ -138,6 +139,27 @@ TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList
   EXPECT_NE(NoticeRow(result.screen).find("J already runs C:\\OTHER.PPE in " + CmdList(3)),
             std::string::npos)
       << result.screen;
+}
+
+// A real board's list, written by its own setup, binds J to its own join program.
+TEST(InstallMenuCommand, LeavesTheRealBoardsListWhoseJRunsItsOwnProgram) {
+  const char* kRealList = "shsmith_TSBBS/GEN/CMD.LST";
+  std::optional<std::string> real = testing::ReadRealFile(kRealList);
+  if (!real) GTEST_SKIP() << testing::RealFileAbsent(kRealList);
+  ASSERT_EQ(BoardJCommand(*real), "U:\\PCB\\PPL\\CJOIN.PPE");
+  Board board;
+  board.menu_config_lines = {"0-9:Local"};
+  board.AddConference(0, "Main Board").Commands();
+  BoardUnderTest written(board);
+  written.Write(CmdList(0), *real);
+
+  testing::RunResult result = written.Run({"/INSTALL"});
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(written.Read(CmdList(0)), *real);
+  EXPECT_NE(NoticeRow(result.screen).find("J already runs U:\\PCB\\PPL\\CJOIN.PPE"),
+            std::string::npos)
+      << result.screen;
+  EXPECT_NE(result.screen.find("shadowed in 1"), std::string::npos) << result.screen;
 }
 
 TEST(InstallMenuCommand, InstallsOnlyForConferencesThatGetARowWithAList) {
