@@ -40,7 +40,7 @@ class KorvathSetup : public ::testing::Test {
 
   std::string Drives() const { return board_.Environment()[1].substr(15); }
 
-  Outcome Setup(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+  Outcome Invoke(std::vector<std::string> args, std::vector<std::string> env = {}) const {
     std::ostringstream out, err;
     int status = RunKorvathSetup(args, env, TAMZO_BINARY_DIR, out, err);
     return {status, out.str(), err.str()};
@@ -50,11 +50,11 @@ class KorvathSetup : public ::testing::Test {
     std::vector<std::string> args = {"--drives",    Drives(), "--package",
                                      "C:\\KORVATH", "--pcb",  "C:\\PCB"};
     args.insert(args.end(), more.begin(), more.end());
-    return Setup(args);
+    return Invoke(args);
   }
 
   Outcome Check() const {
-    return Setup({"--check"}, {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + Drives()});
+    return Invoke({"--check"}, {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + Drives()});
   }
 
   testing::RunResult RunTamzo() const {
@@ -176,7 +176,7 @@ TEST_F(KorvathSetup, BadInputNamesTheValueAndChangesNothing) {
       }
     }
     SCOPED_TRACE(c.message);
-    Outcome outcome = Setup(args);
+    Outcome outcome = Invoke(args);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("Nothing was changed."), std::string::npos) << outcome.err;
@@ -185,7 +185,7 @@ TEST_F(KorvathSetup, BadInputNamesTheValueAndChangesNothing) {
   }
   // The longest package path whose CNFN.PPE fits is accepted.
   EXPECT_EQ(
-      Setup({"--drives", Drives(), "--package", "C:\\" + std::string(27, 'K'), "--pcb", "C:\\PCB"})
+      Invoke({"--drives", Drives(), "--package", "C:\\" + std::string(27, 'K'), "--pcb", "C:\\PCB"})
           .status,
       0);
 }
@@ -233,16 +233,16 @@ TEST_F(KorvathSetup, CheckNamesWhatIsWrong) {
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("Korvath.cfg: not found"), std::string::npos) << missing.out;
 
-  Outcome unmapped = Setup({"--check", "--drives", Drives(), "--package", "D:\\KORVATH"});
+  Outcome unmapped = Invoke({"--check", "--drives", Drives(), "--package", "D:\\KORVATH"});
   EXPECT_EQ(unmapped.status, 1);
   EXPECT_NE(unmapped.err.find("D:\\KORVATH"), std::string::npos) << unmapped.err;
 }
 
 TEST_F(KorvathSetup, UsageHelpAndVersion) {
-  Outcome help = Setup({"--help"});
+  Outcome help = Invoke({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("korvath-setup --check"), std::string::npos);
-  Outcome version = Setup({"--version"});
+  Outcome version = Invoke({"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, std::string("korvath-setup ") + TAMZO_VERSION + "\n");
   const std::pair<std::vector<std::string>, const char*> usage[] = {
@@ -253,7 +253,7 @@ TEST_F(KorvathSetup, UsageHelpAndVersion) {
       {{"--beep", "12"}, "--beep takes a frequency"},
   };
   for (const auto& [args, message] : usage) {
-    Outcome outcome = Setup(args);
+    Outcome outcome = Invoke(args);
     EXPECT_EQ(outcome.status, 2) << message;
     EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
   }
