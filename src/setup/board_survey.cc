@@ -31,8 +31,8 @@ std::string FromBoardDir(const std::string& pcbDir, const std::string& path) {
   return absolute ? path : pcbDir + "\\" + path;
 }
 
-bool SurveyBoard(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
-                 std::string* problem) {
+bool ReadBoardLines(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
+                    std::string* problem) {
   survey->pcboardDat = pcbDir + "\\PCBOARD.DAT";
   std::string text;
   if (Failure failure = ReadDosFile(fs, survey->pcboardDat, &text)) {
@@ -53,6 +53,10 @@ bool SurveyBoard(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
     return false;
   }
   survey->confDefFile = FromBoardDir(pcbDir, survey->line31) + ".@@@";
+  return true;
+}
+
+bool ReadDefinedConferences(FileSystem& fs, BoardSurvey* survey, std::string* problem) {
   std::string records;
   if (Failure failure = ReadDosFile(fs, survey->confDefFile, &records)) {
     *problem = "conference file " + survey->confDefFile +
@@ -66,6 +70,11 @@ bool SurveyBoard(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
     if (!record.confTitle.empty()) survey->defined.push_back(static_cast<int64_t>(n));
   }
   return true;
+}
+
+bool SurveyBoard(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
+                 std::string* problem) {
+  return ReadBoardLines(fs, pcbDir, survey, problem) && ReadDefinedConferences(fs, survey, problem);
 }
 
 }  // namespace tamzo::setup

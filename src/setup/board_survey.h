@@ -25,8 +25,13 @@ std::vector<std::string> DosTextLines(std::string_view text);
 /// A path as the board resolves it when it runs in pcbDir.
 std::string FromBoardDir(const std::string& pcbDir, const std::string& path);
 
-/// Reads PCBOARD.DAT in pcbDir and the conference definition file it names. On failure
-/// *problem says what is wrong, naming the file.
+/// Reads lines 31 and 42 of PCBOARD.DAT in pcbDir. On failure *problem says what is
+/// wrong, naming the file.
+bool ReadBoardLines(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
+                    std::string* problem);
+/// Reads the conference definition file that line 31 names, for the defined conferences.
+bool ReadDefinedConferences(FileSystem& fs, BoardSurvey* survey, std::string* problem);
+/// Both.
 bool SurveyBoard(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
                  std::string* problem);
 

@@ -143,7 +143,7 @@ std::unique_ptr<BoardSurvey> CheckBoard(FileSystem& fs, const std::string& pcbDi
   }
   auto survey = std::make_unique<BoardSurvey>();
   std::string problem;
-  if (!SurveyBoard(fs, pcbDir, survey.get(), &problem)) {
+  if (!ReadBoardLines(fs, pcbDir, survey.get(), &problem)) {
     report.Problem(problem);
     return nullptr;
   }
@@ -154,6 +154,10 @@ std::unique_ptr<BoardSurvey> CheckBoard(FileSystem& fs, const std::string& pcbDi
                    " (the conference menu file) is empty: set it in the board's setup");
   } else {
     report.Ok("menu file (line 42): " + survey->line42);
+  }
+  if (!ReadDefinedConferences(fs, survey.get(), &problem)) {
+    report.Problem(problem);
+    return nullptr;
   }
   report.Ok(survey->confDefFile + ": " + Plural(survey->defined.size(), "defined conference"));
   return survey;

@@ -9,7 +9,9 @@
 
 #include "board_under_test.h"
 #include "boardgen/board_files.h"
+#include "setup/board_survey.h"
 #include "setup/package_records.h"
+#include "setup/starter_config.h"
 
 namespace tamzo::setup {
 namespace {
@@ -228,6 +230,18 @@ TEST_F(KorvathSetup, CheckNamesWhatIsWrong) {
     EXPECT_NE(outcome.out.find("1 problem found."), std::string::npos) << outcome.out;
     board_.Write(c.file, good);
   }
+  // A board whose line 42 is empty: tamzo has no menu file to write.
+  std::vector<std::string> lines = DosTextLines(board_.Read("C:\\PCB\\PCBOARD.DAT"));
+  lines[41] = "";
+  board_.Write("C:\\PCB\\PCBOARD.DAT", DosText(lines));
+  Outcome noMenu = Check();
+  EXPECT_EQ(noMenu.status, 1);
+  EXPECT_NE(noMenu.out.find("PROBLEM  line 42 of C:\\PCB\\PCBOARD.DAT (the conference menu file) "
+                            "is empty"),
+            std::string::npos)
+      << noMenu.out;
+  EXPECT_NE(noMenu.out.find("maps 3 of 3"), std::string::npos) << noMenu.out;
+
   board_.Remove("C:\\KORVATH\\Korvath.cfg");
   Outcome missing = Check();
   EXPECT_EQ(missing.status, 1);
