@@ -10,7 +10,7 @@ declare -A text=(
   [211]=" Korvath Package Mismatch"
   [212]="The Korvath package files do not match this program."
   [213]="Korvath.opt or Korvath.cfg is missing, damaged or from"
-  [214]="another version.  Run the Korvath setup to repair them."
+  [214]="another version.  Run korvath-setup to repair them."
 )
 {
   printf '%-69s' "Korvath v1.0 text file"

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "collect_board.h"
+#include "real_data.h"
 #include "unit_context.h"
 
 namespace tamzo {
@@ -19,13 +17,14 @@ constexpr char kInstallDat[] = "verta1878_pcbirc/pcb1541/install/DATA/default/PC
 // Line 8 "110", line 31 D:\TEST\PCB\MAIN\CNAMES, line 42 empty; LF line ends.
 constexpr char kFidoUtilDat[] = "verta1878_pcbirc/pcb154/MAIN/SOURCE/MISC/FIDOUTIL/PCBOARD.DAT";
 
-std::string RealFile(const std::string& relative) {
-  std::ifstream in(std::string(TAMZO_SOURCE_DIR) + "/tests/data/realdata/" + relative,
-                   std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+// A real PCBOARD.DAT; the tests that use one check first that both are there.
+std::string RealFile(const char* relative) {
+  return testing::ReadRealFile(relative).value_or("");
 }
+
+#define SKIP_WITHOUT_REAL_DATS()                                                                 \
+  if (!testing::ReadRealFile(kInstallDat)) GTEST_SKIP() << testing::RealFileAbsent(kInstallDat); \
+  if (!testing::ReadRealFile(kFidoUtilDat)) GTEST_SKIP() << testing::RealFileAbsent(kFidoUtilDat)
 
 struct NamingCase {
   const char* dat;
@@ -36,6 +35,7 @@ struct NamingCase {
 };
 
 TEST(ReadBoardConfig, NamesTheMenuFileFromLine42AndTheLevel) {
+  SKIP_WITHOUT_REAL_DATS();
   const std::string install = "D:\\PCB\\GEN\\CNFN";
   const std::string ppe = "C:\\KORVATH\\CNFN";
   const NamingCase cases[] = {
@@ -76,6 +76,7 @@ TEST(ReadBoardConfig, NamesTheMenuFileFromLine42AndTheLevel) {
 }
 
 TEST(ReadBoardConfig, TakesLevelAndConferenceFilesFromRealFiles) {
+  SKIP_WITHOUT_REAL_DATS();
   const struct {
     const char* dat;
     const char* level;

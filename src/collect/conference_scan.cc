@@ -20,6 +20,8 @@ namespace {
 constexpr char kCounted = '\xFE';
 constexpr char kNone = '\xFA';
 constexpr int kFieldColumn = 18;
+// Row of the status panel, below the writer's rows, where the /INSTALL summary stays.
+constexpr int kInstallSummaryRow = 17;
 
 void ReadPackageConfig(Context& ctx) {
   FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.cfg");
@@ -95,6 +97,7 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   PrintInWindowAt(ctx, 14, 1, kPrintCenter,
                   "Scanning " + std::to_string(definitions.RecordCount() - 1) + " Conferences...");
   uint64_t records = definitions.CompleteRecords();
+  CommandListTally tally;
   for (uint64_t number = 0; number < records; ++number) {
     ConfDefRecord record = definitions.Read(number);
     ConfAddRecord addition = additions.Read(number);
@@ -110,8 +113,12 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
                record.publicFlag != 1 ? "Yes" : "No ");
     table.Insert(row);
     if (options.install && !addition.cmdListPath.empty()) {
-      InstallMenuCommand(ctx, addition.cmdListPath);
+      InstallMenuCommand(ctx, addition.cmdListPath, tally);
     }
+  }
+  if (options.install && !tally.pathTooLong) {
+    ctx.windows.SetTextWindowColor(15, 1);
+    PrintInWindowAt(ctx, kInstallSummaryRow, 1, kPrintCenter, tally.Summary());
   }
 }
 

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "collect_board.h"
+#include "real_data.h"
 #include "unit_context.h"
 
 namespace tamzo {
@@ -88,6 +87,37 @@ TEST(DoorCount, CountsLinesThatHoldMoreThanBlanks) {
   }
 }
 
+// Lists and message bases of real boards, counted as the board would.
+TEST(ListCounters, CountsTheListsOfRealBoards) {
+  const struct {
+    const char* file;
+    Counter counter;
+    std::string ConfDefRecord::*path;
+    std::string ConfTableRow::*field;
+    const char* count;
+  } cases[] = {
+      {"shsmith_TSBBS/GEN/BLT.LST", BulletinCount, &ConfDefRecord::bltListPath, &ConfTableRow::blts,
+       "26 "},
+      {"shsmith_TSBBS/GEN/DIR.LST", FileAreaCount, &ConfDefRecord::dirListPath,
+       &ConfTableRow::fileAreas, "79 "},
+      // The old three-field form: name, password, level.
+      {"shsmith_TSBBS/DL3/PROSCR12/DOORS.DAT", DoorCount, &ConfDefRecord::doorsListPath,
+       &ConfTableRow::doors, "17 "},
+      {"mkrueger_jamjam/test", ActiveMessageCount, &ConfDefRecord::msgBasePath,
+       &ConfTableRow::activeMsgs, "4    "},
+      {"pcb15demo/MAIN/MSGS", ActiveMessageCount, &ConfDefRecord::msgBasePath,
+       &ConfTableRow::activeMsgs, "1    "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::optional<std::string> bytes = testing::ReadRealFile(c.file);
+    if (!bytes) GTEST_SKIP() << testing::RealFileAbsent(c.file);
+    Counted counted = Count(c.counter, c.path, bytes);
+    EXPECT_EQ(counted.row.*c.field, c.count);
+    EXPECT_EQ(counted.bytesAfter, *bytes) << "a list is only read";
+  }
+}
+
 TEST(MbfToFloat, DecodesExponentSignAndFraction) {
   const std::pair<std::string, float> cases[] = {
       {"\x00\x00\x00\x00"s, 0.0f},      {"\x00\x00\x00\x87"s, 64.0f}, {"\x00\x00\x20\x84"s, 10.0f},
@@ -107,15 +137,7 @@ std::string MessageBase(const std::string& count) {
   return std::string(8, '\0') + count + std::string(116, ' ');
 }
 
-std::string RealMessageBase() {
-  std::ifstream in(TAMZO_SOURCE_DIR "/tests/data/realdata/mkrueger_jamjam/test", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(ActiveMessageCount, ReadsTheBinaryFormatSingleAtByteEight) {
-  ASSERT_EQ(RealMessageBase().substr(8, 4), "\x00\x00\x00\x83"s) << "the real base is missing";
   const std::pair<std::optional<std::string>, const char*> cases[] = {
       {MessageBase("\x00\x00\x00\x00"s), "0    "},
       {MessageBase("\x00\x00\x00\x87"s), "64   "},
@@ -130,7 +152,6 @@ TEST(ActiveMessageCount, ReadsTheBinaryFormatSingleAtByteEight) {
       {std::string(11, '\x87'), "0    "},
       {std::string(12, '\0').replace(11, 1, "\x87"), "64   "},
       {std::nullopt, "0    "},
-      {RealMessageBase(), "4    "},
   };
   for (const auto& [bytes, count] : cases) {
     SCOPED_TRACE(bytes ? ::testing::PrintToString(bytes->substr(0, 12)) : "missing");

@@ -49,7 +49,6 @@ struct Context {
   bool shareInstalled = true;      ///< files can always be shared on this system; tests turn it off
   bool utilityHandlerArmed = false;
   bool inHandler = false;
-  bool commandPathTooLongNoted = false;  ///< the long CNFN.PPE path has been reported
   FileId textFile = 0;                   ///< the open package text file, 0 when closed
 
   /// The PCBoard directory of the package configuration record, as stored.

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "common/context.h"
 
@@ -9,11 +11,31 @@ namespace tamzo {
 /// Size of a command-list record.
 inline constexpr size_t kCmdListRecordSize = 64;
 
-/// The record that binds "J" to the package's CNFN.PPE.
+/// The record that binds "J" to the package's CNFN.PPE, laid out as the board's own
+/// setup writes records: text fields NUL-padded, security 0, both charges zero bytes.
 std::string MenuCommandRecord(const std::string& commandFile);
 
-/// Makes sure the command list binds "J" to ProgramDir + "CNFN.PPE": appends the record
-/// when no record binds exactly that, creates a missing list holding just it.
-void InstallMenuCommand(Context& ctx, const std::string& cmdListPath);
+/// What the board runs for "J" from a list's records: the command file of the first
+/// record whose keyword, as a C string, is exactly "J" (trailing blanks stripped);
+/// empty when no record binds J.
+std::string BoardJCommand(std::string_view records);
+
+/// What /INSTALL did to the command lists of one run, each list counted once.
+struct CommandListTally {
+  int installed = 0;           ///< lists that got the record
+  int present = 0;             ///< lists whose J already runs the package's CNFN.PPE
+  int shadowed = 0;            ///< lists whose J runs another program first
+  int skipped = 0;             ///< lists left alone: not whole records
+  bool pathTooLong = false;    ///< nothing installed: the CNFN.PPE path does not fit
+  std::set<std::string> seen;  ///< the lists already handled, upper-cased
+
+  /// The one-line summary for the final screen.
+  std::string Summary() const;
+};
+
+/// Makes sure the command list binds "J" to ProgramDir + "CNFN.PPE" as the board reads
+/// it: appends the record when no record binds J, creates a missing list holding just
+/// it, and leaves a list whose J runs another program as it is, saying so once.
+void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally);
 
 }  // namespace tamzo

@@ -5,6 +5,7 @@
 
 #include "boardgen/board_files.h"
 #include "menu_test_board.h"
+#include "real_data.h"
 
 namespace tamzo {
 namespace {
@@ -18,10 +19,11 @@ using std::string_literals::operator""s;
 
 constexpr char kCommandFile[] = "C:\\KORVATH\\CNFN.PPE";
 
-// The appended record, written out from its layout.
+// The appended record, written out from its layout: keyword and command file
+// NUL-padded, security 0, both charges zero bytes.
 std::string JRecord(const std::string& commandFile) {
-  return "J" + std::string(14, ' ') + '\0' + commandFile +
-         std::string(39 - commandFile.size(), ' ') + '\0' + std::string(8, ' ');
+  return "J" + std::string(15, '\0') + commandFile + std::string(40 - commandFile.size(), '\0') +
+         std::string(8, '\0');
 }
 
 std::string CmdList(int conference) {
@@ -50,37 +52,114 @@ size_t Occurrences(const std::string& text, const std::string& part) {
 
 TEST(InstallMenuCommand, RecordIsLaidOutByteForByte) {
   EXPECT_EQ(MenuCommandRecord(kCommandFile),
-            "J              \0C:\\KORVATH\\CNFN.PPE                    \0        "s);
+            "J\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0C:\\KORVATH\\CNFN.PPE"s + std::string(21 + 8, '\0'));
   EXPECT_EQ(MenuCommandRecord(kCommandFile).size(), kCmdListRecordSize);
 }
 
-TEST(InstallMenuCommand, AppendsTheRecordOnceToListsWithoutIt) {
+TEST(InstallMenuCommand, BoardJCommandIsTheFirstRecordWhoseKeywordIsExactlyJ) {
+  auto record = [](std::string keyword, std::string file) {
+    keyword.resize(15, '\0');
+    file.resize(40, '\0');
+    return keyword + '\0' + file + std::string(8, '\0');
+  };
+  struct Case {
+    std::string records;
+    std::string runs;
+  } cases[] = {
+      {"", ""},
+      {record("J", "C:\\A.PPE"), "C:\\A.PPE"},
+      {record("J", "C:\\A.PPE   "), "C:\\A.PPE"},
+      {record("J" + std::string(14, ' '), "C:\\A.PPE"), ""},
+      {record("j", "C:\\A.PPE") + record("JOIN", "C:\\B.PPE"), ""},
+      {record("J ", "C:\\A.PPE") + record("J", "C:\\B.PPE") + record("J", "C:\\C.PPE"),
+       "C:\\B.PPE"},
+      {record("J\0X"s, "C:\\A.PPE\0junk"s), "C:\\A.PPE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BoardJCommand(c.records), c.runs) << ::testing::PrintToString(c.records);
+  }
+}
+
+TEST(InstallMenuCommand, AppendsTheRecordOnceToListsWhoseJDoesNotRunIt) {
   Board board;
   board.menu_config_lines = {"0-9:Local"};
   board.AddConference(0, "Main Board").Commands();
   // A list named but missing (its folder holds the message base).
   board.AddConference(1, "Created").Messages(0).command_list.state = ListState::kMissing;
-  board.AddConference(2, "Exact").Commands({{"J", 0, kCommandFile}});
-  board.AddConference(3, "Other Case").Commands({{"J", 0, "c:\\korvath\\cnfn.ppe"}});
-  board.AddConference(4, "Other Path").Commands({{"J", 0, "C:\\OTHER\\CNFN.PPE"}});
-  board.AddConference(5, "Other Key").Commands({{"JOIN", 0, kCommandFile}, {"j", 5, kCommandFile}});
+  board.AddConference(2, "Exact").Commands({{"X", 0, "C:\\X.PPE"}, {"J", 0, kCommandFile}});
+  // Left by a tool that blank-padded the keyword: the board never runs it.
+  board.AddConference(3, "Blank Padded").Commands({{"J", 0, kCommandFile, true}});
+  board.AddConference(4, "Other Key").Commands({{"JOIN", 0, kCommandFile}, {"j", 5, kCommandFile}});
   BoardUnderTest written(board);
   std::string exact = written.Read(CmdList(2));
-  std::string otherCase = written.Read(CmdList(3));
-  std::string otherPath = written.Read(CmdList(4));
-  std::string otherKey = written.Read(CmdList(5));
+  std::string blankPadded = written.Read(CmdList(3));
+  std::string otherKey = written.Read(CmdList(4));
   ASSERT_FALSE(written.Exists(CmdList(1)));
 
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    ASSERT_EQ(written.Run({"/INSTALL"}).status, 0);
+    testing::RunResult result = written.Run({"/INSTALL"});
+    ASSERT_EQ(result.status, 0);
     EXPECT_EQ(written.Read(CmdList(0)), JRecord(kCommandFile));
     EXPECT_EQ(written.Read(CmdList(1)), JRecord(kCommandFile));
     EXPECT_EQ(written.Read(CmdList(2)), exact);
-    EXPECT_EQ(written.Read(CmdList(3)), otherCase + JRecord(kCommandFile));
-    EXPECT_EQ(written.Read(CmdList(4)), otherPath + JRecord(kCommandFile));
-    EXPECT_EQ(written.Read(CmdList(5)), otherKey + JRecord(kCommandFile));
+    EXPECT_EQ(written.Read(CmdList(3)), blankPadded + JRecord(kCommandFile));
+    EXPECT_EQ(written.Read(CmdList(4)), otherKey + JRecord(kCommandFile));
+    std::string summary = run == 1 ? "J installed in 4 lists, already present in 1, shadowed in 0"
+                                   : "J installed in 0 lists, already present in 5, shadowed in 0";
+    EXPECT_NE(result.screen.find(summary + ", skipped in 0"), std::string::npos) << result.screen;
   }
+}
+
+TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList) {
+  Board board;
+  board.menu_config_lines = {"0-9:Local"};
+  const std::string shared = "C:\\PCB\\GEN\\CMD.LST";
+  board.AddConference(0, "Main Board").Commands({{"J", 0, "C:\\PCB\\PPL\\CJOIN.PPE"}}, shared);
+  board.AddConference(1, "Same List").Commands({{"J", 0, "C:\\PCB\\PPL\\CJOIN.PPE"}}, shared);
+  // Case matters: the board runs a PPE only when the name says ".PPE".
+  board.AddConference(2, "Other Case").Commands({{"J", 0, "c:\\korvath\\cnfn.ppe"}});
+  board.AddConference(3, "Later J").Commands({{"J", 0, "C:\\OTHER.PPE"}, {"J", 0, kCommandFile}});
+  BoardUnderTest written(board);
+  std::string before[] = {written.Read(shared), written.Read(CmdList(2)), written.Read(CmdList(3))};
+
+  testing::RunResult result = written.Run({"/INSTALL"});
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(written.Read(shared), before[0]);
+  EXPECT_EQ(written.Read(CmdList(2)), before[1]);
+  EXPECT_EQ(written.Read(CmdList(3)), before[2]);
+  EXPECT_NE(result.screen.find("J installed in 0 lists, already present in 0, shadowed in 3, "
+                               "skipped in 0"),
+            std::string::npos)
+      << result.screen;
+  std::string log = written.Read("C:\\PCB\\TAMZO.ERR");
+  EXPECT_EQ(Occurrences(log, "J already runs C:\\PCB\\PPL\\CJOIN.PPE"), 1u) << log;
+  EXPECT_EQ(Occurrences(log, "in " + shared), 1u) << log;
+  EXPECT_EQ(Occurrences(log, "J already runs C:\\OTHER.PPE"), 1u) << log;
+  EXPECT_NE(NoticeRow(result.screen).find("J already runs C:\\OTHER.PPE in " + CmdList(3)),
+            std::string::npos)
+      << result.screen;
+}
+
+// A real board's list, written by its own setup, binds J to its own join program.
+TEST(InstallMenuCommand, LeavesTheRealBoardsListWhoseJRunsItsOwnProgram) {
+  const char* kRealList = "shsmith_TSBBS/GEN/CMD.LST";
+  std::optional<std::string> real = testing::ReadRealFile(kRealList);
+  if (!real) GTEST_SKIP() << testing::RealFileAbsent(kRealList);
+  ASSERT_EQ(BoardJCommand(*real), "U:\\PCB\\PPL\\CJOIN.PPE");
+  Board board;
+  board.menu_config_lines = {"0-9:Local"};
+  board.AddConference(0, "Main Board").Commands();
+  BoardUnderTest written(board);
+  written.Write(CmdList(0), *real);
+
+  testing::RunResult result = written.Run({"/INSTALL"});
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(written.Read(CmdList(0)), *real);
+  EXPECT_NE(NoticeRow(result.screen).find("J already runs U:\\PCB\\PPL\\CJOIN.PPE"),
+            std::string::npos)
+      << result.screen;
+  EXPECT_NE(result.screen.find("shadowed in 1"), std::string::npos) << result.screen;
 }
 
 TEST(InstallMenuCommand, InstallsOnlyForConferencesThatGetARowWithAList) {
@@ -124,6 +203,10 @@ TEST(InstallMenuCommand, LeavesAListOfPartialRecordsAloneAndGoesOn) {
             std::string::npos)
       << result.screen;
   EXPECT_EQ(Occurrences(written.Read("C:\\PCB\\TAMZO.ERR"), CmdList(0)), 1u);
+  EXPECT_NE(result.screen.find("J installed in 1 lists, already present in 0, shadowed in 0, "
+                               "skipped in 1"),
+            std::string::npos)
+      << result.screen;
   EXPECT_TRUE(written.Exists("C:\\PCB\\GEN\\CNFN"));
 }
 

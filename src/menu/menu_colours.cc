@@ -51,6 +51,15 @@ std::string ColourFor(Rule rule, double v, const std::string& trimmed, bool brig
 
 }  // namespace
 
+const std::vector<std::string>& ColourKeyWords() {
+  static const std::vector<std::string> kWords = [] {
+    std::vector<std::string> words;
+    for (const ColourKey& key : kKeys) words.emplace_back(key.word);
+    return words;
+  }();
+  return kWords;
+}
+
 std::string BrightDigit(double value) {
   static const char* kDigits[] = {"9", "A", "B", "C", "D", "E", "F"};
   if (value >= 1 && value <= 7 && value == static_cast<int>(value)) {

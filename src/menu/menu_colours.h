@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/context.h"
 
@@ -11,6 +12,9 @@ struct MenuColours {
   std::string headerBar, confNumber, confName, networkName, activeMsgs, fileAreas, blts, doors,
       background, crossLines, hilight, border;
 };
+
+/// The twelve key words of the colour lines, in the order a line is tested against them.
+const std::vector<std::string>& ColourKeyWords();
 
 /// The bright form of a colour number 1-7 as a hex digit; "F" for any other value.
 std::string BrightDigit(double value);

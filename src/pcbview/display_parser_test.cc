@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "pcbview/macro_values.h"
 #include "pcbview/text_output.h"
 #include "platform/cp437.h"
+#include "real_data.h"
 
 namespace tamzo::pcbview {
 namespace {
@@ -33,12 +33,7 @@ const Row& FirstRow(const VirtualScreen& screen) {
   return screen.pages().at(0).rows.at(0);
 }
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(TAMZO_SOURCE_DIR) + "/tests/data/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+constexpr char kRealBulletin[] = "verta1878_pcbirc/docs/saltair/OFFLINE";
 
 struct Snippet {
   std::string file;
@@ -220,7 +215,9 @@ TEST(PcbviewParser, PromptsTakeALineOfTheirOwn) {
 }
 
 TEST(PcbviewParser, RealBulletinShowsItsBoxWithoutCodes) {
-  const VirtualScreen screen = ParseDisplayFile(ReadFixture("OFFLINE"));
+  const std::optional<std::string> bulletin = testing::ReadRealFile(kRealBulletin);
+  if (!bulletin) GTEST_SKIP() << testing::RealFileAbsent(kRealBulletin);
+  const VirtualScreen screen = ParseDisplayFile(*bulletin);
   ASSERT_EQ(screen.pages().size(), 1u);
   const Page& page = screen.pages()[0];
   ASSERT_EQ(page.rows.size(), 8u);

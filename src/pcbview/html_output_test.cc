@@ -2,13 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "pcbview/console_font.h"
 #include "pcbview/display_parser.h"
 #include "pcbview/text_output.h"
+#include "real_data.h"
 
 namespace tamzo::pcbview {
 namespace {
@@ -66,13 +67,6 @@ std::string VisibleText(const std::string& html) {
   return text;
 }
 
-std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(TAMZO_SOURCE_DIR) + "/tests/data/" + name, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(PcbviewHtml, IsAStandaloneUtf8PageWithTheSixteenColours) {
   const std::string html = RenderHtml(ParseDisplayFile("x"), "A&B <menu>");
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
@@ -108,12 +102,16 @@ TEST(PcbviewHtml, ShowsEachScreenUpToAPromptAsABlock) {
 }
 
 TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
-  const std::string kFiles[] = {
-      ReadFixture("OFFLINE"),
+  std::vector<std::string> files = {
       "@X0F@CLS@@X1F  <Menu> & \"more\"@CLREOL@\r\n@X0E@MORE@@CLS@@POS:40@x\r\n@WAIT@",
       "\xB3\xC4\xDA\x01@X1F@POS:79@\xB3@CLREOL@\r\n\r\nend",
   };
-  for (const std::string& file : kFiles) {
+  // The real bulletin too, where it is at hand.
+  if (std::optional<std::string> real =
+          testing::ReadRealFile("verta1878_pcbirc/docs/saltair/OFFLINE")) {
+    files.push_back(*real);
+  }
+  for (const std::string& file : files) {
     const VirtualScreen screen = ParseDisplayFile(file);
     EXPECT_EQ(VisibleText(RenderHtml(screen, "t")), RenderText(screen)) << file;
   }

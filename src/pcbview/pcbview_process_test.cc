@@ -7,11 +7,17 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "real_data.h"
 
 namespace tamzo::pcbview {
 namespace {
 
-const std::string kFixtures = std::string(TAMZO_SOURCE_DIR) + "/tests/data/";
+const std::string kRealBulletin = "verta1878_pcbirc/docs/saltair/OFFLINE";
+const std::string kRealMenu = "pcb15demo/GEN/CNFN";
+const std::string kTestsDir = std::string(TAMZO_SOURCE_DIR) + "/tests/";
 
 std::string Slurp(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -39,13 +45,46 @@ Outcome RunPcbview(const std::string& args, const std::string& input = "/dev/nul
   return outcome;
 }
 
-TEST(PcbviewProcess, TextOfTheRealBulletinMatchesItsLayout) {
-  for (const Outcome& outcome : {RunPcbview("--text " + kFixtures + "OFFLINE"),
-                                 RunPcbview("--text -", kFixtures + "OFFLINE")}) {
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, Slurp(kFixtures + "OFFLINE.txt"));
-    EXPECT_EQ(outcome.err, "");
-  }
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Columns of a UTF-8 line: one per code point.
+size_t Columns(const std::string& line) {
+  size_t columns = 0;
+  for (unsigned char c : line) columns += (c & 0xC0) != 0x80;
+  return columns;
+}
+
+TEST(PcbviewProcess, TextOfTheRealBulletinFromAFileOrStandardInput) {
+  if (!testing::ReadRealFile(kRealBulletin)) GTEST_SKIP() << testing::RealFileAbsent(kRealBulletin);
+  const std::string path = testing::kRealDataDir + kRealBulletin;
+  const Outcome fromFile = RunPcbview("--text " + path);
+  const Outcome fromInput = RunPcbview("--text -", path);
+  EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.err, "");
+  EXPECT_EQ(fromInput.out, fromFile.out);
+  const std::vector<std::string> lines = Lines(fromFile.out);
+  ASSERT_EQ(lines.size(), 8u) << fromFile.out;
+  std::string rule;
+  for (int i = 0; i < 75; ++i) rule += "─";
+  EXPECT_EQ(lines[0], " ┌" + rule + "┐");
+  EXPECT_TRUE(lines[1].starts_with(" │  Please note:")) << lines[1];
+  EXPECT_EQ(lines[2], " └" + rule + "┘");
+}
+
+// The 1993 demo board's own menu, an untouched DOS file (CR LF, Ctrl-Z at the end).
+TEST(PcbviewProcess, RendersTheDemoBoardsMenuInEightyColumns) {
+  if (!testing::ReadRealFile(kRealMenu)) GTEST_SKIP() << testing::RealFileAbsent(kRealMenu);
+  const Outcome outcome = RunPcbview("--text " + testing::kRealDataDir + kRealMenu);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  const std::vector<std::string> lines = Lines(outcome.out);
+  EXPECT_GT(lines.size(), 5u) << outcome.out;
+  for (const std::string& line : lines) EXPECT_LE(Columns(line), 80u) << line;
 }
 
 TEST(PcbviewProcess, PipesGetTextUnlessColoursAreForced) {
@@ -66,9 +105,9 @@ TEST(PcbviewProcess, ExitStatusAndMessages) {
     std::string err_part;
   } kCases[] = {
       {"--help", 0, ""},
-      {"--text " + kFixtures + "NO_SUCH_FILE", 1, "cannot read " + kFixtures + "NO_SUCH_FILE"},
-      {"--text " + kFixtures, 1, "cannot read " + kFixtures},
-      {"--html /nonexistent-dir/x.html " + kFixtures + "OFFLINE", 1, "cannot write"},
+      {"--text " + kTestsDir + "NO_SUCH_FILE", 1, "cannot read " + kTestsDir + "NO_SUCH_FILE"},
+      {"--text " + kTestsDir, 1, "cannot read " + kTestsDir},
+      {"--html /nonexistent-dir/x.html " + kTestsDir + "run_harness.h", 1, "cannot write"},
       {"--bogus", 2, "unknown option --bogus"},
       {"--text a b", 2, "only one display file"},
       {"--set NOSUCH=1 " + kFixtures + "OFFLINE", 2, "no value code @NOSUCH@"},

@@ -65,7 +65,7 @@ TEST(ReadTextRecord, GivesSeventyCharacterRecordsWithoutTrailingSpaces) {
   EXPECT_EQ(ReadTextRecord(unit.ctx, 102), "Korvath - A required file is missing!");
   // The last record ends with the file.
   EXPECT_EQ(ReadTextRecord(unit.ctx, 214),
-            "another version.  Run the Korvath setup to repair them.");
+            "another version.  Run korvath-setup to repair them.");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 1), "");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 215), "");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 5000), "");

@@ -229,7 +229,7 @@ std::vector<std::string> MismatchNotice() {
       row(""),
       row("The Korvath package files do not match this program."),
       row("Korvath.opt or Korvath.cfg is missing, damaged or from"),
-      row("another version.  Run the Korvath setup to repair them."),
+      row("another version.  Run korvath-setup to repair them."),
       row(""),
       row(""),
       "        ├" + Repeat("─", 61) + "┤",

@@ -40,6 +40,9 @@ struct CommandRecord {
   int security = 0;
   /// DOS path of the file the command runs.
   std::string command_file;
+  /// Keyword blank-padded, as older tools wrote it (the board then never matches it);
+  /// otherwise NUL-padded, as the board's own setup writes it.
+  bool blank_padded_keyword = false;
 };
 
 /// How the title field is filled after the title: NUL as the board writes it, or blanks.

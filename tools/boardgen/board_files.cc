@@ -145,6 +145,9 @@ std::string AdditionalFile(const Board& board) {
 std::string CommandListRecord(const CommandRecord& command) {
   std::string record(kCommandRecordSize, '\0');
   PutBlankPadded(record, 0, 15, command.keyword, "command keyword");
+  // A keyword of all 15 characters has no NUL: the board stops at the field's end.
+  if (!command.blank_padded_keyword)
+    std::fill_n(record.begin() + command.keyword.size(), 15 - command.keyword.size(), '\0');
   if (command.security < 0 || command.security > 255) {
     throw BoardError("command " + command.keyword + ": security level " +
                      std::to_string(command.security) + " does not fit a byte");

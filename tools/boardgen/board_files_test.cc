@@ -117,7 +117,8 @@ TEST(AdditionalFile, CommandListPathAtOffset92AndChosenRecordCount) {
 TEST(CommandListRecord, KeywordLevelFileAndZeroCharges) {
   const std::string record = CommandListRecord({"NEWS", 10, "C:\\PCB\\PPE\\NEWS.PPE"});
   ASSERT_EQ(record.size(), 64u);
-  EXPECT_EQ(Bytes(record, 0, 15), "NEWS           ");
+  EXPECT_EQ(Bytes(record, 0, 15), std::string("NEWS\0\0\0\0\0\0\0\0\0\0\0", 15));
+  EXPECT_EQ(Bytes(CommandListRecord({"J", 0, "X", true}), 0, 15), "J              ");
   EXPECT_EQ(record[15], 10);
   EXPECT_EQ(Bytes(record, 16, 40), CField("C:\\PCB\\PPE\\NEWS.PPE", 40));
   EXPECT_EQ(Bytes(record, 56, 8), std::string(8, '\0'));

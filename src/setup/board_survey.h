@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tamzo::setup {
+
+/// What korvath-setup takes from a board: the lines of PCBOARD.DAT that tamzo reads
+/// and the conferences that are defined.
+struct BoardSurvey {
+  std::string pcboardDat;        ///< DOS path of PCBOARD.DAT
+  size_t lineCount = 0;          ///< lines before the end of the file (or a Ctrl-Z)
+  std::string line31;            ///< base of the conference files, blanks stripped
+  std::string line42;            ///< the menu display file, blanks stripped
+  std::string confDefFile;       ///< line 31 + ".@@@", from PcbDir when relative
+  std::vector<int64_t> defined;  ///< numbers of the conferences that have a title
+};
+
+/// The lines of a DOS text file: CR LF or LF ends, a Ctrl-Z ends the text.
+std::vector<std::string> DosTextLines(std::string_view text);
+
+/// A path as the board resolves it when it runs in pcbDir.
+std::string FromBoardDir(const std::string& pcbDir, const std::string& path);
+
+/// Reads lines 31 and 42 of PCBOARD.DAT in pcbDir. On failure *problem says what is
+/// wrong, naming the file.
+bool ReadBoardLines(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
+                    std::string* problem);
+/// Reads the conference definition file that line 31 names, for the defined conferences.
+bool ReadDefinedConferences(FileSystem& fs, BoardSurvey* survey, std::string* problem);
+/// Both.
+bool SurveyBoard(FileSystem& fs, const std::string& pcbDir, BoardSurvey* survey,
+                 std::string* problem);
+
+}  // namespace tamzo::setup

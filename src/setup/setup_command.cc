@@ -1,0 +1,278 @@
+#include "setup/setup_command.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos_path.h"
+#include "platform/real_file_system.h"
+#include "setup/board_survey.h"
+#include "setup/package_check.h"
+#include "setup/package_records.h"
+#include "setup/setup_files.h"
+#include "setup/setup_options.h"
+#include "setup/starter_config.h"
+
+namespace tamzo::setup {
+namespace {
+
+// Bad input: the message names the value, and nothing has been changed.
+struct SetupError {
+  std::string message;
+};
+
+std::string EnvQuoted(const std::string& value) {
+  return "'" + value + "'";
+}
+
+// Single quotes keep backslashes as they are both in a POSIX shell and in a systemd
+// EnvironmentFile=, so no value may hold one; nor a line end.
+void CheckQuotable(const std::string& what, const std::string& value) {
+  if (value.find_first_of("'\r\n") != std::string::npos) {
+    throw SetupError{what + " '" + value + "' holds a quote or a line end"};
+  }
+}
+
+// A directory in DOS form: a drive, a root, names the board can use.
+std::string DosDirectory(const DriveMap& drives, const std::string& what, std::string value) {
+  if (value.starts_with("/")) {
+    std::optional<std::string> dos = drives.ToDos(value);
+    if (!dos) throw SetupError{what + " " + value + " is not inside a mapped drive"};
+    value = *dos;
+  }
+  value = DosUpper(value);
+  bool rooted = value.size() >= 3 && value[1] == ':' && value[2] == '\\' && value[0] >= 'A' &&
+                value[0] <= 'Z';
+  if (!rooted) throw SetupError{what + " '" + value + "' must start with a drive and \\ (C:\\...)"};
+  for (char c : value) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("\"*?<>|;'/", c)) {
+      throw SetupError{what + " '" + value + "' holds '" + std::string(1, c) +
+                       "', which a DOS path cannot"};
+    }
+  }
+  if (drives.Root(value[0]).empty()) {
+    throw SetupError{what + " " + value + ": " + UnmappedDriveMessage(value[0])};
+  }
+  while (value.size() > 3 && value.back() == '\\') value.pop_back();
+  return value;
+}
+
+std::string WithBackslash(std::string dir) {
+  return dir.ends_with('\\') ? dir : dir + "\\";
+}
+
+DriveMap ParseDrives(const std::string& value) {
+  DriveMap drives = DriveMap::Parse(value);
+  if (!drives.Error().empty()) throw SetupError{"drive map '" + value + "': " + drives.Error()};
+  if (drives.FirstDrive() == 0) throw SetupError{"drive map '" + value + "' maps no drive"};
+  return drives;
+}
+
+std::string ReadHostFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool IsHostFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The shipped package texts: --dat, else the installed copy, else the one beside the
+// built program.
+std::string PackageTexts(const SetupOptions& options, const std::string& exeDir) {
+  std::vector<std::string> candidates = {options.datFile};
+  if (options.datFile.empty()) {
+    candidates = {exeDir + "/../share/tamzo/Korvath.dat", exeDir + "/Korvath.dat"};
+  }
+  for (const std::string& path : candidates) {
+    if (!IsHostFile(path)) continue;
+    std::string bytes = ReadHostFile(path);
+    if (bytes.size() < kPackageTextMinSize) {
+      throw SetupError{"package texts " + path + " are too short (" + std::to_string(bytes.size()) +
+                       " bytes) to be a Korvath.dat"};
+    }
+    return bytes;
+  }
+  throw SetupError{"package texts not found (looked for " + candidates.front() +
+                   (candidates.size() > 1 ? " and " + candidates.back() : "") +
+                   "); name one with --dat"};
+}
+
+// Creates the package directory when only its last level is missing.
+void MakePackageDirectory(const DriveMap& drives, const std::string& programDir) {
+  RealFileSystem probe(drives, "/");
+  std::string host;
+  if (!probe.HostPath(programDir, PathPurpose::kExisting, &host)) return;
+  std::string dir = programDir.substr(0, programDir.size() - 1);
+  Failure failure = probe.HostPath(dir, PathPurpose::kCreate, &host);
+  if (failure) {
+    throw SetupError{"package directory " + programDir + ": its parent does not exist (" +
+                     FailureText(failure) + ")"};
+  }
+  if (mkdir(host.c_str(), 0777) != 0 && errno != EEXIST) {
+    throw SetupError{"package directory " + programDir + " (" + host +
+                     ") cannot be created: " + std::strerror(errno)};
+  }
+}
+
+struct Plan {
+  std::string programDir;
+  std::string pcbDir;
+  BoardSurvey board;
+  std::vector<std::string> cfgLines;
+  std::vector<PendingFile> files;
+  std::vector<std::string> kept;
+};
+
+Plan MakePlan(const SetupOptions& options, const DriveMap& drives) {
+  Plan plan;
+  plan.programDir = WithBackslash(DosDirectory(drives, "package directory", options.package));
+  plan.pcbDir = DosDirectory(drives, "PCBoard directory", options.pcb);
+  if (plan.pcbDir.ends_with('\\')) plan.pcbDir.pop_back();
+  if (plan.pcbDir.size() > kPcbDirWidth) {
+    throw SetupError{"PCBoard directory " + plan.pcbDir + " has " +
+                     std::to_string(plan.pcbDir.size()) +
+                     " characters; Korvath.cfg holds at most 50"};
+  }
+  std::string commandFile = plan.programDir + "CNFN.PPE";
+  if (commandFile.size() > kCommandFileWidth) {
+    throw SetupError{"package directory " + plan.programDir + ": the J command's file " +
+                     commandFile + " has " + std::to_string(commandFile.size()) +
+                     " characters; a command list holds at most 39"};
+  }
+  if (options.network.empty() || options.network.size() > kNetworkWidth ||
+      options.network.find_first_of(":\r\n") != std::string::npos) {
+    throw SetupError{"network name '" + options.network +
+                     "' must have 1 to 14 characters and no ':'"};
+  }
+  CheckQuotable("drive map", options.drives);
+  return plan;
+}
+
+void AddFile(Plan& plan, FileSystem& fs, bool force, const std::string& name, std::string bytes) {
+  std::string path = plan.programDir + name;
+  if (!force && fs.Exists(path)) {
+    plan.kept.push_back(path);
+    return;
+  }
+  plan.files.push_back({path, std::move(bytes)});
+}
+
+// KORVATH without the final backslash (tamzo adds it), except for a drive's root,
+// which must keep its ":\\".
+std::string EnvFile(const Plan& plan, const std::string& drives) {
+  std::string dir = plan.programDir;
+  if (dir.size() > 3) dir.pop_back();
+  return "# Written by korvath-setup. Shell: set -a; . ./korvath.env; set +a\n"
+         "# systemd: EnvironmentFile=<this file>\n"
+         "KORVATH=" +
+         EnvQuoted(dir) + "\nKORVATH_DRIVES=" + EnvQuoted(drives) + "\n";
+}
+
+void PrintWritten(const Plan& plan, FileSystem& fs, std::ostream& out) {
+  out << "Package directory " << plan.programDir << " (" << HostForMessage(fs, plan.programDir)
+      << ")\n";
+  for (const PendingFile& file : plan.files) out << "  wrote " << file.dosPath << "\n";
+  for (const std::string& path : plan.kept) {
+    out << "  kept  " << path << " (it exists; --force replaces it)\n";
+  }
+  out << "Board: " << plan.board.pcboardDat << ", " << plan.board.defined.size()
+      << " defined conferences in " << plan.board.confDefFile << "\n";
+  if (plan.board.line42.empty()) {
+    out << "Note: line 42 of PCBOARD.DAT (the conference menu file) is empty: set it in the "
+           "board's setup before running tamzo.\n";
+  } else {
+    out << "Menu file (line 42): " << plan.board.line42 << "\n";
+  }
+  bool cfgWritten = false;
+  for (const PendingFile& file : plan.files) cfgWritten |= file.dosPath.ends_with("Tamzo.cfg");
+  if (cfgWritten) {
+    out << "Tamzo.cfg:\n";
+    for (const std::string& line : plan.cfgLines) out << "  " << line << "\n";
+  }
+  out << "Next: set -a; . '" << HostForMessage(fs, plan.programDir + "korvath.env")
+      << "'; set +a\n      then run tamzo from " << HostForMessage(fs, plan.pcbDir) << "\n";
+}
+
+int WritePackage(const SetupOptions& options, const std::string& exeDir, std::ostream& out) {
+  DriveMap drives = ParseDrives(options.drives);
+  Plan plan = MakePlan(options, drives);
+  std::string texts = PackageTexts(options, exeDir);
+  RealFileSystem board(drives, "/");
+  std::string problem;
+  if (!SurveyBoard(board, plan.pcbDir, &plan.board, &problem)) throw SetupError{problem};
+  MakePackageDirectory(drives, plan.programDir);
+  RealFileSystem fs(drives, "/");
+  plan.cfgLines = StarterConfigLines(plan.board.defined, options.network);
+  AddFile(plan, fs, options.force, "Korvath.opt",
+          PackageOptionsBytes(options.sound, options.beepHz));
+  AddFile(plan, fs, options.force, "Korvath.cfg", PackageConfigBytes(plan.pcbDir));
+  AddFile(plan, fs, options.force, "Korvath.dat", texts);
+  AddFile(plan, fs, options.force, "korvath.env", EnvFile(plan, options.drives));
+  AddFile(plan, fs, options.force, "Tamzo.cfg", DosText(plan.cfgLines));
+  std::string failedPath;
+  if (Failure failure = ReplaceAll(fs, plan.files, &failedPath)) {
+    throw SetupError{failedPath + " (" + HostForMessage(fs, failedPath) +
+                     "): " + FailureText(failure) + "; no file was changed"};
+  }
+  PrintWritten(plan, fs, out);
+  return 0;
+}
+
+int CheckExisting(const SetupOptions& options, std::ostream& out) {
+  if (options.package.empty()) {
+    throw SetupError{"no package directory: give --package or set KORVATH"};
+  }
+  DriveMap drives = ParseDrives(options.drives);
+  out << "Drive map " << options.drives << "\n";
+  std::string programDir =
+      WithBackslash(DosDirectory(drives, "package directory", options.package));
+  RealFileSystem fs(drives, "/");
+  int problems = CheckPackage(fs, programDir, out);
+  if (problems == 0) {
+    out << "No problems found.\n";
+    return 0;
+  }
+  out << problems << (problems == 1 ? " problem" : " problems") << " found.\n";
+  return 1;
+}
+
+}  // namespace
+
+int RunKorvathSetup(const std::vector<std::string>& args,
+                    const std::vector<std::string>& environment, const std::string& exeDir,
+                    std::ostream& out, std::ostream& err) {
+  std::string usage;
+  std::optional<SetupOptions> options = ParseSetupOptions(args, environment, &usage);
+  if (!options) {
+    err << "korvath-setup: " << usage << "\n(korvath-setup --help shows the usage)\n";
+    return 2;
+  }
+  try {
+    switch (options->mode) {
+      case SetupMode::kHelp:
+        out << SetupHelp();
+        return 0;
+      case SetupMode::kVersion:
+        out << "korvath-setup " << TAMZO_VERSION << "\n";
+        return 0;
+      case SetupMode::kCheck:
+        return CheckExisting(*options, out);
+      case SetupMode::kWrite:
+        return WritePackage(*options, exeDir, out);
+    }
+  } catch (const SetupError& error) {
+    err << "korvath-setup: " << error.message << "\n";
+    if (options->mode == SetupMode::kCheck) return 1;
+    err << "Nothing was changed.\n";
+  }
+  return 1;
+}
+
+}  // namespace tamzo::setup

@@ -1,0 +1,289 @@
+#include "setup/setup_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "board_under_test.h"
+#include "boardgen/board_files.h"
+#include "setup/board_survey.h"
+#include "setup/package_records.h"
+#include "setup/starter_config.h"
+
+namespace tamzo::setup {
+namespace {
+
+using testing::BoardUnderTest;
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+// A board without a package of its own where korvath-setup puts it (boardgen always
+// writes one: it goes to C:\OLDPKG).
+boardgen::Board SetupBoard() {
+  boardgen::Board board;
+  board.package_dir = "C:\\OLDPKG";
+  board.write_menu_config = false;
+  board.AddConference(0, "Main Board").Messages(12);
+  board.AddConference(1, "Support").Messages(3).Bulletins(2);
+  board.AddConference(3, "Games").DoorCount(2);
+  return board;
+}
+
+class KorvathSetup : public ::testing::Test {
+ protected:
+  KorvathSetup() : board_(SetupBoard()) {}
+
+  std::string Drives() const { return board_.Environment()[1].substr(15); }
+
+  Outcome Invoke(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+    std::ostringstream out, err;
+    int status = RunKorvathSetup(args, env, TAMZO_BINARY_DIR, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  Outcome Write(std::vector<std::string> more = {}) const {
+    std::vector<std::string> args = {"--drives",    Drives(), "--package",
+                                     "C:\\KORVATH", "--pcb",  "C:\\PCB"};
+    args.insert(args.end(), more.begin(), more.end());
+    return Invoke(args);
+  }
+
+  Outcome Check() const {
+    return Invoke({"--check"}, {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + Drives()});
+  }
+
+  testing::RunResult RunTamzo() const {
+    testing::RunSetup setup;
+    setup.drives = Drives();
+    setup.env = {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + Drives()};
+    setup.cwd = board_.Host("C:\\PCB").string();
+    return testing::RunInProcess(setup);
+  }
+
+  BoardUnderTest board_;
+};
+
+std::string ShippedTexts() {
+  std::ifstream in(TAMZO_SOURCE_DIR "/data/Korvath.dat", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Every @X of a display file is followed by two hex digits.
+bool EveryColourCodeComplete(const std::string& menu) {
+  for (size_t at = menu.find("@X"); at != std::string::npos; at = menu.find("@X", at + 2)) {
+    if (at + 4 > menu.size() || !std::isxdigit(static_cast<unsigned char>(menu[at + 2])) ||
+        !std::isxdigit(static_cast<unsigned char>(menu[at + 3]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST_F(KorvathSetup, WritesAPackageThatTamzoRunsOnWithItsColours) {
+  Outcome outcome = Write({"--network", "HomeNet"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
+  boardgen::Board expected;
+  expected.sound_enabled = false;
+  expected.beep_hz = 800;
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.opt"), boardgen::PackageOptionsFile(expected));
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.cfg"), boardgen::PackageConfigFile(expected));
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.dat"), ShippedTexts());
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\korvath.env"),
+            "# Written by korvath-setup. Shell: set -a; . ./korvath.env; set +a\n"
+            "# systemd: EnvironmentFile=<this file>\n"
+            "KORVATH='C:\\KORVATH'\nKORVATH_DRIVES='" +
+                Drives() + "'\n");
+  const std::string cfg = board_.Read("C:\\KORVATH\\Tamzo.cfg");
+  EXPECT_TRUE(
+      cfg.starts_with("0:HomeNet\r\n1-3:HomeNet\r\nSORTTYPE:1\r\nPPE:N\r\nHEADERBAR:6:Y\r\n"))
+      << cfg;
+  EXPECT_NE(outcome.out.find("  1-3:HomeNet\n"), std::string::npos) << outcome.out;
+  EXPECT_NE(outcome.out.find("wrote C:\\KORVATH\\Tamzo.cfg"), std::string::npos) << outcome.out;
+  EXPECT_TRUE(board_.TempFiles().empty());
+
+  testing::RunResult run = RunTamzo();
+  EXPECT_EQ(run.status, 0) << run.screen;
+  EXPECT_FALSE(run.Showed("Package Mismatch")) << run.screen;
+  EXPECT_EQ(run.waited, 0) << "a package that matches needs no waits";
+  const std::string menu = board_.Read("C:\\PCB\\GEN\\CNFN");
+  EXPECT_NE(menu.find("@X1E"), std::string::npos) << "the header bar in bright yellow on blue";
+  EXPECT_TRUE(EveryColourCodeComplete(menu));
+  EXPECT_NE(menu.find("Games"), std::string::npos);
+
+  Outcome check = Check();
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("No problems found."), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("maps 3 of 3 defined conferences"), std::string::npos) << check.out;
+}
+
+TEST_F(KorvathSetup, KeepsFilesThatExistUnlessForced) {
+  board_.Write("C:\\KORVATH\\Tamzo.cfg", "0:Mine\r\n");
+  Outcome kept = Write();
+  ASSERT_EQ(kept.status, 0) << kept.err;
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\Tamzo.cfg"), "0:Mine\r\n");
+  EXPECT_NE(kept.out.find("kept  C:\\KORVATH\\Tamzo.cfg"), std::string::npos) << kept.out;
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.opt").size(), 285u);
+
+  board_.Write("C:\\KORVATH\\Korvath.opt", "old");
+  EXPECT_EQ(Write().status, 0);
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.opt"), "old");
+
+  Outcome forced = Write({"--force", "--sound", "on", "--beep", "1000"});
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.opt"), PackageOptionsBytes(true, 1000));
+  EXPECT_TRUE(board_.Read("C:\\KORVATH\\Tamzo.cfg").starts_with("0:Local\r\n1-3:Local\r\n"));
+  EXPECT_TRUE(board_.TempFiles().empty());
+}
+
+TEST_F(KorvathSetup, BadInputNamesTheValueAndChangesNothing) {
+  const std::string longPcb = "C:\\" + std::string(48, 'P');  // 51 characters
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--package", "D:\\KORVATH"}, "D:\\KORVATH: "},
+      {{"--pcb", "E:\\PCB"}, "E:\\PCB"},
+      {{"--pcb", longPcb}, longPcb + " has 51 characters; Korvath.cfg holds at most 50"},
+      // C:\ + 22 + \ = 26 characters, and CNFN.PPE: 34. Then 31 + 8 = 39 fits, 40 does not.
+      {{"--package", "C:\\" + std::string(28, 'K')},
+       "C:\\" + std::string(28, 'K') +
+           "\\CNFN.PPE has 40 characters; a command list holds at most 39"},
+      {{"--pcb", "C:\\NOPCB"}, "C:\\NOPCB\\PCBOARD.DAT: "},
+      {{"--package", "KORVATH"}, "'KORVATH' must start with a drive"},
+      {{"--package", "C:\\KOR;NS"}, "holds ';'"},
+      {{"--drives", "C:/x"}, "drive map 'C:/x'"},
+      {{"--network", "AVeryLongNetworkName"}, "network name 'AVeryLongNetworkName'"},
+      {{"--dat", "/nonexistent/Korvath.dat"}, "/nonexistent/Korvath.dat"},
+  };
+  const auto before = board_.Snapshot();
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--drives",    Drives(), "--package",
+                                     "C:\\KORVATH", "--pcb",  "C:\\PCB"};
+    for (size_t i = 0; i + 1 < c.args.size(); i += 2) {
+      auto at = std::find(args.begin(), args.end(), c.args[i]);
+      if (at == args.end()) {
+        args.insert(args.end(), {c.args[i], c.args[i + 1]});
+      } else {
+        at[1] = c.args[i + 1];
+      }
+    }
+    SCOPED_TRACE(c.message);
+    Outcome outcome = Invoke(args);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("Nothing was changed."), std::string::npos) << outcome.err;
+    EXPECT_EQ(board_.Snapshot(), before);
+    EXPECT_FALSE(board_.Exists("C:\\KORVATH\\Korvath.opt"));
+  }
+  // The longest package path whose CNFN.PPE fits is accepted.
+  EXPECT_EQ(
+      Invoke({"--drives", Drives(), "--package", "C:\\" + std::string(27, 'K'), "--pcb", "C:\\PCB"})
+          .status,
+      0);
+}
+
+TEST_F(KorvathSetup, CheckNamesWhatIsWrong) {
+  const std::string colours =
+      "HEADERBAR:6\r\nCONFNUMBER:6\r\nCONFNAME:7\r\nNETWORKNAME:2\r\nACTIVEMSGS:5\r\n"
+      "FILEAREAS:3\r\nBLTS:6\r\nDOORS:2\r\nBACKGROUND:1\r\nCROSSLINES:3\r\nHILIGHT:3\r\nBORDER:"
+      "7\r\n";
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::string problem;
+  } cases[] = {
+      {"C:\\KORVATH\\Korvath.opt", std::string(286, '\0').replace(0, 5, "v1.0 "),
+       "Korvath.opt: 286 bytes, must be 285"},
+      {"C:\\KORVATH\\Korvath.opt", std::string(285, '\0').replace(0, 5, "v2.0 "),
+       "version tag is not \"v1.0 \""},
+      {"C:\\KORVATH\\Korvath.cfg", std::string(40, ' '), "Korvath.cfg: 40 bytes"},
+      {"C:\\KORVATH\\Korvath.cfg", PackageConfigBytes("C:\\ELSEWHERE"),
+       "C:\\ELSEWHERE\\PCBOARD.DAT: "},
+      {"C:\\KORVATH\\Korvath.dat", "short", "too short to hold record 214"},
+      {"C:\\KORVATH\\Tamzo.cfg", "SORTTYPE:1\r\n0-9:Local\r\n" + colours,
+       "the first line must be the one for conference 0"},
+      {"C:\\KORVATH\\Tamzo.cfg", "0:Local\r\nBORDER:7\r\nHILIGHT:3\r\n",
+       "no colour line for HEADERBAR, CONFNUMBER, CONFNAME, NETWORKNAME, ACTIVEMSGS, FILEAREAS, "
+       "BLTS, DOORS, BACKGROUND, CROSSLINES (the menu would show bare @X codes)"},
+      {"C:\\KORVATH\\Tamzo.cfg", "0:\r\n5-9:Local\r\n" + colours,
+       "maps none of the board's 3 defined conferences"},
+  };
+  ASSERT_EQ(Write().status, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    const std::string good = board_.Read(c.file);
+    board_.Write(c.file, c.bytes);
+    Outcome outcome = Check();
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.out.find("PROBLEM  "), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find(c.problem), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("1 problem found."), std::string::npos) << outcome.out;
+    board_.Write(c.file, good);
+  }
+  // A board whose line 42 is empty: tamzo has no menu file to write.
+  std::vector<std::string> lines = DosTextLines(board_.Read("C:\\PCB\\PCBOARD.DAT"));
+  lines[41] = "";
+  board_.Write("C:\\PCB\\PCBOARD.DAT", DosText(lines));
+  Outcome noMenu = Check();
+  EXPECT_EQ(noMenu.status, 1);
+  EXPECT_NE(noMenu.out.find("PROBLEM  line 42 of C:\\PCB\\PCBOARD.DAT (the conference menu file) "
+                            "is empty"),
+            std::string::npos)
+      << noMenu.out;
+  EXPECT_NE(noMenu.out.find("maps 3 of 3"), std::string::npos) << noMenu.out;
+
+  board_.Remove("C:\\KORVATH\\Korvath.cfg");
+  Outcome missing = Check();
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("Korvath.cfg: not found"), std::string::npos) << missing.out;
+
+  Outcome unmapped = Invoke({"--check", "--drives", Drives(), "--package", "D:\\KORVATH"});
+  EXPECT_EQ(unmapped.status, 1);
+  EXPECT_NE(unmapped.err.find("D:\\KORVATH"), std::string::npos) << unmapped.err;
+}
+
+TEST_F(KorvathSetup, UsageHelpAndVersion) {
+  Outcome help = Invoke({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("korvath-setup --check"), std::string::npos);
+  Outcome version = Invoke({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, std::string("korvath-setup ") + TAMZO_VERSION + "\n");
+  const std::pair<std::vector<std::string>, const char*> usage[] = {
+      {{"--bogus"}, "unknown argument '--bogus'"},
+      {{"--drives", "C=/x", "--package", "C:\\K"}, "needs --drives, --package and --pcb"},
+      {{"--package"}, "--package needs a value"},
+      {{"--sound", "loud"}, "--sound takes on or off"},
+      {{"--beep", "12"}, "--beep takes a frequency"},
+  };
+  for (const auto& [args, message] : usage) {
+    Outcome outcome = Invoke(args);
+    EXPECT_EQ(outcome.status, 2) << message;
+    EXPECT_NE(outcome.err.find(message), std::string::npos) << outcome.err;
+  }
+}
+
+// The built program finds the package texts that the build put beside it.
+TEST_F(KorvathSetup, BuiltProgramFindsTheTextsBesideIt) {
+  const std::string out = board_.Host("C:\\").string() + "/setup-out.txt";
+  const std::string command = std::string(TAMZO_BINARY_DIR) + "/korvath-setup --drives '" +
+                              Drives() + "' --package 'C:\\KORVATH' --pcb 'C:\\PCB' >" + out +
+                              " 2>&1";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << board_.Read("C:\\setup-out.txt");
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.dat"), ShippedTexts());
+}
+
+}  // namespace
+}  // namespace tamzo::setup

@@ -1,0 +1,128 @@
+#include "setup/setup_options.h"
+
+#include <charconv>
+
+namespace tamzo::setup {
+namespace {
+
+std::string EnvValue(const std::vector<std::string>& environment, const std::string& name) {
+  for (const std::string& entry : environment) {
+    if (entry.starts_with(name + "=")) return entry.substr(name.size() + 1);
+  }
+  return "";
+}
+
+// The package directory item of KORVATH (the first item that is a path).
+std::string PackageOfKorvath(const std::string& value) {
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find(';', start);
+    std::string item = value.substr(start, end == std::string::npos ? end : end - start);
+    if (item.find(":\\") != std::string::npos || item.starts_with("/")) return item;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return "";
+}
+
+bool ParseBeep(const std::string& text, int* hz) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *hz);
+  return ec == std::errc() && ptr == end && *hz >= 37 && *hz <= 32767;
+}
+
+}  // namespace
+
+std::optional<SetupOptions> ParseSetupOptions(const std::vector<std::string>& args,
+                                              const std::vector<std::string>& environment,
+                                              std::string* error) {
+  SetupOptions options;
+  options.drives = EnvValue(environment, "KORVATH_DRIVES");
+  options.package = PackageOfKorvath(EnvValue(environment, "KORVATH"));
+  bool gotPackage = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string* into) {
+      if (i + 1 >= args.size()) {
+        *error = arg + " needs a value";
+        return false;
+      }
+      *into = args[++i];
+      return true;
+    };
+    std::string text;
+    if (arg == "--help" || arg == "-h") {
+      options.mode = SetupMode::kHelp;
+      return options;
+    } else if (arg == "--version") {
+      options.mode = SetupMode::kVersion;
+      return options;
+    } else if (arg == "--check") {
+      options.mode = SetupMode::kCheck;
+    } else if (arg == "--force") {
+      options.force = true;
+    } else if (arg == "--drives") {
+      if (!value(&options.drives)) return std::nullopt;
+    } else if (arg == "--package") {
+      if (!value(&options.package)) return std::nullopt;
+      gotPackage = true;
+    } else if (arg == "--pcb") {
+      if (!value(&options.pcb)) return std::nullopt;
+    } else if (arg == "--network") {
+      if (!value(&options.network)) return std::nullopt;
+    } else if (arg == "--dat") {
+      if (!value(&options.datFile)) return std::nullopt;
+    } else if (arg == "--sound") {
+      if (!value(&text)) return std::nullopt;
+      if (text != "on" && text != "off") {
+        *error = "--sound takes on or off, not '" + text + "'";
+        return std::nullopt;
+      }
+      options.sound = text == "on";
+    } else if (arg == "--beep") {
+      if (!value(&text)) return std::nullopt;
+      if (!ParseBeep(text, &options.beepHz)) {
+        *error = "--beep takes a frequency of 37 to 32767 Hz, not '" + text + "'";
+        return std::nullopt;
+      }
+    } else {
+      *error = "unknown argument '" + arg + "'";
+      return std::nullopt;
+    }
+  }
+  if (options.mode == SetupMode::kWrite) {
+    if (!gotPackage || options.pcb.empty() || options.drives.empty()) {
+      *error = "writing a package needs --drives, --package and --pcb";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::string SetupHelp() {
+  return R"(Usage:
+  korvath-setup --drives MAP --package DIR --pcb DIR [--network NAME] [--force]
+                [--dat FILE] [--sound on|off] [--beep HZ]
+  korvath-setup --check [--drives MAP] [--package DIR]
+  korvath-setup --version | --help
+
+Writes the package directory that tamzo reads: Korvath.opt, Korvath.cfg, Korvath.dat,
+korvath.env and a starter Tamzo.cfg made from the board's PCBOARD.DAT and conference
+records. Existing files are kept unless --force, which replaces them atomically.
+
+  --drives MAP     DOS drives as host directories, as KORVATH_DRIVES: 'C=/home/bbs/dos'
+  --package DIR    the package directory, DOS form (C:\KORVATH) or a host path inside
+                   a mapped drive; created when its parent exists
+  --pcb DIR        the PCBoard directory, the one holding PCBOARD.DAT (C:\PCB)
+  --network NAME   the network of every conference in the starter Tamzo.cfg [Local]
+  --dat FILE       the package texts to copy [the copy installed with korvath-setup]
+  --sound on|off   the attention beep [off]; --beep HZ its tone [800]
+  --force          replace files that exist
+  --check          report what is wrong with an existing package directory; drives
+                   and package default to KORVATH_DRIVES and KORVATH
+
+Exit status: 0 done (or no problems), 1 a problem (nothing changed), 2 bad usage.
+)";
+}
+
+}  // namespace tamzo::setup

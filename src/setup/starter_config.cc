@@ -1,0 +1,45 @@
+#include "setup/starter_config.h"
+
+#include <algorithm>
+
+#include "menu/menu_colours.h"
+
+namespace tamzo::setup {
+namespace {
+
+// Bright text on blue, a cyan frame: readable on every terminal.
+struct SchemeColour {
+  const char* key;
+  const char* value;
+};
+const SchemeColour kScheme[] = {
+    {"HEADERBAR", "6:Y"},  {"CONFNUMBER", "6:Y"}, {"CONFNAME", "7:Y"}, {"NETWORKNAME", "2:Y"},
+    {"ACTIVEMSGS", "5:Y"}, {"FILEAREAS", "3:Y"},  {"BLTS", "6:Y"},     {"DOORS", "2:Y"},
+    {"BACKGROUND", "1"},   {"CROSSLINES", "3"},   {"HILIGHT", "3"},    {"BORDER", "7"},
+};
+
+}  // namespace
+
+std::vector<std::string> StarterConfigLines(const std::vector<int64_t>& defined,
+                                            const std::string& network) {
+  std::vector<std::string> lines = {"0:" + network};
+  int64_t highest = defined.empty() ? 0 : *std::max_element(defined.begin(), defined.end());
+  if (highest == 1) lines.push_back("1:" + network);
+  if (highest > 1) lines.push_back("1-" + std::to_string(highest) + ":" + network);
+  lines.push_back("SORTTYPE:1");
+  lines.push_back("PPE:N");
+  for (const std::string& word : ColourKeyWords()) {
+    for (const SchemeColour& colour : kScheme) {
+      if (word == colour.key) lines.push_back(word + ":" + colour.value);
+    }
+  }
+  return lines;
+}
+
+std::string DosText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+}  // namespace tamzo::setup
