@@ -88,14 +88,20 @@ TEST(PcbviewProcess, RendersTheDemoBoardsMenuInEightyColumns) {
 }
 
 TEST(PcbviewProcess, PipesGetTextUnlessColoursAreForced) {
-  const std::string file = kFixtures + "OFFLINE";
-  EXPECT_EQ(RunPcbview(file).out, Slurp(file + ".txt"));  // standard output is no terminal
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("pcbview_pipe_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "BULLETIN").string();
+  std::ofstream(file, std::ios::binary) << "@X1E Please note:@X07 \xDA\xC4\xBF\r\n@X0Fend\r\n";
+  const std::string text = RunPcbview("--text " + file).out;
+  EXPECT_EQ(RunPcbview(file).out, text);  // standard output is no terminal
   EXPECT_NE(RunPcbview("--color=always " + file).out.find("\x1b[0;93;44m"), std::string::npos);
-  EXPECT_EQ(RunPcbview("--color=never " + file).out, Slurp(file + ".txt"));
+  EXPECT_EQ(RunPcbview("--color=never " + file).out, text);
   const Outcome page = RunPcbview("--html - " + file);
   EXPECT_TRUE(page.out.starts_with("<!DOCTYPE html>")) << page.err;
   EXPECT_EQ(RunPcbview("--version").out, "pcbview (tamzo) " TAMZO_VERSION "\n");
   EXPECT_NE(RunPcbview("--help").out.find("--values FILE"), std::string::npos);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(PcbviewProcess, ExitStatusAndMessages) {
@@ -110,8 +116,8 @@ TEST(PcbviewProcess, ExitStatusAndMessages) {
       {"--html /nonexistent-dir/x.html " + kTestsDir + "run_harness.h", 1, "cannot write"},
       {"--bogus", 2, "unknown option --bogus"},
       {"--text a b", 2, "only one display file"},
-      {"--set NOSUCH=1 " + kFixtures + "OFFLINE", 2, "no value code @NOSUCH@"},
-      {"--values " + kFixtures + "NO_SUCH_FILE " + kFixtures + "OFFLINE", 1, "cannot read"},
+      {"--set NOSUCH=1 " + kTestsDir + "run_harness.h", 2, "no value code @NOSUCH@"},
+      {"--values " + kTestsDir + "NO_SUCH_FILE " + kTestsDir + "run_harness.h", 1, "cannot read"},
   };
   for (const auto& c : kCases) {
     const Outcome outcome = RunPcbview(c.args);

@@ -37,7 +37,9 @@ Failure ReplaceAll(FileSystem& fs, const std::vector<PendingFile>& files, std::s
   }
   for (FileId id : temps) group.push_back(fs.FinishTemp(id));
   size_t failed = 0;
-  if (Failure failure = fs.ReplaceFiles(group, &failed)) {
+  // No journal: tamzo's recovery looks only at its own commits, and a package whose
+  // files were half replaced is found by --check.
+  if (Failure failure = fs.ReplaceFiles(group, "", &failed)) {
     return discard(failed < files.size() ? files[failed].dosPath : "", failure);
   }
   for (FileId id : temps) fs.DiscardTemp(id);
