@@ -14,7 +14,7 @@
 #include "platform/program_end.h"
 #include "platform/real_file_system.h"
 #include "platform/terminal_console.h"
-#include "startup/start_up.h"
+#include "run/run_tamzo.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include "common/context.h"
 #include "platform/program_end.h"
 #include "platform/real_file_system.h"
-#include "startup/start_up.h"
+#include "run/run_tamzo.h"
 
 namespace tamzo::testing {
 namespace {

@@ -9,8 +9,6 @@
 #include "common/error_handler.h"
 #include "common/files.h"
 #include "common/text_utils.h"
-#include "menu/command_list.h"
-#include "menu/menu_writer.h"
 #include "startup/package_files.h"
 #include "startup/screens.h"
 
@@ -20,8 +18,6 @@ namespace {
 constexpr char kCounted = '\xFE';
 constexpr char kNone = '\xFA';
 constexpr int kFieldColumn = 18;
-// Row of the status panel, below the writer's rows, where the /INSTALL summary stays.
-constexpr int kInstallSummaryRow = 17;
 
 void ReadPackageConfig(Context& ctx) {
   FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.cfg");
@@ -86,7 +82,7 @@ ConfTableRow BuildRow(Context& ctx, const ConfDefRecord& record, int64_t number,
 }
 
 void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
-                     WorkTable& table) {
+                     WorkTable& table, ConferenceStep* step) {
   ConfDefReader definitions(ctx, board.confDefFile);
   ConfAddReader additions(ctx, board.confAddFile);
   TextScreen& screen = ctx.console.Screen();
@@ -97,7 +93,6 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   PrintInWindowAt(ctx, 14, 1, kPrintCenter,
                   "Scanning " + std::to_string(definitions.RecordCount() - 1) + " Conferences...");
   uint64_t records = definitions.CompleteRecords();
-  CommandListTally tally;
   for (uint64_t number = 0; number < records; ++number) {
     ConfDefRecord record = definitions.Read(number);
     ConfAddRecord addition = additions.Read(number);
@@ -112,19 +107,14 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     ShowFields(ctx, digits, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
                record.publicFlag != 1 ? "Yes" : "No ");
     table.Insert(row);
-    if (options.install && !addition.cmdListPath.empty()) {
-      InstallMenuCommand(ctx, addition.cmdListPath, tally);
-    }
+    if (step) step->Entered(addition);
   }
-  if (options.install && !tally.pathTooLong) {
-    ctx.windows.SetTextWindowColor(15, 1);
-    PrintInWindowAt(ctx, kInstallSummaryRow, 1, kPrintCenter, tally.Summary());
-  }
+  if (step) step->ScanDone();
 }
 
 }  // namespace
 
-void BuildConferenceMenu(Context& ctx, const std::string& commandLine) {
+void PrepareCollection(Context& ctx, const std::string& commandLine, Collection& collection) {
   InstallErrorHandler(ctx, HandlerKind::kCollection);
   ReadPackageOptions(ctx);
   ctx.windows.HideMousePointer();
@@ -133,15 +123,17 @@ void BuildConferenceMenu(Context& ctx, const std::string& commandLine) {
   // Before anything is read: the files of a run killed while it put them in place are
   // all old or all new again.
   RecoverInterruptedCommit(ctx);
-  RunOptions options = ReadRunOptions(ctx, commandLine);
-  BoardConfig board = ReadBoardConfig(ctx, options, ctx.PcbDir());
+  RunOptions& options = collection.options;
+  options = ReadRunOptions(ctx, commandLine);
+  BoardConfig& board = collection.board;
+  board = ReadBoardConfig(ctx, options, ctx.PcbDir());
   if (options.secLevel == board.allConfsLevel) options.allConfs = true;
   ShowStatusPanel(ctx);
   CloseFile(ctx, ctx.textFile);
   OpenPackageText(ctx);
 
   std::string database = ctx.programDir + "CMENU.MDB";
-  WorkTable table(ctx);
+  WorkTable& table = collection.table;
   if (options.sortCmd) {
     if (!FileExists(ctx, database)) ShowFatalFileMessage(ctx, database);
     options.sortType = options.sortCmdType;
@@ -152,13 +144,14 @@ void BuildConferenceMenu(Context& ctx, const std::string& commandLine) {
   SelectSortOrder(ctx, table, options.sortType);
   std::string menuTextFile = board.menuFile + ".TXT";
   PrintOutputLines(ctx, options, board, menuTextFile);
-  ReplacementFile display(ctx, board.menuFile);
-  ReplacementFile text(ctx, menuTextFile);
-  if (!options.sortCmd) {
-    ScanConferences(ctx, options, board, table);
-    table.FinishScan();
-  }
-  WriteConferenceMenu(ctx, options, board.menuFile, {display, text}, table);
+  collection.display.emplace(ctx, board.menuFile);
+  collection.text.emplace(ctx, menuTextFile);
+}
+
+void CollectConferences(Context& ctx, Collection& collection, ConferenceStep* step) {
+  if (collection.options.sortCmd) return;
+  ScanConferences(ctx, collection.options, collection.board, collection.table, step);
+  collection.table.FinishScan();
 }
 
 }  // namespace tamzo

@@ -9,6 +9,8 @@
 namespace tamzo {
 namespace {
 
+// Row of the status panel, below the writer's rows, where the /INSTALL summary stays.
+constexpr int kInstallSummaryRow = 17;
 constexpr size_t kKeywordWidth = 15;
 constexpr size_t kCommandFileOffset = 16;
 constexpr size_t kCommandFileField = 40;
@@ -109,6 +111,17 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandLis
   WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
   CloseFile(ctx, id);
   ++tally.installed;
+}
+
+void MenuCommandInstaller::Entered(const ConfAddRecord& addition) {
+  if (!addition.cmdListPath.empty()) InstallMenuCommand(ctx_, addition.cmdListPath, tally_);
+}
+
+void MenuCommandInstaller::ScanDone() {
+  // A CNFN.PPE path that does not fit was reported once already: nothing was installed.
+  if (tally_.pathTooLong) return;
+  ctx_.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx_, kInstallSummaryRow, 1, kPrintCenter, tally_.Summary());
 }
 
 }  // namespace tamzo

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "collect/conference_scan.h"
 #include "common/context.h"
 
 namespace tamzo {
@@ -37,5 +38,18 @@ struct CommandListTally {
 /// it: appends the record when no record binds J, creates a missing list holding just
 /// it, and leaves a list whose J runs another program as it is, saying so once.
 void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally);
+
+/// The /INSTALL step of the scan: the menu command in the command list of every
+/// conference entered, and the summary line once the scan is done.
+class MenuCommandInstaller : public ConferenceStep {
+ public:
+  explicit MenuCommandInstaller(Context& ctx) : ctx_(ctx) {}
+  void Entered(const ConfAddRecord& addition) override;
+  void ScanDone() override;
+
+ private:
+  Context& ctx_;
+  CommandListTally tally_;
+};
 
 }  // namespace tamzo

@@ -5,7 +5,6 @@
 #include "common/text_utils.h"
 #include "menu/menu_colours.h"
 #include "menu/menu_layout.h"
-#include "platform/program_end.h"
 #include "startup/screens.h"
 
 namespace tamzo {
@@ -21,7 +20,7 @@ class MenuWriter {
   MenuWriter(Context& ctx, const RunOptions& options, MenuOutputs outputs, WorkTable& table)
       : ctx_(ctx), options_(options), out_(outputs), table_(table) {}
 
-  [[noreturn]] void Run();
+  std::vector<HostReplacement> Run();
 
  private:
   void Display(const std::string& line) { out_.display.Write(line + "\r\n"); }
@@ -188,7 +187,7 @@ void MenuWriter::WriteConferenceSection() {
   WritePageFooter();
 }
 
-void MenuWriter::Run() {
+std::vector<HostReplacement> MenuWriter::Run() {
   ctx_.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx_, 14, 1, kPrintCenter, kBlankRow);
   PrintInWindowAt(ctx_, 15, 1, kPrintStay, std::string(80, ' '));
@@ -215,22 +214,39 @@ void MenuWriter::Run() {
   if (std::optional<HostReplacement> table = table_.Pending()) group.push_back(*table);
   group.push_back(out_.text.Finish());
   group.push_back(out_.display.Finish());
-  ReplaceTogether(ctx_, group);
-  table_.Replaced();
-  out_.text.Replaced();
-  out_.display.Replaced();
-  CloseAllFiles(ctx_);
-  Status(16, 15, "Done!");
-  screen.SetColor(15, 0);
-  screen.Locate(23, 1);
-  throw ProgramEnd{0};
+  return group;
+}
+
+void ShowDone(Context& ctx) {
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, 16, 1, kPrintCenter, kBlankRow);
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, 16, 1, kPrintCenter, "Done!");
 }
 
 }  // namespace
 
-void WriteConferenceMenu(Context& ctx, const RunOptions& options, const std::string&,
-                         MenuOutputs outputs, WorkTable& table) {
-  MenuWriter(ctx, options, outputs, table).Run();
+std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, const RunOptions& options,
+                                                 MenuOutputs outputs, WorkTable& table) {
+  return MenuWriter(ctx, options, outputs, table).Run();
+}
+
+std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection) {
+  return WriteConferenceMenu(ctx, collection.options, {*collection.display, *collection.text},
+                             collection.table);
+}
+
+void PutMenuInPlace(Context& ctx, Collection& collection,
+                    const std::vector<HostReplacement>& files) {
+  ReplaceTogether(ctx, files);
+  collection.table.Replaced();
+  collection.text->Replaced();
+  collection.display->Replaced();
+  CloseAllFiles(ctx);
+  ShowDone(ctx);
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(15, 0);
+  screen.Locate(23, 1);
 }
 
 }  // namespace tamzo

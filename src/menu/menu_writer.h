@@ -1,9 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "collect/run_options.h"
-#include "collect/work_table.h"
+#include "collect/conference_scan.h"
 #include "common/context.h"
 #include "common/files.h"
 
@@ -15,11 +15,17 @@ struct MenuOutputs {
   ReplacementFile& text;
 };
 
-/// Writes the network section and the conference section from the work table, puts
-/// both files in place, and ends the run with status 0. menuFile is the display file's
-/// name as the driver decided it.
-[[noreturn]] void WriteConferenceMenu(Context& ctx, const RunOptions& options,
-                                      const std::string& menuFile, MenuOutputs outputs,
-                                      WorkTable& table);
+/// Writes the network section and the conference section from the work table into the
+/// two files; gives the finished temporary files (the new work table's, when the run
+/// made one, then the text copy, then the menu), to be put in place together.
+std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, const RunOptions& options,
+                                                 MenuOutputs outputs, WorkTable& table);
+
+/// The same for the files that the collection left.
+std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection);
+
+/// Puts the finished files in place, all or none, and shows that the run is done.
+void PutMenuInPlace(Context& ctx, Collection& collection,
+                    const std::vector<HostReplacement>& files);
 
 }  // namespace tamzo

@@ -1,8 +1,5 @@
 #include "startup/start_up.h"
 
-#include <new>
-
-#include "collect/conference_scan.h"
 #include "common/error_handler.h"
 #include "common/files.h"
 #include "common/text_utils.h"
@@ -23,25 +20,6 @@ namespace {
   throw ProgramEnd{0};
 }
 
-// The final screen and the log say why the run stopped: nothing was put in place.
-void ReportInterrupt(Context& ctx, int status) {
-  const char* signal = SignalOfStatus(status);
-  if (!signal) return;
-  ClearInterrupt();  // the report's own file operations must not stop again
-  const std::string what = std::string("Run interrupted by ") + signal;
-  try {
-    ctx.fs.CloseAll();
-    TextScreen& screen = ctx.console.Screen();
-    screen.SetColor(15, 0);
-    screen.Locate(23, 1);
-    screen.Print(what + "; the previous menu was kept.", false);
-    screen.Locate(24, 1);
-    LogNotice(ctx, {what, "  The previous menu was kept."});
-  } catch (const ProgramEnd&) {
-    // A second signal ends the report too.
-  }
-}
-
 }  // namespace
 
 std::string CommandTail(const std::vector<std::string>& arguments) {
@@ -55,7 +33,7 @@ std::string CommandTail(const std::vector<std::string>& arguments) {
   return UpperAscii(tail);
 }
 
-void StartUp(Context& ctx) {
+std::string StartUp(Context& ctx) {
   ctx.errorLocation = 66;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   bool noShareCheck = ReadPackageOptions(ctx);
@@ -81,25 +59,7 @@ void StartUp(Context& ctx) {
       commandLine.find('?') != std::string::npos) {
     ShowHelpScreen(ctx);
   }
-  BuildConferenceMenu(ctx, commandLine);
-}
-
-int RunTamzo(Context& ctx) {
-  int status = 1;
-  try {
-    try {
-      StartUp(ctx);
-    } catch (const std::bad_alloc&) {
-      HandleFailure(ctx, {kOutOfMemory, ""});
-    }
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  }
-  ReportInterrupt(ctx, status);
-  ctx.fs.CloseAll();
-  ctx.textFile = 0;
-  ctx.console.Finish();
-  return status;
+  return commandLine;
 }
 
 }  // namespace tamzo

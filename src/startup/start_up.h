@@ -11,11 +11,8 @@ namespace tamzo {
 /// removed, a-z upper-cased (trailing blanks stay).
 std::string CommandTail(const std::vector<std::string>& arguments);
 
-/// The start-up sequence; hands over to the collection driver. Never returns.
-[[noreturn]] void StartUp(Context& ctx);
-
-/// Runs the program from its entry to its end and gives the exit status: every way
-/// out closes all files and shows the final screen.
-int RunTamzo(Context& ctx);
+/// The start-up sequence: package files, screen, the help decision. Gives the command
+/// line for the collection; the help pages and a refused sharing check end the run.
+std::string StartUp(Context& ctx);
 
 }  // namespace tamzo

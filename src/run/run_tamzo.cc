@@ -1,0 +1,70 @@
+#include "run/run_tamzo.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "collect/conference_scan.h"
+#include "common/error_handler.h"
+#include "common/files.h"
+#include "menu/command_list.h"
+#include "menu/menu_writer.h"
+#include "platform/program_end.h"
+#include "startup/start_up.h"
+
+namespace tamzo {
+namespace {
+
+// The final screen and the log say why the run stopped: nothing was put in place.
+void ReportInterrupt(Context& ctx, int status) {
+  const char* signal = SignalOfStatus(status);
+  if (!signal) return;
+  ClearInterrupt();  // the report's own file operations must not stop again
+  const std::string what = std::string("Run interrupted by ") + signal;
+  try {
+    ctx.fs.CloseAll();
+    TextScreen& screen = ctx.console.Screen();
+    screen.SetColor(15, 0);
+    screen.Locate(23, 1);
+    screen.Print(what + "; the previous menu was kept.", false);
+    screen.Locate(24, 1);
+    LogNotice(ctx, {what, "  The previous menu was kept."});
+  } catch (const ProgramEnd&) {
+    // A second signal ends the report too.
+  }
+}
+
+// The stages in the order a run goes through them; each returns what the next needs.
+// The help pages, a missing file and every failure end the run on the way
+// (ProgramEnd), leaving the old files.
+int RunStages(Context& ctx) {
+  const std::string commandLine = StartUp(ctx);
+  Collection collection(ctx);
+  PrepareCollection(ctx, commandLine, collection);
+  MenuCommandInstaller installer(ctx);
+  CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
+  const std::vector<HostReplacement> menu = WriteConferenceMenu(ctx, collection);
+  PutMenuInPlace(ctx, collection, menu);
+  return 0;
+}
+
+}  // namespace
+
+int RunTamzo(Context& ctx) {
+  int status = 1;
+  try {
+    try {
+      status = RunStages(ctx);
+    } catch (const std::bad_alloc&) {
+      HandleFailure(ctx, {kOutOfMemory, ""});
+    }
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  }
+  ReportInterrupt(ctx, status);
+  CloseAllFiles(ctx);
+  ctx.console.Finish();
+  return status;
+}
+
+}  // namespace tamzo
