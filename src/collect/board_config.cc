@@ -1,8 +1,8 @@
 #include "collect/board_config.h"
 
 #include "common/files.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 namespace {

@@ -8,9 +8,9 @@
 #include "collect/work_table.h"
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/package_files.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
-#include "startup/package_files.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 namespace {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "common/files.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 namespace {

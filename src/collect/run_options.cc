@@ -1,8 +1,8 @@
 #include "collect/run_options.h"
 
 #include "common/files.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 namespace {

@@ -1,7 +1,7 @@
 #include "collect/sort_order.h"
 
+#include "common/screens.h"
 #include "platform/text_windows.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 

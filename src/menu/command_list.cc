@@ -2,9 +2,9 @@
 
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
 #include "platform/dos_path.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 namespace {

@@ -1,11 +1,10 @@
 #include "menu/menu_writer.h"
 
-
 #include "collect/sort_order.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
 #include "menu/menu_colours.h"
 #include "menu/menu_layout.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/package_files.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
 #include "platform/program_end.h"
-#include "startup/package_files.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 namespace {

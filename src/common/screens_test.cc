@@ -1,8 +1,8 @@
-#include "startup/screens.h"
+#include "common/screens.h"
 
 #include <gtest/gtest.h>
 
-#include "startup/package_files.h"
+#include "common/package_files.h"
 #include "unit_context.h"
 
 namespace tamzo {

@@ -1,10 +1,10 @@
-#include "startup/screens.h"
+#include "common/screens.h"
 
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/package_files.h"
 #include "common/text_utils.h"
 #include "platform/program_end.h"
-#include "startup/package_files.h"
 
 namespace tamzo {
 namespace {

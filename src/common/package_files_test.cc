@@ -1,4 +1,4 @@
-#include "startup/package_files.h"
+#include "common/package_files.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,7 @@ TEST(ReadTextRecord, GivesSeventyCharacterRecordsWithoutTrailingSpaces) {
   EXPECT_EQ(ReadTextRecord(unit.ctx, 211), " Korvath Package Mismatch");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 102), "Korvath - A required file is missing!");
   // The last record ends with the file.
-  EXPECT_EQ(ReadTextRecord(unit.ctx, 214),
-            "another version.  Run korvath-setup to repair them.");
+  EXPECT_EQ(ReadTextRecord(unit.ctx, 214), "another version.  Run korvath-setup to repair them.");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 1), "");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 215), "");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 5000), "");

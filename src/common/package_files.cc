@@ -1,10 +1,10 @@
-#include "startup/package_files.h"
+#include "common/package_files.h"
 
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
 #include "platform/program_end.h"
-#include "startup/screens.h"
 
 namespace tamzo {
 namespace {
