@@ -17,7 +17,6 @@ namespace {
 
 constexpr char kCounted = '\xFE';
 constexpr char kNone = '\xFA';
-constexpr int kFieldColumn = 18;
 
 void ReadPackageConfig(Context& ctx) {
   FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.cfg");
@@ -34,21 +33,21 @@ void ReadPackageConfig(Context& ctx) {
 void PrintOutputLines(Context& ctx, const RunOptions& options, const BoardConfig& board,
                       const std::string& menuTextFile) {
   ctx.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx, 1, 5, kPrintLine, "Output Text : " + LastChars(menuTextFile, 45));
-  PrintInWindowAt(ctx, 2, 55, kPrintLine, "Output Type :");
-  PrintInWindowAt(ctx, 2, 5, kPrintLine, "Output CNFN : " + LastChars(board.menuFile, 45));
-  PrintInWindowAt(ctx, 2, 69, kPrintLine, options.ppeOutput ? "PPE" : "Non PPE");
+  PrintInWindowAt(ctx, panel::kOutputTextRow, panel::kLabelColumn, kPrintLine,
+                  "Output Text : " + LastChars(menuTextFile, 45));
+  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kOutputTypeColumn, kPrintLine,
+                  "Output Type :");
+  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kLabelColumn, kPrintLine,
+                  "Output CNFN : " + LastChars(board.menuFile, 45));
+  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kOutputTypeValueColumn, kPrintLine,
+                  options.ppeOutput ? "PPE" : "Non PPE");
 }
 
 void ShowFields(Context& ctx, const std::string& number, const std::string& name,
                 const std::string& network, const std::string& security,
                 const std::string& isPrivate) {
-  ctx.windows.SetTextWindowColor(11, 4);
-  PrintInWindowAt(ctx, 4, kFieldColumn, kPrintLine, PadRight(number, 6));
-  PrintInWindowAt(ctx, 6, kFieldColumn, kPrintLine, PadRight(name, 14));
-  PrintInWindowAt(ctx, 8, kFieldColumn, kPrintLine, PadRight(network, 14));
-  PrintInWindowAt(ctx, 10, kFieldColumn, kPrintLine, PadRight(security, 3));
-  PrintInWindowAt(ctx, 12, kFieldColumn, kPrintLine, PadRight(isPrivate, 3));
+  ShowPanelConference(ctx, PadRight(number, 6), PadRight(name, 14), PadRight(network, 14),
+                      PadRight(security, 3), PadRight(isPrivate, 3));
 }
 
 // One list: flagged and counted when the record names it, else flagged as none.
@@ -90,7 +89,7 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   screen.Locate(25, 1);
   screen.Print(std::string(80, ' '), false);
   ctx.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx, 14, 1, kPrintCenter,
+  PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter,
                   "Scanning " + std::to_string(definitions.RecordCount() - 1) + " Conferences...");
   uint64_t records = definitions.CompleteRecords();
   for (uint64_t number = 0; number < records; ++number) {
@@ -116,6 +115,10 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
 
 void PrepareCollection(Context& ctx, const std::string& commandLine, Collection& collection) {
   InstallErrorHandler(ctx, HandlerKind::kCollection);
+  // Start-up read the package settings already. They are read again on purpose: from
+  // here on a failure is the collection handler's (its own retry count and log
+  // header), and the files' operations stay in the order that the failure sweeps and
+  // real boards have always seen.
   ReadPackageOptions(ctx);
   ctx.windows.HideMousePointer();
   OpenPackageText(ctx);
@@ -129,6 +132,9 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   board = ReadBoardConfig(ctx, options, ctx.PcbDir());
   if (options.secLevel == board.allConfsLevel) options.allConfs = true;
   ShowStatusPanel(ctx);
+  // Closed and opened again although nothing changed: OpenPackageText also reads the
+  // options once more and checks that the text file is still there, so a package
+  // directory swapped while the board was read is caught before the scan.
   CloseFile(ctx, ctx.textFile);
   OpenPackageText(ctx);
 

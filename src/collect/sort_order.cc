@@ -22,7 +22,7 @@ std::string SelectSortOrder(Context& ctx, WorkTable& table, int sortType) {
   SortOrder order = SortOrderFor(sortType);
   table.SetIndex(order.index);
   ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 15, 1, kPrintCenter, order.caption);
+  PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintCenter, order.caption);
   return order.caption;
 }
 

@@ -163,21 +163,21 @@ void ShowStatusPanel(Context& ctx) {
   TextWindows& w = ctx.windows;
   w.OpenTextWindow(kStatusWindow, kStatusPanel);
   w.SetTextWindowColor(15, 4);
-  PrintRow(ctx, 0, 1, kPrintCenter, " Korvath  Conference Menu  v2.0 ");
-  w.DrawTextWindowDivider(3);
+  PrintRow(ctx, panel::kTitleRow, 1, kPrintCenter, " Korvath  Conference Menu  v2.0 ");
+  w.DrawTextWindowDivider(panel::kInformationRow);
   w.SetTextWindowColor(15, 1);
-  PrintRow(ctx, 3, 1, kPrintCenter, " Current Conference Information ");
+  PrintRow(ctx, panel::kInformationRow, 1, kPrintCenter, " Current Conference Information ");
   w.SetTextWindowColor(15, 1);
-  PrintRow(ctx, 4, 5, kPrintLine, "Number   :");
-  PrintRow(ctx, 6, 5, kPrintLine, "Name     :");
-  PrintRow(ctx, 8, 5, kPrintLine, "NetWork  :");
-  PrintRow(ctx, 10, 5, kPrintLine, "Security :");
-  PrintRow(ctx, 12, 5, kPrintLine, "Private  :");
-  w.DrawTextWindowDivider(13);
+  PrintRow(ctx, panel::kNumberRow, panel::kLabelColumn, kPrintLine, "Number   :");
+  PrintRow(ctx, panel::kNameRow, panel::kLabelColumn, kPrintLine, "Name     :");
+  PrintRow(ctx, panel::kNetworkRow, panel::kLabelColumn, kPrintLine, "NetWork  :");
+  PrintRow(ctx, panel::kSecurityRow, panel::kLabelColumn, kPrintLine, "Security :");
+  PrintRow(ctx, panel::kPrivateRow, panel::kLabelColumn, kPrintLine, "Private  :");
+  w.DrawTextWindowDivider(panel::kStatusRow);
   w.SetTextWindowColor(15, 1);
-  PrintRow(ctx, 13, 1, kPrintCenter, " Status ");
+  PrintRow(ctx, panel::kStatusRow, 1, kPrintCenter, " Status ");
   w.SetTextWindowColor(30, 1);
-  PrintRow(ctx, 15, 1, kPrintCenter, "Initializing..  Please Wait.");
+  PrintRow(ctx, panel::kOrderRow, 1, kPrintCenter, "Initializing..  Please Wait.");
 }
 
 void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text) {
@@ -187,8 +187,19 @@ void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view 
 
 void ShowProgressLine(Context& ctx, std::string_view text) {
   ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 16, 1, kPrintStay, kBlankRow);
-  PrintInWindowAt(ctx, 16, 1, kPrintCenter, text);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintStay, kBlankRow);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, text);
+}
+
+void ShowPanelConference(Context& ctx, std::string_view number, std::string_view name,
+                         std::string_view network, std::string_view security,
+                         std::string_view isPrivate) {
+  ctx.windows.SetTextWindowColor(11, 4);
+  PrintInWindowAt(ctx, panel::kNumberRow, panel::kFieldColumn, kPrintLine, number);
+  PrintInWindowAt(ctx, panel::kNameRow, panel::kFieldColumn, kPrintLine, name);
+  PrintInWindowAt(ctx, panel::kNetworkRow, panel::kFieldColumn, kPrintLine, network);
+  PrintInWindowAt(ctx, panel::kSecurityRow, panel::kFieldColumn, kPrintLine, security);
+  PrintInWindowAt(ctx, panel::kPrivateRow, panel::kFieldColumn, kPrintLine, isPrivate);
 }
 
 void PrintDriveHint(Context& ctx, std::string_view fileName) {

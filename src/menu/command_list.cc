@@ -9,18 +9,15 @@
 namespace tamzo {
 namespace {
 
-// Row of the status panel, below the writer's rows, where the /INSTALL summary stays.
-constexpr int kInstallSummaryRow = 17;
 constexpr size_t kKeywordWidth = 15;
 constexpr size_t kCommandFileOffset = 16;
 constexpr size_t kCommandFileField = 40;
 constexpr size_t kCommandFileWidth = kCommandFileField - 1;  // the rest of a C string
-// Row of the status panel where notices stay until the end of the run.
-constexpr int kNoticeRow = 11;
 
 void Notice(Context& ctx, const std::string& screenText, const std::vector<std::string>& log) {
   ctx.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx, kNoticeRow, 5, kPrintStay, PadRight(screenText, 73));
+  PrintInWindowAt(ctx, panel::kNoticeRow, panel::kLabelColumn, kPrintStay,
+                  PadRight(screenText, 73));
   LogNotice(ctx, log);
 }
 
@@ -121,7 +118,7 @@ void MenuCommandInstaller::ScanDone() {
   // A CNFN.PPE path that does not fit was reported once already: nothing was installed.
   if (tally_.pathTooLong) return;
   ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, kInstallSummaryRow, 1, kPrintCenter, tally_.Summary());
+  PrintInWindowAt(ctx_, panel::kSummaryRow, 1, kPrintCenter, tally_.Summary());
 }
 
 }  // namespace tamzo

@@ -146,12 +146,9 @@ bool MenuWriter::Visible(const ConfTableRow& row) const {
 }
 
 void MenuWriter::ShowConference(const ConfTableRow& row, const ConferenceFields& fields) {
-  ctx_.windows.SetTextWindowColor(11, 4);
-  PrintInWindowAt(ctx_, 4, 18, kPrintLine, fields.number);
-  PrintInWindowAt(ctx_, 6, 18, kPrintLine, row.confName);
-  PrintInWindowAt(ctx_, 8, 18, kPrintLine, row.network);
-  PrintInWindowAt(ctx_, 10, 18, kPrintLine, PadRight(std::to_string(row.reqSecLevel), 3));
-  PrintInWindowAt(ctx_, 12, 18, kPrintLine, row.publicConf[0] != 1 ? "Yes" : "No ");
+  ShowPanelConference(ctx_, fields.number, row.confName, row.network,
+                      PadRight(std::to_string(row.reqSecLevel), 3),
+                      row.publicConf[0] != 1 ? "Yes" : "No ");
 }
 
 void MenuWriter::WriteConferenceSection() {
@@ -188,20 +185,25 @@ void MenuWriter::WriteConferenceSection() {
 
 std::vector<HostReplacement> MenuWriter::Run() {
   ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, 14, 1, kPrintCenter, kBlankRow);
-  PrintInWindowAt(ctx_, 15, 1, kPrintStay, std::string(80, ' '));
-  PrintInWindowAt(ctx_, 16, 1, kPrintCenter, kBlankRow);
+  PrintInWindowAt(ctx_, panel::kStageRow, 1, kPrintCenter, kBlankRow);
+  PrintInWindowAt(ctx_, panel::kOrderRow, 1, kPrintStay, std::string(80, ' '));
+  PrintInWindowAt(ctx_, panel::kProgressRow, 1, kPrintCenter, kBlankRow);
   ctx_.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx_, 14, 1, kPrintCenter, "Writing Menu");
+  PrintInWindowAt(ctx_, panel::kStageRow, 1, kPrintCenter, "Writing Menu");
   ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, 16, 1, kPrintCenter, "Writing NetWork Totals");
+  PrintInWindowAt(ctx_, panel::kProgressRow, 1, kPrintCenter, "Writing NetWork Totals");
   WriteNetworkSection();
   section_ = Section::kConference;
   pageCount_ = 0;
-  Status(16, 15, "Writing Conference Information");
+  Status(panel::kProgressRow, 15, "Writing Conference Information");
+  // The order was made current before the scan; selecting it again gives the caption
+  // of the page footers and starts the walk afresh after the network section.
   caption_ = SelectSortOrder(ctx_, table_, options_.sortType);
   table_.First();
   TextScreen& screen = ctx_.console.Screen();
+  // Row 25 is cleared by centring an empty text: 80 blanks. Going through CenterOn80
+  // rather than printing blanks is deliberate: it arms the text utilities' own
+  // out-of-memory handler for the rest of the run.
   screen.Locate(25, 1);
   screen.SetColor(15, 0);
   std::string empty;
@@ -218,9 +220,9 @@ std::vector<HostReplacement> MenuWriter::Run() {
 
 void ShowDone(Context& ctx) {
   ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 16, 1, kPrintCenter, kBlankRow);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, kBlankRow);
   ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, 16, 1, kPrintCenter, "Done!");
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, "Done!");
 }
 
 }  // namespace
