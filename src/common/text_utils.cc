@@ -130,14 +130,6 @@ std::string RecordText(std::string_view record, size_t offset, size_t width) {
   return TrimBlanks(field);
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::string PadRight(std::string_view text, size_t width) {
   std::string out(text.substr(0, width));
   out.resize(width, ' ');

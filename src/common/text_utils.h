@@ -32,8 +32,6 @@ int64_t ToInteger(double value);
 /// A text field of a board record: the bytes up to the first NUL (the board's tools
 /// write C strings), blanks stripped.
 std::string RecordText(std::string_view record, size_t offset, size_t width);
-/// Upper-cases a-z only.
-std::string UpperAscii(std::string_view text);
 /// Left-justified in width: blank-padded, a longer text keeps its first characters.
 std::string PadRight(std::string_view text, size_t width);
 /// Right-justified in width; a longer text keeps its first characters.

@@ -1,5 +1,7 @@
 #include "platform/dos_path.h"
 
+#include "platform/ascii.h"
+
 #include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -52,8 +54,7 @@ void Apply(std::string_view rest, Separator isSeparator, std::vector<std::string
 }
 
 unsigned char FoldByte(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+  return FoldAscii(static_cast<unsigned char>(c));
 }
 
 // Orders names as DOS sees them: letter case does not count.
@@ -99,12 +100,6 @@ Failure ParseDos(std::string_view dos, AbsoluteDosPath* out) {
 }
 
 }  // namespace
-
-std::string DosUpper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(FoldByte(c));
-  return out;
-}
 
 bool IsDosDeviceName(std::string_view name) {
   std::string base = DosUpper(name.substr(0, name.find('.')));

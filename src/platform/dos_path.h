@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/drive_map.h"
 #include "platform/failure.h"
 
@@ -23,7 +24,9 @@ enum class PathPurpose {
 enum class EntryKind { kUnknown, kFile, kDirectory, kNew };
 
 /// Upper-cases the ASCII letters a-z only, as DOS folds names.
-std::string DosUpper(std::string_view text);
+inline std::string DosUpper(std::string_view text) {
+  return UpperAscii(text);
+}
 
 /// Whether a file name (with or without an extension) is one of the DOS device names
 /// (CON, NUL, PRN, AUX, COM1-COM4, LPT1-LPT3, CLOCK$), which no node could open as a file.

@@ -1,5 +1,7 @@
 #include "platform/work_table_store.h"
 
+#include "platform/ascii.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -60,10 +62,6 @@ const char* WalkSql(TableIndex index) {
              "rowid";
   }
   return "";
-}
-
-unsigned char Fold(unsigned char c) {
-  return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
@@ -141,8 +139,8 @@ int CompareCollated(std::string_view a, std::string_view b) {
   size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
     if (a[i] == b[i]) continue;
-    unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-    unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+    unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
+    unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   if (a.size() == b.size()) return 0;
