@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   if (isatty(STDOUT_FILENO)) {
     console = std::make_unique<tamzo::TerminalConsole>(STDIN_FILENO, STDOUT_FILENO);
   } else {
-    console = std::make_unique<tamzo::PlainConsole>(stdout);
+    console = std::make_unique<tamzo::PlainConsole>(stdout, stderr);
   }
   tamzo::RealClock clock;
   tamzo::Context ctx(fs, *console, clock, std::move(environment), std::move(arguments));

@@ -51,6 +51,7 @@ struct Context {
   bool inHandler = false;
   bool commandPathTooLongNoted = false;  ///< the long CNFN.PPE path has been reported
   FileId textFile = 0;                   ///< the open package text file, 0 when closed
+  std::string failureReport;  ///< what ended a failed run, for its line on standard error
 
   /// The PCBoard directory of the package configuration record, as stored.
   std::string PcbDir() const { return configRecord.substr(4, 50); }

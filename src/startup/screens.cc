@@ -63,6 +63,10 @@ void AttentionBeep(Context& ctx) {
 }
 
 void WaitForKey(Context& ctx) {
+  if (!ctx.console.Interactive()) {
+    ctx.console.ShowForReading();
+    return;
+  }
   AttentionBeep(ctx);
   MouseState reference = ctx.windows.PollMouse();
   std::string prompt = "Press a key to continue";
@@ -146,14 +150,19 @@ void ShowFatalFileMessage(Context& ctx, std::string_view fileName) {
   screen.Print(ReadTextRecord(ctx, 102), true);
   screen.Print("  " + UpperAscii(fileName) + " " + ReadTextRecord(ctx, 87), true);
   PrintDriveHint(ctx, fileName);
+  NoteMissingFile(ctx, fileName);
   Sound(ctx, 1500, 20);
-  ctx.console.Flush();
-  ctx.clock.WaitTicks(16);
-  Sound(ctx, 1000, 10);
-  ctx.clock.WaitTicks(16);
-  ctx.clock.WaitTicks(16);
+  if (ctx.console.Interactive()) {
+    ctx.console.Flush();
+    ctx.clock.WaitTicks(16);
+    Sound(ctx, 1000, 10);
+    ctx.clock.WaitTicks(16);
+    ctx.clock.WaitTicks(16);
+  } else {
+    ctx.console.ShowForReading();
+  }
   CloseAllFiles(ctx);
-  throw ProgramEnd{5};
+  throw ProgramEnd{kStatusMissingFile};
 }
 
 void ShowStatusPanel(Context& ctx) {
@@ -189,6 +198,15 @@ void ShowProgressLine(Context& ctx, std::string_view text) {
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, 16, 1, kPrintStay, kBlankRow);
   PrintInWindowAt(ctx, 16, 1, kPrintCenter, text);
+}
+
+void NoteMissingFile(Context& ctx, std::string_view fileName) {
+  // Where the host was asked, its answer says which host file is missing.
+  std::string host;
+  Failure failure = ctx.fs.HostPath(fileName, PathPurpose::kExisting, &host);
+  if (!failure) failure = {kFileNotFound, "", host, 0};
+  NoteFailureReport(ctx, "Required file not found:", std::string(fileName), failure.detail,
+                    failure);
 }
 
 void PrintDriveHint(Context& ctx, std::string_view fileName) {
