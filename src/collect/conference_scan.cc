@@ -128,6 +128,7 @@ void BuildConferenceMenu(Context& ctx, const std::string& commandLine) {
   RecoverInterruptedCommit(ctx);
   RunOptions options = ReadRunOptions(ctx, commandLine);
   BoardConfig board = ReadBoardConfig(ctx, options, ctx.PcbDir());
+  CheckMenuFileName(ctx, options, board);
   if (options.secLevel == board.allConfsLevel) options.allConfs = true;
   ShowStatusPanel(ctx);
   CloseFile(ctx, ctx.textFile);

@@ -186,9 +186,9 @@ void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
   log.Close();
   Sound(ctx, 1000, 1.5);
   Sound(ctx, 100, 0.5);
-  NoteFailureReport(ctx, "Permission denied opening file, still locked after" +
-                             NumberForm(count) + " tries:",
-                    ctx.currentFileName, failure.detail, failure);
+  NoteFailureReport(
+      ctx, "Permission denied opening file, still locked after" + NumberForm(count) + " tries:",
+      ctx.currentFileName, failure.detail, failure);
   PauseToRead(ctx, kTenSeconds);
   CloseAll(ctx);
   w.CloseTextWindow(kPermissionWindow);

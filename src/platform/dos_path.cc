@@ -115,6 +115,20 @@ bool IsDosDeviceName(std::string_view name) {
                      [&base](const char* device) { return base == device; });
 }
 
+std::string DosNameFault(std::string_view path) {
+  static constexpr std::string_view kRefused = "\"*+,:;<=>?[]|";
+  for (size_t i = 0; i < path.size(); ++i) {
+    auto c = static_cast<unsigned char>(path[i]);
+    if (c == ' ') return "DOS names hold no blanks";
+    if (c < 0x20 || c == 0x7F) return "DOS names hold no control characters";
+    if (c == ':' && i == 1 && HasDriveLetter(path)) continue;
+    if (kRefused.find(static_cast<char>(c)) != std::string_view::npos) {
+      return std::string("DOS names hold no ") + static_cast<char>(c);
+    }
+  }
+  return "";
+}
+
 std::string AbsoluteDosPath::Text() const {
   std::string text = std::string(1, drive) + ":";
   for (const std::string& part : parts) text += "\\" + part;

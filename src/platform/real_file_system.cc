@@ -484,8 +484,9 @@ Failure RealFileSystem::RecoverReplacements(std::string_view journalDos) {
             host, 0};
   }
   if (RunMayBeAlive(journal->writer)) {
-    return {kPermissionDenied, "run " + std::to_string(journal->writer.pid) + " on " +
-                                   journal->writer.host + " is putting its menu in place",
+    return {kPermissionDenied,
+            "run " + std::to_string(journal->writer.pid) + " on " + journal->writer.host +
+                " is putting its menu in place",
             host, 0};
   }
   std::set<std::string> dirs{DirectoryOf(host)};
