@@ -2,25 +2,25 @@
 
 namespace tamzo {
 
-void PrintScreenText(const TextScreen& screen, std::FILE* out, bool* printedAny,
-                     uint64_t* printedVersion) {
-  if (*printedAny && screen.Version() == *printedVersion) return;
+std::string ScreenTextOnce(const TextScreen& screen, bool* printedAny, uint64_t* printedVersion) {
+  if (*printedAny && screen.Version() == *printedVersion) return "";
   std::string text = screen.Text();
   if (*printedAny) text = "\n" + text;
   *printedAny = true;
   *printedVersion = screen.Version();
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fflush(out);
+  return text;
 }
 
 void PlainConsole::ShowForReading() {
-  PrintScreenText(screen_, out_, &printedAny_, &printedVersion_);
+  std::string text = ScreenTextOnce(screen_, &printedAny_, &printedVersion_);
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fflush(out_);
 }
 
 void PlainConsole::Finish() {
   if (finished_) return;
   finished_ = true;
-  PrintScreenText(screen_, out_, &printedAny_, &printedVersion_);
+  ShowForReading();
 }
 
 void PlainConsole::ReportFailure(const std::string& line) {

@@ -26,9 +26,8 @@ class PlainConsole : public Console {
   uint64_t printedVersion_ = 0;
 };
 
-/// Writes the screen as text unless that version was the last one written; screens
-/// after the first are set off by an empty line. Used by the backends that print.
-void PrintScreenText(const TextScreen& screen, std::FILE* out, bool* printedAny,
-                     uint64_t* printedVersion);
+/// The screen as text to print, or nothing when that version was the last one printed;
+/// screens after the first are set off by an empty line.
+std::string ScreenTextOnce(const TextScreen& screen, bool* printedAny, uint64_t* printedVersion);
 
 }  // namespace tamzo
