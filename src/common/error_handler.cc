@@ -298,11 +298,16 @@ void WaitTicksOrKey(Context& ctx, unsigned ticks) {
 }
 
 void PauseToRead(Context& ctx, unsigned ticks) {
-  if (!ctx.console.Interactive()) {
-    ctx.console.ShowForReading();
-    return;
+  ctx.console.Flush();
+  for (unsigned waited = 0; waited < ticks; ++waited) {
+    // A window made too small ends the wait as if there had been none.
+    if (!ctx.console.Interactive()) {
+      ctx.console.ShowForReading();
+      return;
+    }
+    if (ctx.console.PollKey() >= 0) return;
+    ctx.clock.WaitTicks(1);
   }
-  WaitTicksOrKey(ctx, ticks);
 }
 
 std::string KeepEnd(const std::string& text, size_t width) {

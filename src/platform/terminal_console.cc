@@ -157,6 +157,7 @@ void TerminalConsole::FollowWindowSize() {
   WriteAll(out_, "\x1b[0m\x1b[2J\x1b[H\x1b[?25hThe window is " + std::to_string(size.ws_col) +
                      " x " + std::to_string(size.ws_row) +
                      "; tamzo needs 80 x 25 to draw its screens, so they follow as text.\n");
+  PrintText();
 }
 
 void TerminalConsole::Restore() {
@@ -269,6 +270,8 @@ void TerminalConsole::Finish() {
 }
 
 void TerminalConsole::ReportFailure(const std::string& line) {
+  // On the terminal that shows the screen, the box has said it already.
+  if (live_ && isatty(STDERR_FILENO)) return;
   WriteAll(STDERR_FILENO, line + "\n");
 }
 

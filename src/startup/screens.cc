@@ -75,6 +75,10 @@ void WaitForKey(Context& ctx) {
     return now.left != reference.left || now.right != reference.right;
   };
   for (int pass = 1; pass <= kWaitPasses; ++pass) {
+    if (!ctx.console.Interactive()) {
+      ctx.console.ShowForReading();  // the window became too small
+      break;
+    }
     int key = ctx.console.PollKey();
     ctx.console.Screen().Locate(25, 1);
     ctx.console.Screen().Print(PrintedNumber(pass), false);
