@@ -47,6 +47,14 @@ bool ParseReport(const std::string& report, int* button, int* col, int* row) {
   return std::sscanf(report.c_str() + 3, "%d;%d;%d", button, col, row) == 3;
 }
 
+// The one line that replaces the screen in a window too small for it.
+std::string TooSmallLine(int fd) {
+  winsize size{};
+  ioctl(fd, TIOCGWINSZ, &size);
+  return "The window is " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
+         "; tamzo needs 80 x 25 to draw its screens, so they follow as text.\n";
+}
+
 }  // namespace
 
 std::string AnsiAttr(uint8_t attr) {
@@ -119,10 +127,7 @@ TerminalConsole::TerminalConsole(int inFd, int outFd) : in_(inFd), out_(outFd) {
   if (live_) {
     start += "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
   } else {
-    winsize size{};
-    ioctl(out_, TIOCGWINSZ, &size);
-    start += "The window is " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
-             "; tamzo needs 80 x 25 to draw its screens, so they follow as text.\n";
+    start += TooSmallLine(out_);
   }
   WriteAll(out_, start);
 }
@@ -152,11 +157,7 @@ void TerminalConsole::FollowWindowSize() {
   if (!live_) return;
   live_ = false;
   printedAny_ = false;
-  winsize size{};
-  ioctl(out_, TIOCGWINSZ, &size);
-  WriteAll(out_, "\x1b[0m\x1b[2J\x1b[H\x1b[?25hThe window is " + std::to_string(size.ws_col) +
-                     " x " + std::to_string(size.ws_row) +
-                     "; tamzo needs 80 x 25 to draw its screens, so they follow as text.\n");
+  WriteAll(out_, "\x1b[0m\x1b[2J\x1b[H\x1b[?25h" + TooSmallLine(out_));
   PrintText();
 }
 
