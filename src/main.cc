@@ -33,6 +33,12 @@ void InstallSignalHandlers() {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
+  // The console looks at the window's size again at its next drawing or wait.
+  struct sigaction resize {};
+  resize.sa_handler = [](int) { tamzo::NoteWindowResized(); };
+  resize.sa_flags = SA_RESTART;
+  sigemptyset(&resize.sa_mask);
+  sigaction(SIGWINCH, &resize, nullptr);
   // A write past a file-size limit then fails with EFBIG, which is reported as a full
   // disk naming the file, instead of killing the run without a word.
   signal(SIGXFSZ, SIG_IGN);
@@ -56,9 +62,15 @@ int main(int argc, char** argv) {
   if (isatty(STDOUT_FILENO)) {
     console = std::make_unique<tamzo::TerminalConsole>(STDIN_FILENO, STDOUT_FILENO);
   } else {
-    console = std::make_unique<tamzo::PlainConsole>(stdout);
+    console = std::make_unique<tamzo::PlainConsole>(stdout, stderr);
   }
   tamzo::RealClock clock;
   tamzo::Context ctx(fs, *console, clock, std::move(environment), std::move(arguments));
-  return tamzo::RunTamzo(ctx);
+  try {
+    return tamzo::RunTamzo(ctx);
+  } catch (...) {
+    // An unexpected exception still ends as a crash, but with the terminal given back.
+    console.reset();
+    throw;
+  }
 }

@@ -19,26 +19,31 @@ namespace {
 using Seconds = std::chrono::duration<double>;
 using testing::TempDir;
 
-// tamzo started with its standard output in a file (so the plain backend is used).
+// tamzo started with its standard output in a file (so the plain backend is used) and
+// its standard error in the same file or another.
 class TamzoProcess {
  public:
   TamzoProcess(const std::vector<std::string>& env, const std::string& cwd,
-               const std::string& outPath)
+               const std::string& outPath, const std::string& errPath = "",
+               const std::vector<std::string>& args = {})
       : started_(std::chrono::steady_clock::now()) {
     std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
     std::vector<char*> envp;
     for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>("tamzo"), nullptr};
+    std::vector<char*> argv{const_cast<char*>("tamzo")};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = errPath.empty() ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int in = open("/dev/null", O_RDONLY);
-      if (out < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+      if (out < 0 || err < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
       dup2(in, 0);
       dup2(out, 1);
-      dup2(out, 2);
-      execve(binary.c_str(), argv, envp.data());
+      dup2(err, 2);
+      execve(binary.c_str(), argv.data(), envp.data());
       _exit(127);
     }
   }
@@ -95,12 +100,33 @@ const char kTextFileNotFound[] =
     "File name : C:\\KORVATH\\Korvath.dat\n"
     "Exiting\n";
 
-TEST(TamzoProcess, PrintsTheFinalScreenAsPlainTextWhenOutputIsNoTerminal) {
+TEST(TamzoProcess, PrintsTheFinalScreenAsPlainTextAndTheFailureOnStandardError) {
   TempDir dir;
   dir.MakeDir("KORVATH");
-  TamzoProcess tamzo(Environment(dir), dir.Path(), dir.At("out.txt"));
-  EXPECT_EQ(tamzo.Wait(20), 0);
+  TamzoProcess tamzo(Environment(dir), dir.Path(), dir.At("out.txt"), dir.At("err.txt"));
+  EXPECT_EQ(tamzo.Wait(20), 5);
   EXPECT_EQ(dir.Read("out.txt"), kTextFileNotFound);
+  EXPECT_EQ(dir.Read("err.txt"), "tamzo: Required file not found: C:\\KORVATH\\Korvath.dat; host " +
+                                     dir.At("KORVATH/Korvath.dat") +
+                                     ": No such file or directory; exit status 5\n");
+}
+
+TEST(TamzoProcess, WithoutATerminalPrintsBothHelpPagesAtOnce) {
+  TempDir dir;
+  testing::WritePackage(dir, "KORVATH", "C:\\PCB");
+  TamzoProcess tamzo(Environment(dir), dir.Path(), dir.At("out.txt"), dir.At("err.txt"), {"HELP"});
+  EXPECT_EQ(tamzo.Wait(20), 0);
+  EXPECT_LT(tamzo.Elapsed(), 5);
+  std::string shown = dir.Read("out.txt");
+  size_t first = shown.find("/SEC:ALL will force all conferences");
+  size_t second = shown.find("/Install This option will automaticly add");
+  EXPECT_NE(first, std::string::npos) << shown;
+  EXPECT_NE(second, std::string::npos) << shown;
+  EXPECT_LT(first, second);
+  // The final screen is the second page, printed once.
+  EXPECT_EQ(shown.find("/Install", second + 1), std::string::npos) << shown;
+  EXPECT_EQ(shown.find("Press a key"), std::string::npos) << shown;
+  EXPECT_EQ(dir.Read("err.txt"), "");
 }
 
 TEST(TamzoProcess, WaitsForALockOfAnotherProcessAndGoesOnOnceItIsReleased) {
@@ -126,10 +152,10 @@ TEST(TamzoProcess, WaitsForALockOfAnotherProcessAndGoesOnOnceItIsReleased) {
   }
   std::remove(dir.At("TAMZO.ERR").c_str());
 
-  TamzoProcess tamzo(Environment(dir), dir.Path(), dir.At("out.txt"));
+  TamzoProcess tamzo(Environment(dir), dir.Path(), dir.At("out.txt"), dir.At("err.txt"));
   ASSERT_TRUE(AwaitContent(dir, "TAMZO.ERR", 10));
   node.Release();
-  EXPECT_EQ(tamzo.Wait(20), 0);
+  EXPECT_EQ(tamzo.Wait(20), 5);
   // The retry came after the five-second wait and found the file free.
   EXPECT_GT(tamzo.Elapsed(), 4.5);
   EXPECT_EQ(dir.Read("out.txt"), kTextFileNotFound);

@@ -175,6 +175,7 @@ TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
 
   // Tried like a file that a node holds, then given up.
   RunResult waited = board.Run({});
+  EXPECT_EQ(waited.status, 70);
   EXPECT_TRUE(waited.Showed("TAMZO.JNL")) << waited.screen;
   EXPECT_TRUE(waited.Showed("Aborting")) << waited.screen;
   EXPECT_EQ(Files(board), old);

@@ -87,6 +87,61 @@ TEST(RunEnds, ADeviceNameAsTheMenuIsABadFileNameNamingIt) {
   }
 }
 
+// The box and the log say what is wrong with the menu's name or place, and where the
+// host was asked, its path and the system's error text.
+TEST(RunEnds, AMenuThatCannotBeMadeNamesTheCause) {
+  const struct {
+    const char* line42;
+    int status;
+    const char* removed;            // a directory taken away before the run
+    std::vector<std::string> said;  // in the box and in the log
+  } cases[] = {
+      {"", kBadFileName, nullptr, {"Line 42 of PCBOARD.DAT (the menu file) is empty"}},
+      {"C:\\PCB\\NOPE\\CNFN",
+       kPathNotFound,
+       "C:\\PCB\\NOPE",
+       {"Directory not found: C:\\PCB\\NOPE", "/NOPE: No such file or directory"}},
+      {"# the MAIN directory",
+       kBadFileName,
+       nullptr,
+       {"# the MAIN directory", "DOS names hold no blanks"}},
+      {"C:\\PCB\\GEN\\CN*FN",
+       kBadFileName,
+       nullptr,
+       {"C:\\PCB\\GEN\\CN*FN", "DOS names hold no *"}},
+      {"C:\\PCB\\GEN\\A|B", kBadFileName, nullptr, {"DOS names hold no |"}},
+      {"C:\\PCB\\GEN:CNFN", kBadFileName, nullptr, {"DOS names hold no :"}},
+      {"C:\\PCB\\GEN\\CN\tFN", kBadFileName, nullptr, {"DOS names hold no control characters"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line42);
+    Board description = SmallBoard();
+    description.menu_file = c.line42;
+    BoardUnderTest board(description);
+    if (c.removed) std::filesystem::remove_all(board.Host(c.removed));
+    RunResult result = board.Run({});
+    EXPECT_EQ(result.status, c.status);
+    const std::string log = board.Read(kLog);
+    for (const std::string& text : c.said) {
+      EXPECT_TRUE(result.Showed(text)) << text << "\n" << result.screen;
+      EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
+    }
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].find(c.said.back()), std::string::npos) << result.errors[0];
+    EXPECT_TRUE(board.TempFiles().empty());
+  }
+  // Long names and several dots are left to the host, as on setups with long names.
+  for (const char* name :
+       {"C:\\PCB\\GEN\\CONFERENCES.MENU", "C:\\PCB\\GEN\\C.N.F.N", "C:\\PCB\\GEN\\#CNFN"}) {
+    SCOPED_TRACE(name);
+    Board description = SmallBoard();
+    description.menu_file = name;
+    BoardUnderTest board(description);
+    EXPECT_EQ(board.Run({}).status, 0);
+    EXPECT_TRUE(board.Exists(name));
+  }
+}
+
 TEST(RunEnds, AFileSizeLimitIsADiskFullNamingTheFile) {
   BoardUnderTest board(boardgen::MakeBenchBoard(1200));
   ASSERT_EQ(board.Run({}).status, 0);

@@ -82,6 +82,7 @@ RunResult RunInProcess(const RunSetup& setup) {
   TestClock clock;
   clock.SetNow(setup.now);
   RefreshRecordingConsole console(clock, setup.snapshotEveryRefresh);
+  console.SetInteractive(setup.interactive);
   if (setup.script) setup.script(console);
   Context ctx(faulty, console, clock, setup.env, setup.args);
   ctx.shareInstalled = setup.shareInstalled;
@@ -95,6 +96,8 @@ RunResult RunInProcess(const RunSetup& setup) {
   result.screen = console.Screen().Text();
   result.snapshots = console.Snapshots();
   result.tones = console.Tones();
+  result.errors = console.FailureLines();
+  result.shownForReading = console.ShownForReading();
   result.waited = clock.Waited();
   result.faultFired = faulty.Fired();
   result.faultCalls = faulty.Calls();

@@ -50,6 +50,8 @@ struct RunSetup {
   int abandonCommitAtStep = 0;
   /// Told every host path that the run's path resolver lists or hands out.
   std::function<void(const std::string&)> hostPaths;
+  /// Runs as without a terminal: waits that only give time to read are skipped.
+  bool interactive = true;
 };
 
 /// What an in-process run left.
@@ -61,8 +63,10 @@ struct RunResult {
   double waited = 0;  ///< ticks waited
   bool faultFired = false;
   int faultCalls = 0;
-  bool abandoned = false;  ///< stopped inside its commit (abandonCommitAtStep)
-  int commitSteps = 0;     ///< steps its commit took
+  bool abandoned = false;           ///< stopped inside its commit (abandonCommitAtStep)
+  int commitSteps = 0;              ///< steps its commit took
+  std::vector<std::string> errors;  ///< the lines meant for standard error
+  int shownForReading = 0;          ///< screens shown without a wait (not interactive)
   /// Whether some snapshot (or the final screen) contains the text.
   bool Showed(const std::string& text) const;
 };

@@ -1,5 +1,6 @@
 #include "collect/board_config.h"
 
+#include "common/error_handler.h"
 #include "common/files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
@@ -45,6 +46,21 @@ BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string
   if (options.allConfs) options.secLevel = config.allConfsLevel;
   config.menuFile = MenuFileName(ctx, options, line42, config.allConfsLevel);
   return config;
+}
+
+void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfig& config) {
+  // The PPE menu is named from the package directory, which the run already uses.
+  if (options.ppeOutput) return;
+  std::string why;
+  if (config.menuFile.empty()) {
+    why = "Line 42 of PCBOARD.DAT (the menu file) is empty";
+  } else if (std::string fault = DosNameFault(config.menuFile); !fault.empty()) {
+    why = "Line 42 of PCBOARD.DAT: " + fault;
+  } else {
+    return;
+  }
+  ctx.currentFileName = config.menuFile;
+  HandleFailure(ctx, {kBadFileName, why});
 }
 
 }  // namespace tamzo

@@ -19,6 +19,9 @@ struct BoardConfig {
 /// AllConfs the security level becomes the board's line-8 level.
 BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir);
 
+/// Ends the run (bad file name) when the menu file from line 42 is empty or could not
+/// be a DOS name, naming the cause.
+void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfig& config);
 /// The menu file for the run options, line 42 and the line-8 level.
 std::string MenuFileName(const Context& ctx, const RunOptions& options, const std::string& line42,
                          const std::string& allConfsLevel);

@@ -130,6 +130,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   options = ReadRunOptions(ctx, commandLine);
   BoardConfig& board = collection.board;
   board = ReadBoardConfig(ctx, options, ctx.PcbDir());
+  CheckMenuFileName(ctx, options, board);
   if (options.secLevel == board.allConfsLevel) options.allConfs = true;
   ShowStatusPanel(ctx);
   // Closed and opened again although nothing changed: OpenPackageText also reads the

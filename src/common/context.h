@@ -49,7 +49,8 @@ struct Context {
   bool shareInstalled = true;      ///< files can always be shared on this system; tests turn it off
   bool utilityHandlerArmed = false;
   bool inHandler = false;
-  FileId textFile = 0;  ///< the open package text file, 0 when closed
+  FileId textFile = 0;        ///< the open package text file, 0 when closed
+  std::string failureReport;  ///< what ended a failed run, for its line on standard error
 
   /// The PCBoard directory of the package configuration record, as stored.
   std::string PcbDir() const { return configRecord.substr(4, 50); }

@@ -1,6 +1,7 @@
 #include "common/error_handler.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "common/text_utils.h"
 #include "platform/program_end.h"
@@ -12,6 +13,7 @@ constexpr int kRetryLimit = 40;
 constexpr unsigned kTenSeconds = 182;
 constexpr unsigned kFiveSeconds = 91;
 constexpr int kPermissionWindow = 7;
+constexpr size_t kBoxWidth = 56;
 
 std::string LocationText(const Context& ctx) {
   return "Error Code 0:" + std::to_string(ctx.errorLocation);
@@ -38,9 +40,9 @@ std::string DateLine(Context& ctx) {
   screen.SetColor(15, 0);
   screen.Locate(23, 1);
   screen.Print("Error handler failed: " + what, true);
-  screen.Print(
-      "while reporting: " + DescribeFailure(ctx, original).message + " " + ctx.currentFileName,
-      true);
+  const std::string message = DescribeFailure(ctx, original).message;
+  screen.Print("while reporting: " + message + " " + ctx.currentFileName, true);
+  NoteFailureReport(ctx, message, ctx.currentFileName, "error handler failed: " + what, original);
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
 
@@ -113,11 +115,22 @@ bool NamesFileSeparately(const Context& ctx, const Failure& failure, const Failu
          text.detail.find(ctx.currentFileName) == std::string::npos;
 }
 
+// The platform's own explanation, where the spec's detail line does not already give it.
+std::string ExtraDetail(const Failure& failure, const FailureText& text) {
+  if (failure.detail.empty() || text.detail == failure.detail) return "";
+  return failure.detail;
+}
+
 [[noreturn]] void GeneralPath(Context& ctx, const Failure& failure, ErrorLog& log,
                               const FailureText& text) {
   const bool nameFile = NamesFileSeparately(ctx, failure, text);
+  const std::string extra = ExtraDetail(failure, text);
+  const std::string host = HostText(failure);
+  const bool hasFile = !ctx.currentFileName.empty() && failure.code != kOutOfMemory;
   log.Line(text.message);
-  if (nameFile) log.Line("  File: " + ctx.currentFileName);
+  if (hasFile) log.Line("  File: " + ctx.currentFileName);
+  if (!extra.empty()) log.Line("  " + extra);
+  if (!host.empty()) log.Line("  Host: " + host);
   log.Line("  " + LocationText(ctx));
   log.Close();
   Sound(ctx, 1000, 2);
@@ -126,15 +139,18 @@ bool NamesFileSeparately(const Context& ctx, const Failure& failure, const Failu
   DrawErrorBox(ctx);
   ctx.console.Screen().SetColor(0, 7);
   PrintAt(ctx, 12, 12, text.message);
-  if (nameFile) PrintAt(ctx, 13, 12, ("File: " + ctx.currentFileName).substr(0, 56));
+  if (nameFile) PrintAt(ctx, 13, 12, KeepEnd("File: " + ctx.currentFileName, kBoxWidth));
+  if (!extra.empty()) PrintAt(ctx, 14, 12, KeepEnd(extra, kBoxWidth));
   PrintAt(ctx, 15, 12, text.detail);
-  WaitTicksOrKey(ctx, kTenSeconds);
+  if (!host.empty()) PrintAt(ctx, 16, 12, HostLine(failure, kBoxWidth));
+  NoteFailureReport(ctx, text.message, hasFile ? ctx.currentFileName : "", extra, failure);
+  PauseToRead(ctx, kTenSeconds);
   CloseAll(ctx);
   EndScreen(ctx);
   throw ProgramEnd{failure.code};
 }
 
-void PermissionPath(Context& ctx, ErrorLog& log) {
+void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
   int16_t& count = ctx.retryCount[static_cast<int>(ctx.handler)];
   TextWindows& w = ctx.windows;
   w.OpenTextWindow(kPermissionWindow, {14, 12, 19, 68, 0, 7, 4, 7, 15, " Error !"});
@@ -165,14 +181,20 @@ void PermissionPath(Context& ctx, ErrorLog& log) {
   std::string abort = "  Tried" + NumberForm(count) + " Times.  Aborting.";
   print(6, 0, abort);
   log.Line(abort);
+  if (!failure.detail.empty()) log.Line("  " + failure.detail);
+  if (!failure.hostPath.empty()) log.Line("  Host: " + failure.hostPath);
   log.Close();
   Sound(ctx, 1000, 1.5);
   Sound(ctx, 100, 0.5);
-  WaitTicksOrKey(ctx, kTenSeconds);
+  NoteFailureReport(
+      ctx, "Permission denied opening file, still locked after" + NumberForm(count) + " tries:",
+      ctx.currentFileName, failure.detail, failure);
+  PauseToRead(ctx, kTenSeconds);
   CloseAll(ctx);
   w.CloseTextWindow(kPermissionWindow);
   EndScreen(ctx);
-  throw ProgramEnd{0};
+  // Nothing was written: a run that gave up on a locked file has failed.
+  throw ProgramEnd{kPermissionDenied};
 }
 
 }  // namespace
@@ -235,7 +257,7 @@ void HandleFailure(Context& ctx, const Failure& failure) {
     log.Line(DateLine(ctx));
   }
   if (failure.code == kPermissionDenied) {
-    PermissionPath(ctx, log);
+    PermissionPath(ctx, failure, log);
     return;
   }
   GeneralPath(ctx, failure, log, DescribeFailure(ctx, failure));
@@ -263,7 +285,8 @@ void LogNotice(Context& ctx, const std::vector<std::string>& lines) {
 void Sound(Context& ctx, int hz, double ticks) {
   ctx.console.Flush();
   ctx.console.Tone(hz, ticks);
-  ctx.clock.Sleep(ticks);
+  // Without anyone to hear it, a tone needs no time.
+  if (ctx.console.Interactive()) ctx.clock.Sleep(ticks);
 }
 
 void WaitTicksOrKey(Context& ctx, unsigned ticks) {
@@ -272,6 +295,51 @@ void WaitTicksOrKey(Context& ctx, unsigned ticks) {
     if (ctx.console.PollKey() >= 0) return;
     ctx.clock.WaitTicks(1);
   }
+}
+
+void PauseToRead(Context& ctx, unsigned ticks) {
+  ctx.console.Flush();
+  for (unsigned waited = 0; waited < ticks; ++waited) {
+    // A window made too small ends the wait as if there had been none.
+    if (!ctx.console.Interactive()) {
+      ctx.console.ShowForReading();
+      return;
+    }
+    if (ctx.console.PollKey() >= 0) return;
+    ctx.clock.WaitTicks(1);
+  }
+}
+
+std::string KeepEnd(const std::string& text, size_t width) {
+  if (text.size() <= width) return text;
+  if (width <= 3) return text.substr(text.size() - width);
+  return "..." + text.substr(text.size() - (width - 3));
+}
+
+std::string HostLine(const Failure& failure, size_t width) {
+  std::string why = failure.sysError != 0 ? std::strerror(failure.sysError) : "";
+  if (failure.hostPath.empty()) return why.substr(0, width);
+  if (why.empty()) return KeepEnd(failure.hostPath, width);
+  std::string tail = ": " + why;
+  if (tail.size() + 8 > width) return KeepEnd(failure.hostPath, width);
+  return KeepEnd(failure.hostPath, width - tail.size()) + tail;
+}
+
+void NoteFailureReport(Context& ctx, const std::string& message, const std::string& file,
+                       const std::string& detail, const Failure& failure) {
+  std::string line = TrimBlanks(message);
+  if (!file.empty() && line.find(file) == std::string::npos) {
+    line += (!line.empty() && line.back() == ':' ? " " : ": ") + file;
+  }
+  if (!detail.empty()) line += "; " + detail;
+  std::string host = HostText(failure);
+  if (!host.empty()) line += "; host " + host;
+  ctx.failureReport = line;
+}
+
+std::string FailureReportLine(const Context& ctx, int status) {
+  std::string what = ctx.failureReport.empty() ? "the run failed" : ctx.failureReport;
+  return "tamzo: " + what + "; exit status " + std::to_string(status);
 }
 
 }  // namespace tamzo

@@ -49,4 +49,23 @@ void Sound(Context& ctx, int hz, double ticks);
 /// Waits up to the given ticks; a key ends the wait early (and is consumed).
 void WaitTicksOrKey(Context& ctx, unsigned ticks);
 
+/// Gives a person time to read the screen: without one to watch it, shows it for
+/// reading and returns at once.
+void PauseToRead(Context& ctx, unsigned ticks);
+
+/// Cuts text to width, keeping its end (the file name of a long path).
+std::string KeepEnd(const std::string& text, size_t width);
+
+/// The host path and the system's error text of a failure, cut to width keeping the
+/// error text whole and the end of the path.
+std::string HostLine(const Failure& failure, size_t width);
+
+/// Notes what ended the run for its line on standard error: the message, the DOS
+/// file, the detail and the host path with the system's error text.
+void NoteFailureReport(Context& ctx, const std::string& message, const std::string& file,
+                       const std::string& detail, const Failure& failure);
+
+/// The line on standard error for a run that ended with a non-zero status.
+std::string FailureReportLine(const Context& ctx, int status);
+
 }  // namespace tamzo

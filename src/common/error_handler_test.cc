@@ -103,6 +103,7 @@ TEST_F(ErrorHandlerTest, LogsShowsTheErrorBoxAndEndsWithTheFailureCode) {
             " 0 \r\n"
             "12-21-94 (10:05) Korvath v1.0\r\n"
             "File not found:\r\n"
+            "  File: C:\\PCB\\GONE.DAT\r\n"
             "  Error Code 0:42\r\n");
   EXPECT_EQ(unit_.console.Tones(), (std::vector<ToneEvent>{{1000, 2}, {300, 1}, {1000, 3}}));
   // The box: rows 10-17 from column 10, red on grey.
@@ -127,7 +128,7 @@ TEST_F(ErrorHandlerTest, AKeyEndsTheErrorBoxWait) {
 TEST_F(ErrorHandlerTest, TheLogHeaderIsWrittenOnlyWhileTheRetryCountIsAtMostOne) {
   ctx().retryCount[0] = 2;
   EXPECT_EQ(Handle(53), 53);
-  EXPECT_EQ(Log(), "File not found:\r\n  Error Code 0:42\r\n");
+  EXPECT_EQ(Log(), "File not found:\r\n  File: C:\\PCB\\GONE.DAT\r\n  Error Code 0:42\r\n");
 }
 
 TEST_F(ErrorHandlerTest, PermissionDeniedRetriesFortyTimesThenAborts) {
@@ -144,7 +145,7 @@ TEST_F(ErrorHandlerTest, PermissionDeniedRetriesFortyTimesThenAborts) {
     EXPECT_EQ(Screen().Text(), "");
   }
   EXPECT_DOUBLE_EQ(unit_.clock.Waited(), 40 * 91);
-  EXPECT_EQ(Handle(70), 0);
+  EXPECT_EQ(Handle(70), 70);
   EXPECT_NE(ScreenRow(unit_.console.Snapshots().back(), 19).find("│   Tried 40 Times.  Aborting."),
             std::string::npos);
 
@@ -165,7 +166,7 @@ TEST_F(ErrorHandlerTest, RetryCountsArePerHandler) {
   EXPECT_EQ(Handle(70), -1);
   EXPECT_EQ(ctx().retryCount[1], 1);
   InstallErrorHandler(ctx(), HandlerKind::kStartUp);
-  EXPECT_EQ(Handle(70), 0);
+  EXPECT_EQ(Handle(70), 70);
 }
 
 TEST_F(ErrorHandlerTest, AFailureOfTheLogItselfStopsAtOnceNamingIt) {
@@ -232,7 +233,8 @@ TEST_F(ErrorHandlerRun, AFileThatCannotBeReadAsLinesEndsTheRunWithItsCode) {
   EXPECT_EQ(result.status, 53);
   std::string log = dir_.Read("c/PCB/TAMZO.ERR");
   const std::string head =
-      " 0 \r\n12-21-94 (10:05) Korvath v1.0\r\nFile not found:\r\n  Error Code 0:";
+      " 0 \r\n12-21-94 (10:05) Korvath v1.0\r\nFile not found:\r\n"
+      "  File: C:\\KORVATH\\Tamzo.cfg\r\n  Error Code 0:";
   EXPECT_EQ(log.substr(0, head.size()), head) << log;
   std::string location = log.substr(head.size());
   ASSERT_GE(location.size(), 3u) << log;
@@ -251,7 +253,11 @@ TEST_F(ErrorHandlerRun, ALockThatNeverClearsIsTriedFortyTimesThenTheRunAborts) {
     fs.Arm(static_cast<unsigned>(FsOp::kOpen), 1, 70, FaultSpan::kFromThenOn, "Korvath.opt");
   };
   RunResult result = RunInProcess(setup_);
-  EXPECT_EQ(result.status, 0);
+  // Nothing was written: the sharing-violation status, not success.
+  EXPECT_EQ(result.status, 70);
+  EXPECT_EQ(result.errors, (std::vector<std::string>{
+                               "tamzo: Permission denied opening file, still locked after 40 "
+                               "tries: C:\\KORVATH\\Korvath.opt; exit status 70"}));
   EXPECT_TRUE(result.Showed("  ReTry #40 in 5 Seconds"));
   EXPECT_FALSE(result.Showed("  ReTry #41"));
   EXPECT_TRUE(result.Showed("  Tried 40 Times.  Aborting."));
@@ -287,7 +293,7 @@ TEST_F(ErrorHandlerRun, ALaterLockCountsOnFromTheEarlierRetries) {
     fs.ArmAlso(static_cast<unsigned>(FsOp::kOpen), 1, 70, FaultSpan::kFromThenOn, "Korvath.dat");
   };
   RunResult result = RunInProcess(setup_);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 70);
   const std::string* first = SnapshotWith(result, "  ReTry #1 in 5 Seconds");
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first->find("C:\\KORVATH\\Korvath.opt"), std::string::npos);

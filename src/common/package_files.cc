@@ -101,8 +101,10 @@ void OpenPackageText(Context& ctx) {
     screen.Print("File name : " + name, true);
     screen.Print("Exiting", true);
     PrintDriveHint(ctx, name);
+    NoteMissingFile(ctx, name);
     CloseAllFiles(ctx);
-    throw ProgramEnd{0};
+    // Nothing can be shown or done without the texts: as for any missing required file.
+    throw ProgramEnd{kStatusMissingFile};
   }
   // Nothing is written to the text file; a read-only package directory still works.
   ctx.textFile = OpenShared(ctx, name, OpenMode::kReadWriteOrRead);

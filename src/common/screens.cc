@@ -63,6 +63,10 @@ void AttentionBeep(Context& ctx) {
 }
 
 void WaitForKey(Context& ctx) {
+  if (!ctx.console.Interactive()) {
+    ctx.console.ShowForReading();
+    return;
+  }
   AttentionBeep(ctx);
   MouseState reference = ctx.windows.PollMouse();
   std::string prompt = "Press a key to continue";
@@ -71,6 +75,10 @@ void WaitForKey(Context& ctx) {
     return now.left != reference.left || now.right != reference.right;
   };
   for (int pass = 1; pass <= kWaitPasses; ++pass) {
+    if (!ctx.console.Interactive()) {
+      ctx.console.ShowForReading();  // the window became too small
+      break;
+    }
     int key = ctx.console.PollKey();
     ctx.console.Screen().Locate(25, 1);
     ctx.console.Screen().Print(PrintedNumber(pass), false);
@@ -146,14 +154,19 @@ void ShowFatalFileMessage(Context& ctx, std::string_view fileName) {
   screen.Print(ReadTextRecord(ctx, 102), true);
   screen.Print("  " + UpperAscii(fileName) + " " + ReadTextRecord(ctx, 87), true);
   PrintDriveHint(ctx, fileName);
+  NoteMissingFile(ctx, fileName);
   Sound(ctx, 1500, 20);
-  ctx.console.Flush();
-  ctx.clock.WaitTicks(16);
-  Sound(ctx, 1000, 10);
-  ctx.clock.WaitTicks(16);
-  ctx.clock.WaitTicks(16);
+  if (ctx.console.Interactive()) {
+    ctx.console.Flush();
+    ctx.clock.WaitTicks(16);
+    Sound(ctx, 1000, 10);
+    ctx.clock.WaitTicks(16);
+    ctx.clock.WaitTicks(16);
+  } else {
+    ctx.console.ShowForReading();
+  }
   CloseAllFiles(ctx);
-  throw ProgramEnd{5};
+  throw ProgramEnd{kStatusMissingFile};
 }
 
 void ShowStatusPanel(Context& ctx) {
@@ -200,6 +213,15 @@ void ShowPanelConference(Context& ctx, std::string_view number, std::string_view
   PrintInWindowAt(ctx, panel::kNetworkRow, panel::kFieldColumn, kPrintLine, network);
   PrintInWindowAt(ctx, panel::kSecurityRow, panel::kFieldColumn, kPrintLine, security);
   PrintInWindowAt(ctx, panel::kPrivateRow, panel::kFieldColumn, kPrintLine, isPrivate);
+}
+
+void NoteMissingFile(Context& ctx, std::string_view fileName) {
+  // Where the host was asked, its answer says which host file is missing.
+  std::string host;
+  Failure failure = ctx.fs.HostPath(fileName, PathPurpose::kExisting, &host);
+  if (!failure) failure = {kFileNotFound, "", host, 0};
+  NoteFailureReport(ctx, "Required file not found:", std::string(fileName), failure.detail,
+                    failure);
 }
 
 void PrintDriveHint(Context& ctx, std::string_view fileName) {

@@ -47,6 +47,9 @@ void WaitForKey(Context& ctx);
 [[noreturn]] void ShowHelpScreen(Context& ctx);
 /// Tells the sysop that the package files do not match this version; returns after a key.
 void ShowPackageMismatch(Context& ctx);
+/// The exit status of a run that misses a required file.
+inline constexpr int kStatusMissingFile = 5;
+
 /// Full-screen message for a missing required file; ends the run with status 5.
 [[noreturn]] void ShowFatalFileMessage(Context& ctx, std::string_view fileName);
 /// Draws the status panel that the scan and the writer report into.
@@ -59,6 +62,8 @@ void ShowPanelConference(Context& ctx, std::string_view number, std::string_view
                          std::string_view isPrivate);
 /// Locates in the current window and prints in one of the print modes.
 void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text);
+/// Notes a missing required file for the failure's line on standard error.
+void NoteMissingFile(Context& ctx, std::string_view fileName);
 /// When a name lies on a drive that is not mapped, prints a line saying how to map it.
 void PrintDriveHint(Context& ctx, std::string_view fileName);
 

@@ -30,8 +30,15 @@ class Console {
   virtual MouseState PollMouse() { return {}; }
   /// Sounds a tone; real backends stay silent.
   virtual void Tone(int /*hz*/, double /*ticks*/) {}
+  /// Whether someone can watch the screen and press keys. When not, waits that only
+  /// give time to read the screen are skipped and ShowForReading prints it instead.
+  virtual bool Interactive() { return true; }
+  /// A screen that would be waited on for reading is complete: shows it now.
+  virtual void ShowForReading() { Flush(); }
   /// The run has ended: show the final screen and give the terminal back.
   virtual void Finish() {}
+  /// The run failed: one line for standard error, after Finish.
+  virtual void ReportFailure(const std::string& /*line*/) {}
 
  protected:
   TextScreen screen_;

@@ -110,6 +110,20 @@ bool IsDosDeviceName(std::string_view name) {
                      [&base](const char* device) { return base == device; });
 }
 
+std::string DosNameFault(std::string_view path) {
+  static constexpr std::string_view kRefused = "\"*+,:;<=>?[]|";
+  for (size_t i = 0; i < path.size(); ++i) {
+    auto c = static_cast<unsigned char>(path[i]);
+    if (c == ' ') return "DOS names hold no blanks";
+    if (c < 0x20 || c == 0x7F) return "DOS names hold no control characters";
+    if (c == ':' && i == 1 && HasDriveLetter(path)) continue;
+    if (kRefused.find(static_cast<char>(c)) != std::string_view::npos) {
+      return std::string("DOS names hold no ") + static_cast<char>(c);
+    }
+  }
+  return "";
+}
+
 std::string AbsoluteDosPath::Text() const {
   std::string text = std::string(1, drive) + ":";
   for (const std::string& part : parts) text += "\\" + part;
@@ -234,13 +248,13 @@ Failure DosPathResolver::ListingOf(const std::string& hostDir, const Listing** l
     }
     int err = errno;
     closedir(dir);
-    if (err != 0) return {FailureCodeForErrno(err), ""};
+    if (err != 0) return HostFailure(err, hostDir);
     std::stable_sort(fresh->entries.begin(), fresh->entries.end(),
                      [](const Entry& a, const Entry& b) { return DosLess(a.name, b.name); });
   } else if (errno != ENOENT && errno != ENOTDIR) {
     // Only a missing directory is known not to exist; running out of handles or a
     // refused listing fails this lookup and is not remembered.
-    return {FailureCodeForErrno(errno), ""};
+    return HostFailure(errno, hostDir);
   }
   *listing = cache_.emplace(hostDir, std::move(fresh)).first->second.get();
   return {};
@@ -261,7 +275,10 @@ Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth, 
     if (Failure failure = ListingOf(dir.host, &listing)) return failure;
     const Entry* entry = listing->Find(path.parts[i]);
     if (!entry) {
-      dir.failure = {kPathNotFound, ""};
+      AbsoluteDosPath missing{path.drive, {path.parts.begin(), path.parts.begin() + i + 1}};
+      dir.failure = HostFailure(ENOENT, JoinHost(dir.host, path.parts[i]));
+      dir.failure.code = kPathNotFound;
+      dir.failure.detail = "Directory not found: " + missing.Text();
       break;
     }
     dir.host = JoinHost(dir.host, entry->name);
@@ -286,7 +303,7 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   if (dir->failure) return dir->failure;
   // A directory cannot be created as a file: say so now, not when a replacement built
   // beside it is renamed over it.
-  if (namesDirectory && purpose == PathPurpose::kCreate) return {kPathFileAccess, ""};
+  if (namesDirectory && purpose == PathPurpose::kCreate) return HostFailure(EISDIR, dir->host);
   if (namesDirectory) {
     *hostPath = dir->host;
     if (kind) *kind = EntryKind::kDirectory;
@@ -294,16 +311,24 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
     return {};
   }
   const std::string& name = path.parts.back();
-  if (purpose == PathPurpose::kCreate && IsDosDeviceName(name)) return {kBadFileName, ""};
+  if (purpose == PathPurpose::kCreate && IsDosDeviceName(name)) {
+    return {kBadFileName, name + " is a DOS device name, not a file"};
+  }
   if (!dir->listing) {
     if (Failure failure = ListingOf(dir->host, &dir->listing)) return failure;
   }
   const Listing& listing = *dir->listing;
-  if (!listing.exists) return {kPathNotFound, ""};
+  if (!listing.exists) {
+    Failure failure = HostFailure(ENOENT, dir->host);
+    failure.code = kPathNotFound;
+    return failure;
+  }
   const Entry* entry = listing.Find(name);
-  if (!entry && purpose == PathPurpose::kExisting) return {kFileNotFound, ""};
+  if (!entry && purpose == PathPurpose::kExisting) {
+    return HostFailure(ENOENT, JoinHost(dir->host, name));
+  }
   if (entry && entry->kind == EntryKind::kDirectory && purpose == PathPurpose::kCreate) {
-    return {kPathFileAccess, ""};
+    return HostFailure(EISDIR, JoinHost(dir->host, entry->name));
   }
   std::string_view actual = entry ? std::string_view(entry->name) : std::string_view(name);
   if (kind) *kind = entry ? entry->kind : EntryKind::kNew;

@@ -32,6 +32,12 @@ inline std::string DosUpper(std::string_view text) {
 /// (CON, NUL, PRN, AUX, COM1-COM4, LPT1-LPT3, CLOCK$), which no node could open as a file.
 bool IsDosDeviceName(std::string_view name);
 
+/// Why a DOS path could not be a DOS file name, or empty when it could: DOS refuses
+/// blanks, control characters and " * + , : ; < = > ? [ ] | in names ("\" and "/"
+/// separate them, ":" follows a drive letter). Long names and several dots pass, as
+/// boards on setups with long file names use them.
+std::string DosNameFault(std::string_view path);
+
 /// A DOS path made absolute: its drive and its components, "." dropped and ".."
 /// applied, never above the drive's root.
 struct AbsoluteDosPath {

@@ -1,6 +1,7 @@
 #include "platform/failure.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace tamzo {
 
@@ -47,6 +48,16 @@ int FailureCodeForErrno(int err) {
     default:
       return kPathFileAccess;
   }
+}
+
+Failure HostFailure(int err, std::string hostPath) {
+  return {FailureCodeForErrno(err), "", std::move(hostPath), err};
+}
+
+std::string HostText(const Failure& failure) {
+  std::string why = failure.sysError != 0 ? std::strerror(failure.sysError) : "";
+  if (failure.hostPath.empty()) return why;
+  return why.empty() ? failure.hostPath : failure.hostPath + ": " + why;
 }
 
 }  // namespace tamzo

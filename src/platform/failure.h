@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace tamzo {
 
@@ -25,13 +26,26 @@ enum FailureCode : int {
 };
 
 /// What a failed platform operation reports: a failure code and, where the code
-/// alone would not tell the sysop what to do, a plain explanation.
+/// alone would not tell the sysop what to do, a plain explanation; where the host was
+/// asked, the host path and the system's error number, so a sysop can act on it.
 struct Failure {
+  Failure() = default;
+  Failure(int failureCode, std::string why, std::string host = "", int err = 0)
+      : code(failureCode), detail(std::move(why)), hostPath(std::move(host)), sysError(err) {}
+
   int code = kOk;
   std::string detail;
+  std::string hostPath;
+  int sysError = 0;
 
   explicit operator bool() const { return code != kOk; }
 };
+
+/// A failure for a system error on a host path.
+Failure HostFailure(int err, std::string hostPath);
+
+/// "/host/path: No such file or directory", or what of it is known; empty when neither.
+std::string HostText(const Failure& failure);
 
 /// The failure code for an operating-system error number (one table for the program).
 int FailureCodeForErrno(int err);

@@ -13,8 +13,8 @@
 namespace tamzo {
 namespace {
 
-Failure FromErrno(int err) {
-  return {FailureCodeForErrno(err), ""};
+Failure FromErrno(int err, const std::string& hostPath) {
+  return HostFailure(err, hostPath);
 }
 
 int OpenFlags(OpenMode mode, Create create) {
@@ -55,7 +55,7 @@ Failure SyncFile(const std::string& hostPath) {
   int synced = fd < 0 ? -1 : fsync(fd);
   int err = errno;
   if (fd >= 0) close(fd);
-  return synced == 0 ? Failure{} : FromErrno(err);
+  return synced == 0 ? Failure{} : FromErrno(err, hostPath);
 }
 
 bool HostExists(const std::string& hostPath) {
@@ -132,16 +132,17 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
   EntryKind kind = EntryKind::kUnknown;
   PathPurpose purpose = create == Create::kYes ? PathPurpose::kCreate : PathPurpose::kExisting;
   if (Failure failure = paths_.Resolve(dosPath, purpose, &host, &kind)) return failure;
-  if (kind == EntryKind::kDirectory) return {kPathFileAccess, ""};
+  if (kind == EntryKind::kDirectory) return FromErrno(EISDIR, host);
   int fd = open(host.c_str(), OpenFlags(mode, create), 0666);
   if (fd < 0 && mode == OpenMode::kReadWriteOrRead &&
       (errno == EACCES || errno == EPERM || errno == EROFS)) {
     mode = OpenMode::kRead;
     fd = open(host.c_str(), OpenFlags(mode, create), 0666);
   }
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) return FromErrno(errno, host);
   OpenFile file;
   file.fd = fd;
+  file.hostPath = host;
   file.readOnly = mode == OpenMode::kRead;
   // The listing already tells files from directories; only names it could not type
   // are looked at once more.
@@ -150,14 +151,14 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
     if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
       int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
       close(fd);
-      return FromErrno(err);
+      return FromErrno(err, host);
     }
     file.lengthKnown = true;
     file.length = static_cast<uint64_t>(info.st_size);
   }
   if (LockConflicts(fd, mode)) {
     close(fd);
-    return {kPermissionDenied, ""};
+    return {kPermissionDenied, "", host, 0};
   }
   if (kind == EntryKind::kNew) paths_.NoteCreated(host);
   *id = Remember(std::move(file));
@@ -174,7 +175,7 @@ Failure RealFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n,
     ssize_t r = pread(file->fd, out + total, n - total, static_cast<off_t>(offset + total));
     if (r < 0) {
       if (errno == EINTR) continue;
-      return FromErrno(errno);
+      return FromErrno(errno, file->hostPath);
     }
     total += static_cast<size_t>(r);
     // A regular file comes back short only at its end.
@@ -192,8 +193,8 @@ Failure RealFileSystem::WriteAt(FileId id, uint64_t offset, const void* data, si
   do {
     w = pwrite(file->fd, data, n, static_cast<off_t>(offset));
   } while (w < 0 && errno == EINTR);
-  if (w < 0) return FromErrno(errno);
-  if (static_cast<size_t>(w) != n) return {kDiskFull, ""};
+  if (w < 0) return FromErrno(errno, file->hostPath);
+  if (static_cast<size_t>(w) != n) return FromErrno(ENOSPC, file->hostPath);
   return {};
 }
 
@@ -207,7 +208,7 @@ Failure RealFileSystem::Append(FileId id, const void* data, size_t n) {
     ssize_t w = write(file->fd, in + total, n - total);
     if (w < 0) {
       if (errno == EINTR) continue;
-      return FromErrno(errno);
+      return FromErrno(errno, file->hostPath);
     }
     total += static_cast<size_t>(w);
   }
@@ -223,7 +224,7 @@ Failure RealFileSystem::Length(FileId id, uint64_t* length) {
     return {};
   }
   struct stat info {};
-  if (fstat(file->fd, &info) != 0) return FromErrno(errno);
+  if (fstat(file->fd, &info) != 0) return FromErrno(errno, file->hostPath);
   file->lengthKnown = true;
   file->length = static_cast<uint64_t>(info.st_size);
   *length = static_cast<uint64_t>(info.st_size);
@@ -261,7 +262,7 @@ Failure RealFileSystem::Remove(std::string_view dosPath) {
   ThrowIfInterrupted();
   std::string host;
   if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kExisting, &host)) return failure;
-  if (unlink(host.c_str()) != 0) return FromErrno(errno);
+  if (unlink(host.c_str()) != 0) return FromErrno(errno, host);
   paths_.NoteRemoved(host);
   return {};
 }
@@ -274,7 +275,7 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   unsigned serial = ++g_tempSerial;
   std::string temp = JoinHost(DirectoryOf(final), TempNameFor(NameOf(final), run_.pid, serial));
   int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) return FromErrno(errno, temp);
   NoteLiveTemp(temp);
   // The replacement keeps the permissions of the file it replaces, so the board can
   // still read the new menu.
@@ -288,6 +289,7 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   OpenFile file;
   file.fd = fd;
   file.tempPath = temp;
+  file.hostPath = temp;
   file.finalPath = final;
   file.serial = serial;
   *id = Remember(std::move(file));
@@ -322,7 +324,7 @@ Failure RealFileSystem::WriteJournal(const std::string& hostPath, const CommitJo
   std::string temp =
       JoinHost(DirectoryOf(hostPath), TempNameFor(NameOf(hostPath), run_.pid, ++g_tempSerial));
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) return FromErrno(errno, temp);
   NoteLiveTemp(temp);
   ssize_t written = write(fd, text.data(), text.size());
   int err = written < 0 ? errno : static_cast<size_t>(written) != text.size() ? ENOSPC : 0;
@@ -339,8 +341,10 @@ Failure RealFileSystem::WriteJournal(const std::string& hostPath, const CommitJo
   }
   unlink(temp.c_str());
   NoteTempGone(temp);
-  if (err == EEXIST) return {kPermissionDenied, "another run is putting its menu in place"};
-  if (err != 0) return FromErrno(err);
+  if (err == EEXIST) {
+    return {kPermissionDenied, "another run is putting its menu in place", hostPath, 0};
+  }
+  if (err != 0) return FromErrno(err, hostPath);
   SyncDirectory(DirectoryOf(hostPath));
   paths_.NoteCreated(hostPath);
   return {};
@@ -424,7 +428,7 @@ Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
   for (size_t done = 0; done < group.size(); ++done) {
     const HostReplacement& r = group[done];
     if (rename(r.temp.c_str(), r.final.c_str()) != 0) {
-      Failure failure = FromErrno(errno);
+      Failure failure = FromErrno(errno, r.final);
       if (!journalHost.empty()) {
         journal.state = CommitJournal::State::kBack;
         WriteJournal(journalHost, journal, true);
@@ -467,20 +471,23 @@ Failure RealFileSystem::RecoverReplacements(std::string_view journalDos) {
   }
   std::string text;
   int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) return FromErrno(errno, host);
   text.resize(kJournalLimit + 1);
   ssize_t got = read(fd, text.data(), text.size());
   int err = errno;
   close(fd);
-  if (got < 0) return FromErrno(err);
+  if (got < 0) return FromErrno(err, host);
   text.resize(static_cast<size_t>(got));
   std::optional<CommitJournal> journal = CommitJournal::Parse(text);
   if (!journal) {
-    return {kPathFileAccess, "not a commit journal of tamzo; check the menu files, then remove it"};
+    return {kPathFileAccess, "not a commit journal of tamzo; check the menu files, then remove it",
+            host, 0};
   }
   if (RunMayBeAlive(journal->writer)) {
-    return {kPermissionDenied, "run " + std::to_string(journal->writer.pid) + " on " +
-                                   journal->writer.host + " is putting its menu in place"};
+    return {kPermissionDenied,
+            "run " + std::to_string(journal->writer.pid) + " on " + journal->writer.host +
+                " is putting its menu in place",
+            host, 0};
   }
   std::set<std::string> dirs{DirectoryOf(host)};
   for (const CommitJournal::File& file : journal->files) {
@@ -492,19 +499,21 @@ Failure RealFileSystem::RecoverReplacements(std::string_view journalDos) {
         JoinHost(DirectoryOf(final), TempNameFor(NameOf(final), journal->writer.pid, file.serial));
     dirs.insert(DirectoryOf(final));
     if (journal->state == CommitJournal::State::kForward) {
-      if (HostExists(temp) && rename(temp.c_str(), final.c_str()) != 0) return FromErrno(errno);
+      if (HostExists(temp) && rename(temp.c_str(), final.c_str()) != 0) {
+        return FromErrno(errno, final);
+      }
       paths_.NoteCreated(final);
     } else if (file.old == CommitJournal::Old::kBackedUp) {
       std::string backup = BackupNameFor(temp);
       if (HostExists(backup) && rename(backup.c_str(), final.c_str()) != 0) {
-        return FromErrno(errno);
+        return FromErrno(errno, final);
       }
     } else if (file.old == CommitJournal::Old::kNone && !HostExists(temp)) {
       if (unlink(final.c_str()) == 0) paths_.NoteRemoved(final);
     }
   }
   for (const std::string& dir : dirs) SyncDirectory(dir);
-  if (unlink(host.c_str()) != 0 && errno != ENOENT) return FromErrno(errno);
+  if (unlink(host.c_str()) != 0 && errno != ENOENT) return FromErrno(errno, host);
   paths_.NoteRemoved(host);
   SyncDirectory(DirectoryOf(host));
   // What is left of the dead run (backups, temporary files) goes with the sweep.

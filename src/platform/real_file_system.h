@@ -53,6 +53,7 @@ class RealFileSystem : public FileSystem {
     bool readOnly = false;
     bool lengthKnown = false;
     uint64_t length = 0;    // for files opened only for reading: measured once
+    std::string hostPath;   // for messages
     std::string tempPath;   // set for temporary outputs
     std::string finalPath;  // what a temporary output replaces
     unsigned serial = 0;    // of the temporary name

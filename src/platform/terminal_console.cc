@@ -1,9 +1,14 @@
 #include "platform/terminal_console.h"
 
+#include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
+
 #include "platform/cp437.h"
+#include "platform/plain_console.h"
 
 namespace tamzo {
 namespace {
@@ -11,6 +16,16 @@ namespace {
 // Redraws come at most this often; a scan of thousands of conferences prints far
 // faster than a terminal can show.
 constexpr double kFrameSeconds = 0.04;
+
+// Button-change reporting in SGR form, which has no limit on the cell position.
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// A report longer than this is no report: its bytes are keys.
+constexpr size_t kLongestReport = 24;
+
+std::atomic<bool> g_resized{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 double Now() {
   timespec now{};
@@ -27,6 +42,19 @@ void WriteAll(int fd, const std::string& text) {
   }
 }
 
+// Parses "b;x;y" followed by M or m at report[3...]; false when malformed.
+bool ParseReport(const std::string& report, int* button, int* col, int* row) {
+  return std::sscanf(report.c_str() + 3, "%d;%d;%d", button, col, row) == 3;
+}
+
+// The one line that replaces the screen in a window too small for it.
+std::string TooSmallLine(int fd) {
+  winsize size{};
+  ioctl(fd, TIOCGWINSZ, &size);
+  return "The window is " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
+         "; tamzo needs 80 x 25 to draw its screens, so they follow as text.\n";
+}
+
 }  // namespace
 
 std::string AnsiAttr(uint8_t attr) {
@@ -41,6 +69,50 @@ std::string AnsiAttr(uint8_t attr) {
   return seq + "m";
 }
 
+void NoteWindowResized() noexcept {
+  g_resized.store(true, std::memory_order_relaxed);
+}
+
+void SplitTerminalInput(std::string* input, std::deque<int>* keys, std::deque<MouseState>* mice,
+                        MouseState* last) {
+  static const std::string kIntro = "\x1b[<";
+  size_t at = 0;
+  while (at < input->size()) {
+    std::string_view rest = std::string_view(*input).substr(at);
+    if (rest.substr(0, kIntro.size()) != kIntro) {
+      keys->push_back(static_cast<unsigned char>(rest[0]));
+      ++at;
+      continue;
+    }
+    size_t end = rest.find_first_of("Mm", kIntro.size());
+    if (end == std::string_view::npos) {
+      if (rest.size() < kLongestReport) break;  // the rest of the report is on its way
+      keys->push_back(static_cast<unsigned char>(rest[0]));
+      ++at;
+      continue;
+    }
+    std::string report(rest.substr(0, end + 1));
+    int button = 0, col = 0, row = 0;
+    if (end + 1 > kLongestReport || !ParseReport(report, &button, &col, &row)) {
+      keys->push_back(static_cast<unsigned char>(rest[0]));
+      ++at;
+      continue;
+    }
+    at += end + 1;
+    MouseState state = mice->empty() ? *last : mice->back();
+    state.row = row;
+    state.col = col;
+    // Motion and the wheel change no button.
+    if ((button & (32 | 64)) == 0) {
+      bool pressed = report.back() == 'M';
+      if ((button & 3) == 0) state.left = pressed;
+      if ((button & 3) == 2) state.right = pressed;
+    }
+    mice->push_back(state);
+  }
+  input->erase(0, at);
+}
+
 TerminalConsole::TerminalConsole(int inFd, int outFd) : in_(inFd), out_(outFd) {
   if (isatty(in_) && tcgetattr(in_, &saved_) == 0) {
     termios raw = saved_;
@@ -50,31 +122,88 @@ TerminalConsole::TerminalConsole(int inFd, int outFd) : in_(inFd), out_(outFd) {
     raw.c_cc[VTIME] = 0;
     rawKeys_ = tcsetattr(in_, TCSANOW, &raw) == 0;
   }
-  WriteAll(out_, "\x1b[?25l\x1b[0m\x1b[2J\x1b[H");
+  live_ = WindowFits();
+  std::string start = rawKeys_ ? kMouseOn : "";
+  if (live_) {
+    start += "\x1b[?25l\x1b[0m\x1b[2J\x1b[H";
+  } else {
+    start += TooSmallLine(out_);
+  }
+  WriteAll(out_, start);
 }
 
 TerminalConsole::~TerminalConsole() {
   Restore();
 }
 
+bool TerminalConsole::WindowFits() {
+  winsize size{};
+  // Where the size cannot be asked, the window is taken to be large enough.
+  if (ioctl(out_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return true;
+  return size.ws_col >= TextScreen::kCols && size.ws_row >= TextScreen::kRows;
+}
+
+void TerminalConsole::FollowWindowSize() {
+  if (!g_resized.exchange(false, std::memory_order_relaxed)) return;
+  bool fits = WindowFits();
+  if (fits) {
+    // Redrawn whole: the terminal may have cut, wrapped or scrolled what it showed.
+    live_ = true;
+    shownValid_ = false;
+    WriteAll(out_, "\x1b[?25l\x1b[0m\x1b[2J\x1b[H");
+    Draw();
+    return;
+  }
+  if (!live_) return;
+  live_ = false;
+  printedAny_ = false;
+  WriteAll(out_, "\x1b[0m\x1b[2J\x1b[H\x1b[?25h" + TooSmallLine(out_));
+  PrintText();
+}
+
 void TerminalConsole::Restore() {
   if (restored_) return;
   restored_ = true;
   if (rawKeys_) tcsetattr(in_, TCSANOW, &saved_);
+  std::string end = rawKeys_ ? kMouseOff : "";
+  end += "\x1b[0m\x1b[?25h";
   // The cursor stays where the program left it (row 23 at its orderly ends), so the
-  // shell's prompt comes there and nothing scrolls.
-  WriteAll(out_, "\x1b[0m\x1b[?25h\x1b[" + std::to_string(screen_.CursorRow()) + ";" +
-                     std::to_string(screen_.CursorCol()) + "H");
+  // shell's prompt comes there and nothing scrolls. Printed text already ends there.
+  if (live_) {
+    end += "\x1b[" + std::to_string(screen_.CursorRow()) + ";" +
+           std::to_string(screen_.CursorCol()) + "H";
+  }
+  WriteAll(out_, end);
 }
 
 void TerminalConsole::Refresh() {
-  if (screen_.Version() == shownVersion_) return;
+  FollowWindowSize();
+  if (!live_ || screen_.Version() == shownVersion_) return;
   if (Now() - lastDraw_ < kFrameSeconds) return;
   Draw();
 }
 
 void TerminalConsole::Flush() {
-  if (screen_.Version() != shownVersion_) Draw();
+  FollowWindowSize();
+  if (live_ && screen_.Version() != shownVersion_) Draw();
+}
+
+bool TerminalConsole::Interactive() {
+  FollowWindowSize();
+  return live_;
+}
+
+void TerminalConsole::ShowForReading() {
+  FollowWindowSize();
+  if (live_) {
+    Flush();
+  } else {
+    PrintText();
+  }
+}
+
+void TerminalConsole::PrintText() {
+  WriteAll(out_, ScreenTextOnce(screen_, &printedAny_, &printedVersion_));
 }
 
 void TerminalConsole::Draw() {
@@ -102,16 +231,49 @@ void TerminalConsole::Draw() {
   if (!out.empty()) WriteAll(out_, out);
 }
 
+void TerminalConsole::ReadInput() {
+  if (!rawKeys_) return;
+  char buffer[256];
+  for (ssize_t got; (got = read(in_, buffer, sizeof buffer)) > 0;) {
+    input_.append(buffer, static_cast<size_t>(got));
+    if (static_cast<size_t>(got) < sizeof buffer) break;
+  }
+  SplitTerminalInput(&input_, &keys_, &mice_, &mouse_);
+}
+
 int TerminalConsole::PollKey() {
-  if (!rawKeys_) return -1;
-  unsigned char key = 0;
-  if (read(in_, &key, 1) == 1) return key;
-  return -1;
+  ReadInput();
+  if (keys_.empty()) return -1;
+  int key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+MouseState TerminalConsole::PollMouse() {
+  ReadInput();
+  // One change per poll: a click whose press and release came together still ends a
+  // wait that compares the buttons.
+  if (!mice_.empty()) {
+    mouse_ = mice_.front();
+    mice_.pop_front();
+  }
+  return mouse_;
 }
 
 void TerminalConsole::Finish() {
-  Draw();
+  FollowWindowSize();
+  if (live_) {
+    Draw();
+  } else {
+    PrintText();
+  }
   Restore();
+}
+
+void TerminalConsole::ReportFailure(const std::string& line) {
+  // On the terminal that shows the screen, the box has said it already.
+  if (live_ && isatty(STDERR_FILENO)) return;
+  WriteAll(STDERR_FILENO, line + "\n");
 }
 
 }  // namespace tamzo

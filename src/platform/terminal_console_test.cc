@@ -1,6 +1,10 @@
 #include "platform/terminal_console.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tamzo {
@@ -31,6 +35,156 @@ TEST(TerminalConsole, GivesTheTerminalBackWithTheCursorWhereTheProgramLeftIt) {
   ASSERT_GE(out.size(), ending.size());
   EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
   EXPECT_EQ(out.find('\n'), std::string::npos);
+}
+
+// A pseudo-terminal of a given size: the console works on its slave side, the test
+// reads what it draws and types on the master side.
+class Pty {
+ public:
+  Pty(int cols, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ok_ = openpty(&master_, &slave_, nullptr, nullptr, &size) == 0;
+  }
+  ~Pty() {
+    if (ok_) {
+      close(master_);
+      close(slave_);
+    }
+  }
+  bool Ok() const { return ok_; }
+  int Slave() const { return slave_; }
+  void Resize(int cols, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &size);
+    NoteWindowResized();
+  }
+  void Type(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    // Until the line discipline hands the bytes to the slave side.
+    pollfd ready{slave_, POLLIN, 0};
+    poll(&ready, 1, 1000);
+  }
+  /// What the console wrote since the last call.
+  std::string Output() {
+    std::string out;
+    char buffer[4096];
+    pollfd ready{master_, POLLIN, 0};
+    while (poll(&ready, 1, 50) > 0) {
+      ssize_t got = read(master_, buffer, sizeof buffer);
+      if (got <= 0) break;
+      out.append(buffer, static_cast<size_t>(got));
+    }
+    return out;
+  }
+
+ private:
+  bool ok_ = false;
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+TEST(TerminalConsole, ASmallWindowGetsOneLineAndThenTheScreensAsText) {
+  Pty pty(60, 20);
+  ASSERT_TRUE(pty.Ok());
+  {
+    TerminalConsole console(pty.Slave(), pty.Slave());
+    std::string start = pty.Output();
+    EXPECT_NE(start.find("The window is 60 x 20; tamzo needs 80 x 25"), std::string::npos) << start;
+    EXPECT_NE(start.find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
+    EXPECT_EQ(start.find("\x1b[2J"), std::string::npos);
+    EXPECT_FALSE(console.Interactive());
+    console.Screen().Print("Help page", false);
+    console.Refresh();
+    console.Flush();
+    EXPECT_EQ(pty.Output(), "");
+    console.ShowForReading();
+    EXPECT_NE(pty.Output().find("Help page"), std::string::npos);
+    console.Finish();
+    std::string end = pty.Output();
+    EXPECT_EQ(end.find("Help page"), std::string::npos) << "printed once";
+    EXPECT_NE(end.find("\x1b[?1006l\x1b[?1000l"), std::string::npos);
+  }
+}
+
+TEST(TerminalConsole, AResizedWindowIsRedrawnWholeOrFallsBackToText) {
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole console(pty.Slave(), pty.Slave());
+  console.Screen().Print("Status panel", false);
+  console.Flush();
+  EXPECT_NE(pty.Output().find("Status panel"), std::string::npos);
+  EXPECT_TRUE(console.Interactive());
+
+  pty.Resize(100, 30);
+  console.Refresh();
+  std::string redrawn = pty.Output();
+  EXPECT_NE(redrawn.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(redrawn.find("Status panel"), std::string::npos) << "unchanged cells drawn again";
+
+  pty.Resize(70, 25);
+  EXPECT_FALSE(console.Interactive());
+  EXPECT_NE(pty.Output().find("The window is 70 x 25"), std::string::npos);
+  console.Screen().Print(" more", false);
+  console.Flush();
+  EXPECT_EQ(pty.Output(), "");
+
+  pty.Resize(80, 25);
+  EXPECT_TRUE(console.Interactive());
+  EXPECT_NE(pty.Output().find("Status panel more"), std::string::npos);
+  console.Finish();
+}
+
+TEST(TerminalConsole, AClickIsAButtonChangeAndNeverAKey) {
+  Pty pty(80, 25);
+  ASSERT_TRUE(pty.Ok());
+  TerminalConsole console(pty.Slave(), pty.Slave());
+  pty.Type("x\x1b[<0;12;7M\x1b[<0;12;7my");
+  EXPECT_EQ(console.PollKey(), 'x');
+  MouseState pressed = console.PollMouse();
+  EXPECT_TRUE(pressed.left);
+  EXPECT_EQ(pressed.row, 7);
+  EXPECT_EQ(pressed.col, 12);
+  EXPECT_FALSE(console.PollMouse().left);
+  EXPECT_EQ(console.PollKey(), 'y');
+  EXPECT_EQ(console.PollKey(), -1);
+  console.Finish();
+}
+
+TEST(SplitTerminalInput, TakesMouseReportsOutOfTheKeys) {
+  const struct {
+    std::string input;
+    std::vector<int> keys;
+    std::vector<std::pair<bool, bool>> buttons;  // left, right after each report
+    std::string left;
+  } cases[] = {
+      {"ab", {'a', 'b'}, {}, ""},
+      {"\x1b[<2;1;1M\x1b[<2;1;1m", {}, {{false, true}, {false, false}}, ""},
+      // Motion and the wheel move no button.
+      {"\x1b[<32;3;3M\x1b[<64;1;1M", {}, {{false, false}, {false, false}}, ""},
+      // The rest of a report is still on its way.
+      {"q\x1b[<0;1", {'q'}, {}, "\x1b[<0;1"},
+      // Escape alone and other sequences are keys.
+      {"\x1b", {27}, {}, ""},
+      {"\x1b[A", {27, '[', 'A'}, {}, ""},
+      {"\x1b[<x;1;1M", {27, '[', '<', 'x', ';', '1', ';', '1', 'M'}, {}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input));
+    std::string input = c.input;
+    std::deque<int> keys;
+    std::deque<MouseState> mice;
+    MouseState last;
+    SplitTerminalInput(&input, &keys, &mice, &last);
+    EXPECT_EQ(std::vector<int>(keys.begin(), keys.end()), c.keys);
+    std::vector<std::pair<bool, bool>> buttons;
+    for (const MouseState& m : mice) buttons.emplace_back(m.left, m.right);
+    EXPECT_EQ(buttons, c.buttons);
+    EXPECT_EQ(input, c.left);
+  }
 }
 
 }  // namespace

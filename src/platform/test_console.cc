@@ -39,6 +39,11 @@ MouseState TestConsole::PollMouse() {
   return state;
 }
 
+void TestConsole::ShowForReading() {
+  Flush();
+  ++shownForReading_;
+}
+
 void TestConsole::Finish() {
   Flush();
   finished_ = true;

@@ -44,7 +44,18 @@ class TestConsole : public Console {
   int PollKey() override;
   MouseState PollMouse() override;
   void Tone(int hz, double ticks) override { tones_.push_back({hz, ticks}); }
+  bool Interactive() override { return interactive_; }
+  void ShowForReading() override;
   void Finish() override;
+  void ReportFailure(const std::string& line) override { failureLines_.push_back(line); }
+
+  /// Plays a console without a terminal: reading waits are skipped, and the screens
+  /// that would have been read are kept as snapshots all the same.
+  void SetInteractive(bool interactive) { interactive_ = interactive; }
+  /// How many screens were shown for reading without a wait.
+  int ShownForReading() const { return shownForReading_; }
+  /// The lines meant for standard error.
+  const std::vector<std::string>& FailureLines() const { return failureLines_; }
 
   /// Makes a key available from the given tick on.
   void PressKeyAt(uint32_t tick, int key) { keys_.push_back({tick, key}); }
@@ -72,6 +83,9 @@ class TestConsole : public Console {
   std::vector<Mouse> mice_;
   std::vector<std::string> snapshots_;
   std::vector<ToneEvent> tones_;
+  std::vector<std::string> failureLines_;
+  bool interactive_ = true;
+  int shownForReading_ = 0;
   uint64_t snapVersion_ = ~0ull;
   bool finished_ = false;
 };

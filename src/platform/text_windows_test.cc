@@ -181,7 +181,7 @@ TEST(PlainConsole, PrintsTheFinalScreenOnceAsUtf8LinesWithoutTrailingBlanks) {
   std::FILE* out = std::tmpfile();
   ASSERT_NE(out, nullptr);
   {
-    PlainConsole console(out);
+    PlainConsole console(out, out);
     TextScreen& screen = console.Screen();
     screen.Print("\xDA\xC4\xBF   ", true);
     screen.Locate(3, 3);

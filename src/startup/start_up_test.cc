@@ -187,7 +187,13 @@ TEST_F(StartUpRun, AKeyEndsEachHelpPageEarly) {
 TEST_F(StartUpRun, AMissingTextFileEndsTheRunWithItsName) {
   std::remove(dir_.At("c/KORVATH/Korvath.dat").c_str());
   RunResult result = Run();
-  EXPECT_EQ(result.status, 0);
+  // Nothing was done: the status of a missing required file, not success.
+  EXPECT_EQ(result.status, 5);
+  ASSERT_EQ(result.errors.size(), 1u);
+  EXPECT_NE(result.errors[0].find("C:\\KORVATH\\Korvath.dat; host " +
+                                  dir_.At("c/KORVATH/Korvath.dat") + ": No such file"),
+            std::string::npos)
+      << result.errors[0];
   EXPECT_EQ(result.screen,
             "Korvath Text File Not Found!\n"
             "File name : C:\\KORVATH\\Korvath.dat\n"
