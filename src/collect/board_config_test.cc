@@ -111,6 +111,7 @@ boardgen::Board RealDatBoard() {
 }
 
 TEST(BuildConferenceMenu, LevelOfLine8ListsEveryConference) {
+  SKIP_WITHOUT_REAL_DATS();
   const struct {
     std::vector<std::string> args;
     const char* menuFile;
