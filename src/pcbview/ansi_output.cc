@@ -28,7 +28,7 @@ std::string CellsAnsi(const Row& row, std::size_t first, std::size_t last, Colou
         (c == first || row.cells[c].attribute != row.cells[c - 1].attribute)) {
       out += SgrFor(row.cells[c].attribute);
     }
-    AppendUtf8(out, row.cells[c].code_point);
+    AppendUtf8(out, row.cells[c].codePoint);
   }
   return out;
 }
@@ -40,7 +40,7 @@ class AnsiRenderer {
 
   // Returns false when the caller stopped the display at a prompt.
   bool DrawPage(const Page& page) {
-    if (page.starts_with_clear) console_.Write(Sgr(kReset) + std::string(kClearScreen));
+    if (page.startsWithClear) console_.Write(Sgr(kReset) + std::string(kClearScreen));
     for (const PageLine& line : LinesInOrder(page)) {
       if (line.prompt) {
         if (!ShowPrompt(line.prompt->kind, line.prompt->attribute)) return false;
@@ -59,9 +59,9 @@ class AnsiRenderer {
       console_.Write(Sgr(kReset) + "\n");
       return true;
     }
-    const bool go_on = kind == PromptKind::kWait ? WaitForEnter() : WaitForKey(kind);
+    const bool goOn = kind == PromptKind::kWait ? WaitForEnter() : WaitForKey(kind);
     console_.Write("\r" + Sgr(kReset) + std::string(kErasePrompt));
-    return go_on;
+    return goOn;
   }
 
   // Beeps and delays act where they came in the row; only a waiting terminal has them.
@@ -73,10 +73,10 @@ class AnsiRenderer {
         const std::size_t upTo = std::clamp(event.column, drawn, end);
         console_.Write(CellsAnsi(row, drawn, upTo, colours_));
         drawn = upTo;
-        if (event.delay_tenths == 0) {
+        if (event.delayTenths == 0) {
           console_.Write("\a");
         } else {
-          console_.Pause(std::chrono::milliseconds(100 * event.delay_tenths));
+          console_.Pause(std::chrono::milliseconds(100 * event.delayTenths));
         }
       }
     }
@@ -110,9 +110,9 @@ class AnsiRenderer {
 
 std::string SgrFor(TextAttribute attribute) {
   const int fg = Foreground(attribute);
-  const int fg_code = fg < 8 ? 30 + kAnsiOfDos[fg] : 90 + kAnsiOfDos[fg - 8];
-  const int bg_code = 40 + kAnsiOfDos[Background(attribute)];
-  std::string sgr = "\x1b[0;" + std::to_string(fg_code) + ";" + std::to_string(bg_code);
+  const int fgCode = fg < 8 ? 30 + kAnsiOfDos[fg] : 90 + kAnsiOfDos[fg - 8];
+  const int bgCode = 40 + kAnsiOfDos[Background(attribute)];
+  std::string sgr = "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(bgCode);
   if (Blinks(attribute)) sgr += ";5";
   return sgr + "m";
 }
@@ -120,7 +120,7 @@ std::string SgrFor(TextAttribute attribute) {
 void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction,
                 Colours colours) {
   AnsiRenderer renderer(console, interaction, colours);
-  for (const Page& page : screen.pages()) {
+  for (const Page& page : screen.Pages()) {
     if (!renderer.DrawPage(page)) break;
   }
   if (colours == Colours::kOn) console.Write(kReset);
