@@ -1,16 +1,14 @@
 #include "pcbview/ansi_output.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
+#include "platform/ansi_colour.h"
 #include "platform/cp437.h"
 
 namespace tamzo::pcbview {
 namespace {
 
-// DOS numbers its colours blue-green-red, ANSI red-green-blue.
-constexpr std::array<int, 8> kAnsiOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::string_view kReset = "\x1b[0m";
 constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
 constexpr std::string_view kErasePrompt = "\x1b[K";
@@ -26,7 +24,7 @@ std::string CellsAnsi(const Row& row, std::size_t first, std::size_t last, Colou
   for (std::size_t c = first; c < last; ++c) {
     if (colours == Colours::kOn &&
         (c == first || row.cells[c].attribute != row.cells[c - 1].attribute)) {
-      out += SgrFor(row.cells[c].attribute);
+      out += AnsiColour(row.cells[c].attribute);
     }
     AppendUtf8(out, row.cells[c].codePoint);
   }
@@ -54,7 +52,7 @@ class AnsiRenderer {
  private:
   // Shows a prompt; when waiting, the prompt is erased again as the board does.
   bool ShowPrompt(PromptKind kind, TextAttribute attribute) {
-    console_.Write(Sgr(SgrFor(attribute)) + std::string(PromptText(kind)));
+    console_.Write(Sgr(AnsiColour(attribute)) + std::string(PromptText(kind)));
     if (interaction_ == Interaction::kShowOnly) {
       console_.Write(Sgr(kReset) + "\n");
       return true;
@@ -107,15 +105,6 @@ class AnsiRenderer {
 };
 
 }  // namespace
-
-std::string SgrFor(TextAttribute attribute) {
-  const int fg = Foreground(attribute);
-  const int fgCode = fg < 8 ? 30 + kAnsiOfDos[fg] : 90 + kAnsiOfDos[fg - 8];
-  const int bgCode = 40 + kAnsiOfDos[Background(attribute)];
-  std::string sgr = "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(bgCode);
-  if (Blinks(attribute)) sgr += ";5";
-  return sgr + "m";
-}
 
 void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction,
                 Colours colours) {

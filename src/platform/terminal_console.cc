@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/ansi_colour.h"
 #include "platform/cp437.h"
 
 namespace tamzo {
@@ -28,18 +29,6 @@ void WriteAll(int fd, const std::string& text) {
 }
 
 }  // namespace
-
-std::string AnsiAttr(uint8_t attr) {
-  // PC colour order (blue = 1) differs from ANSI order (red = 1).
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  int fore = attr & 0x0F;
-  int back = (attr >> 4) & 0x07;
-  std::string seq = "\x1b[0;";
-  seq += std::to_string((fore & 8 ? 90 : 30) + kAnsi[fore & 7]);
-  seq += ";" + std::to_string(40 + kAnsi[back]);
-  if (attr & 0x80) seq += ";5";
-  return seq + "m";
-}
 
 TerminalConsole::TerminalConsole(int inFd, int outFd) : in_(inFd), out_(outFd) {
   if (isatty(in_) && tcgetattr(in_, &saved_) == 0) {
@@ -88,7 +77,7 @@ void TerminalConsole::Draw() {
       if (shownValid_ && cell == shown) continue;
       if (expectCol != col) out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
       if (cell.attr != lastAttr) {
-        out += AnsiAttr(cell.attr);
+        out += AnsiColour(cell.attr);
         lastAttr = cell.attr;
       }
       AppendUtf8(out, Cp437ToCodePoint(cell.ch));

@@ -39,7 +39,4 @@ class TerminalConsole : public Console {
   double lastDraw_ = 0;
 };
 
-/// The escape sequence that selects a cell attribute.
-std::string AnsiAttr(uint8_t attr);
-
 }  // namespace tamzo
