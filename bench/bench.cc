@@ -85,7 +85,7 @@ BenchBoard GenerateBoard(int size, const fs::path& dir) {
   if (pid == 0) {
     boardgen::WrittenBoard board = boardgen::WriteBoard(boardgen::MakeBenchBoard(size), dir);
     FILE* out = std::fopen(info.c_str(), "w");
-    std::fprintf(out, "%s\n%s\n%s\n%s\n", board.korvath.c_str(), board.korvath_drives.c_str(),
+    std::fprintf(out, "%s\n%s\n%s\n%s\n", board.korvath.c_str(), board.korvathDrives.c_str(),
                  board.HostPath("C:\\PCB\\GEN\\CNFN").c_str(),
                  board.HostPath(board.korvath + "\\CMENU.MDB").c_str());
     std::fclose(out);

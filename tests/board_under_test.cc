@@ -7,7 +7,7 @@ namespace tamzo::testing {
 namespace fs = std::filesystem;
 
 BoardUnderTest::BoardUnderTest(const boardgen::Board& board)
-    : written_(boardgen::WriteBoard(board, dir_.path() / "board")) {}
+    : written_(boardgen::WriteBoard(board, dir_.Path() / "board")) {}
 
 RunResult BoardUnderTest::Run(std::vector<std::string> args,
                               std::function<void(FaultyFileSystem&)> faults,
@@ -21,7 +21,7 @@ RunResult BoardUnderTest::Run(std::vector<std::string> args,
 RunResult BoardUnderTest::RunAdjusted(std::vector<std::string> args,
                                       const std::function<void(RunSetup&)>& adjust) const {
   RunSetup setup;
-  setup.drives = written_.korvath_drives;
+  setup.drives = written_.korvathDrives;
   setup.env = Environment();
   setup.args = std::move(args);
   setup.cwd = Host("C:\\PCB").string();
@@ -73,7 +73,7 @@ std::vector<std::string> BoardUnderTest::TempFiles() const {
 }
 
 std::vector<std::string> BoardUnderTest::Environment() const {
-  return {"KORVATH=" + written_.korvath, "KORVATH_DRIVES=" + written_.korvath_drives};
+  return {"KORVATH=" + written_.korvath, "KORVATH_DRIVES=" + written_.korvathDrives};
 }
 
 }  // namespace tamzo::testing

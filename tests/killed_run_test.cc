@@ -32,9 +32,9 @@ constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
 
 Board SmallBoard(int count) {
   Board board;
-  board.menu_config_lines = {"0-4:Local", "5-999999:FidoNet"};
-  board.menu_config_lines.insert(board.menu_config_lines.end(), testing::kUsualColourLines.begin(),
-                                 testing::kUsualColourLines.end());
+  board.menuConfigLines = {"0-4:Local", "5-999999:FidoNet"};
+  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
+                               testing::kUsualColourLines.end());
   for (int n = 0; n < count; ++n) {
     board.AddConference(n, "Conf " + std::to_string(count - n)).Messages(n).Bulletins(n % 3);
   }

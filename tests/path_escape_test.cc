@@ -36,9 +36,9 @@ struct Source {
 
 Board BaseBoard() {
   Board board;
-  board.menu_config_lines = {"0-99:Local"};
-  board.menu_config_lines.insert(board.menu_config_lines.end(), testing::kUsualColourLines.begin(),
-                                 testing::kUsualColourLines.end());
+  board.menuConfigLines = {"0-99:Local"};
+  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
+                               testing::kUsualColourLines.end());
   board.AddConference(0, "Main").Messages(3).Bulletins(1).DoorCount(1).Directories(1);
   board.AddConference(1, "Second").Messages(2).Commands();
   return board;
@@ -50,13 +50,13 @@ void PutList(Board& board, ListKind kind, const std::string& path) {
 
 const std::vector<Source>& Sources() {
   static const std::vector<Source> sources = {
-      {"menu file, line 42", {}, [](Board& b, const std::string& p) { b.menu_file = p + "CNFN"; }},
+      {"menu file, line 42", {}, [](Board& b, const std::string& p) { b.menuFile = p + "CNFN"; }},
       {"menu file for level 20",
        {"/SEC:20"},
-       [](Board& b, const std::string& p) { b.menu_file = p + "CNFN"; }},
+       [](Board& b, const std::string& p) { b.menuFile = p + "CNFN"; }},
       {"conference files, line 31",
        {},
-       [](Board& b, const std::string& p) { b.pcboard_lines[31] = p + "CNAMES"; }},
+       [](Board& b, const std::string& p) { b.pcboardLines[31] = p + "CNAMES"; }},
       {"message base",
        {},
        [](Board& b, const std::string& p) { PutList(b, ListKind::kMessageBase, p + "MSGS"); }},
@@ -160,7 +160,7 @@ TEST(PathEscape, NoSourceOfAPathReachesAHostFileOutsideTheDrives) {
 
 TEST(PathEscape, PackageDirectoryAndWorkingDirectoryOutsideTheDrivesStayInside) {
   Board description = BaseBoard();
-  description.menu_file = "GEN\\CNFN";  // relative: from the current directory
+  description.menuFile = "GEN\\CNFN";  // relative: from the current directory
   BoardUnderTest board(description);
   WriteOutside(board.Root());
   const auto before = Tree(board.Root() / "OUTSIDE");

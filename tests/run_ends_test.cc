@@ -30,9 +30,9 @@ constexpr char kLog[] = "C:\\PCB\\TAMZO.ERR";
 
 Board SmallBoard() {
   Board board;
-  board.menu_config_lines = {"0-99:Local"};
-  board.menu_config_lines.insert(board.menu_config_lines.end(), testing::kUsualColourLines.begin(),
-                                 testing::kUsualColourLines.end());
+  board.menuConfigLines = {"0-99:Local"};
+  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
+                               testing::kUsualColourLines.end());
   for (int n = 0; n < 5; ++n) board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
   return board;
 }
@@ -70,7 +70,7 @@ TEST(RunEnds, ADeviceNameAsTheMenuIsABadFileNameNamingIt) {
     SCOPED_TRACE(device);
     Board description = SmallBoard();
     const std::string menu = std::string("C:\\PCB\\GEN\\") + device;
-    description.menu_file = menu;
+    description.menuFile = menu;
     BoardUnderTest board(description);
     RunResult result = board.Run({});
     EXPECT_EQ(result.status, kBadFileName);
@@ -82,7 +82,7 @@ TEST(RunEnds, ADeviceNameAsTheMenuIsABadFileNameNamingIt) {
   for (const char* name : {"CONF", "NULL.TXT", "COM5", "LPT"}) {
     SCOPED_TRACE(name);
     Board description = SmallBoard();
-    description.menu_file = std::string("C:\\PCB\\GEN\\") + name;
+    description.menuFile = std::string("C:\\PCB\\GEN\\") + name;
     EXPECT_EQ(BoardUnderTest(description).Run({}).status, 0);
   }
 }
@@ -116,7 +116,7 @@ TEST(RunEnds, AMenuThatCannotBeMadeNamesTheCause) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line42);
     Board description = SmallBoard();
-    description.menu_file = c.line42;
+    description.menuFile = c.line42;
     BoardUnderTest board(description);
     if (c.removed) std::filesystem::remove_all(board.Host(c.removed));
     RunResult result = board.Run({});
@@ -135,7 +135,7 @@ TEST(RunEnds, AMenuThatCannotBeMadeNamesTheCause) {
        {"C:\\PCB\\GEN\\CONFERENCES.MENU", "C:\\PCB\\GEN\\C.N.F.N", "C:\\PCB\\GEN\\#CNFN"}) {
     SCOPED_TRACE(name);
     Board description = SmallBoard();
-    description.menu_file = name;
+    description.menuFile = name;
     BoardUnderTest board(description);
     EXPECT_EQ(board.Run({}).status, 0);
     EXPECT_TRUE(board.Exists(name));

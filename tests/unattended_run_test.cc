@@ -16,9 +16,9 @@ using testing::RunSetup;
 
 Board SmallBoard() {
   Board board;
-  board.menu_config_lines = {"0-99:Local"};
-  board.menu_config_lines.insert(board.menu_config_lines.end(), testing::kUsualColourLines.begin(),
-                                 testing::kUsualColourLines.end());
+  board.menuConfigLines = {"0-99:Local"};
+  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
+                               testing::kUsualColourLines.end());
   board.AddConference(0, "Main Board").Doors({"ONE", "TWO"}, "C:\\PCB\\GEN\\DOORS.LST");
   for (int n = 1; n < 4; ++n) board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
   return board;

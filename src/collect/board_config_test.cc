@@ -101,10 +101,10 @@ TEST(ReadBoardConfig, TakesLevelAndConferenceFilesFromRealFiles) {
 // conference that only a menu of every conference lists.
 boardgen::Board RealDatBoard() {
   boardgen::Board board;
-  board.sysop_level = "100";
-  board.conference_files = "D:\\PCB\\MAIN\\LCLCNAME";
-  board.menu_file = "D:\\PCB\\GEN\\CNFN";
-  board.menu_config_lines = {"0-1:Local"};
+  board.sysopLevel = "100";
+  board.conferenceFiles = "D:\\PCB\\MAIN\\LCLCNAME";
+  board.menuFile = "D:\\PCB\\GEN\\CNFN";
+  board.menuConfigLines = {"0-1:Local"};
   board.AddConference(0, "Main Board");
   board.AddConference(1, "Secret Room").Private();
   return board;
@@ -150,8 +150,8 @@ TEST(BuildConferenceMenu, EmptyLine42IsABadFileNameForTheGenericMenu) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     boardgen::Board board;
-    board.menu_file = "";
-    board.menu_config_lines = {"0:Local"};
+    board.menuFile = "";
+    board.menuConfigLines = {"0:Local"};
     board.AddConference(0, "Main Board");
     CollectBoard written(board);
 
@@ -177,8 +177,8 @@ TEST(BuildConferenceMenu, PcboardDatNeedsFortyTwoLines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
     boardgen::Board board;
-    board.pcboard_line_count = c.lines;
-    board.menu_config_lines = {"0:Local"};
+    board.pcboardLineCount = c.lines;
+    board.menuConfigLines = {"0:Local"};
     board.AddConference(0, "Main Board");
     CollectBoard written(board);
 
@@ -193,7 +193,7 @@ TEST(BuildConferenceMenu, PcboardDatNeedsFortyTwoLines) {
 
 TEST(BuildConferenceMenu, MissingPcboardDatIsAFatalFileMessage) {
   boardgen::Board board;
-  board.menu_config_lines = {"0:Local"};
+  board.menuConfigLines = {"0:Local"};
   board.AddConference(0, "Main Board");
   CollectBoard written(board);
   written.Remove("C:\\PCB\\PCBOARD.DAT");

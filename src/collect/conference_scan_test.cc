@@ -27,8 +27,8 @@ constexpr char kPublic[] = "\x01";
 
 TEST(BuildConferenceMenu, StoresEveryColumnOfEachConfiguredConference) {
   Board board;
-  board.menu_config_lines = {"0:Local",          "1-3:FidoNet", "5:", "12:My Network Name Is Long",
-                             "13:R\x82seau net", "14:Local"};
+  board.menuConfigLines = {"0:Local",          "1-3:FidoNet", "5:", "12:My Network Name Is Long",
+                           "13:R\x82seau net", "14:Local"};
   board.AddConference(0, "Main Board").Messages(4).Bulletins(1);
   board.AddConference(1, "Fido Chat").Private().Security(1000).DoorCount(2).Directories(3);
   board.AddConference(3, "Fido Sysops")
@@ -41,7 +41,7 @@ TEST(BuildConferenceMenu, StoresEveryColumnOfEachConfiguredConference) {
   board.AddConference(5, "Empty Net");
   board.AddConference(12, "Long Net");
   board.AddConference(13, "Caf\x82 \xB0\xB1");
-  board.AddConference(14, "Fourteen Chars").title_padding = TitlePadding::kBlank;
+  board.AddConference(14, "Fourteen Chars").titlePadding = TitlePadding::kBlank;
   CollectBoard written(board);
 
   ASSERT_EQ(written.Run({}).status, 0);
@@ -70,7 +70,7 @@ TEST(BuildConferenceMenu, StoresEveryColumnOfEachConfiguredConference) {
 
 TEST(BuildConferenceMenu, CreatesTheTableWithItsColumnsAndFiveIndexes) {
   Board board;
-  board.menu_config_lines = {"0:Local"};
+  board.menuConfigLines = {"0:Local"};
   board.AddConference(0, "Main Board");
   CollectBoard written(board);
   ASSERT_EQ(written.Run({}).status, 0);
@@ -104,12 +104,12 @@ size_t TitleOffset(int conference) {
 
 TEST(BuildConferenceMenu, TitleThatStripsToNothingIsNotDefined) {
   Board board;
-  board.menu_config_lines = {"0-9:Net"};
+  board.menuConfigLines = {"0-9:Net"};
   board.AddConference(0, "Main Board");
-  board.AddConference(2, "").title_padding = TitlePadding::kBlank;  // 14 blanks
-  board.AddConference(3, "   ");                                    // blanks, then NULs
-  board.AddConference(4, "Hidden");                                 // patched: NUL first
-  board.AddConference(5, "Short");                                  // patched: text after NUL
+  board.AddConference(2, "").titlePadding = TitlePadding::kBlank;  // 14 blanks
+  board.AddConference(3, "   ");                                   // blanks, then NULs
+  board.AddConference(4, "Hidden");                                // patched: NUL first
+  board.AddConference(5, "Short");                                 // patched: text after NUL
   board.AddConference(6, "\t \t");
   board.AddConference(7, "  Padded");
   CollectBoard written(board);
@@ -164,7 +164,7 @@ TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
   for (const AnnouncementCase& c : cases) {
     SCOPED_TRACE(c.label);
     Board board;
-    board.menu_config_lines = {"0-10:Net"};
+    board.menuConfigLines = {"0-10:Net"};
     board.AddConference(0, "Main Board");
     board.AddConference(3, "Third");
     board.AddConference(10, "Tenth");
@@ -205,7 +205,7 @@ TEST(BuildConferenceMenu, InstallsWhereAConfiguredConferenceHasACommandList) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     Board board;
-    board.menu_config_lines = {"0-2:Net", "4:", "5:Net"};
+    board.menuConfigLines = {"0-2:Net", "4:", "5:Net"};
     board.AddConference(0, "Main Board").Commands();
     board.AddConference(1, "Second").Commands();
     board.AddConference(2, "Third").Commands();
@@ -213,9 +213,9 @@ TEST(BuildConferenceMenu, InstallsWhereAConfiguredConferenceHasACommandList) {
     board.AddConference(4, "No Network").Commands();
     board.AddConference(5, "").Commands();
     if (c.addRecords == -2) {
-      board.write_add_file = false;
+      board.writeAddFile = false;
     } else {
-      board.add_record_count = c.addRecords;
+      board.addRecordCount = c.addRecords;
     }
     CollectBoard written(board);
 
@@ -245,7 +245,7 @@ TEST(BuildConferenceMenu, StatusPanelCutsTheLevelAndShowsPrivacy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.securityShown);
     Board board;
-    board.menu_config_lines = {"7:Net"};
+    board.menuConfigLines = {"7:Net"};
     board.AddConference(7, "Only One").Security(c.security);
     CollectBoard written(board);
     std::string definitions = written.Read(kConfDefFile);
@@ -270,7 +270,7 @@ TEST(BuildConferenceMenu, StatusPanelCutsTheLevelAndShowsPrivacy) {
 TEST(BuildConferenceMenu, ScansEveryRecordOfALargeFile) {
   const std::vector<int64_t> defined = {0, 1, 255, 256, 257, 511, 512, 513, 767, 768, 999};
   Board board;
-  board.menu_config_lines = {"0-999:Net"};
+  board.menuConfigLines = {"0-999:Net"};
   for (int64_t n : defined) board.AddConference(static_cast<int>(n), "Conf " + std::to_string(n));
   CollectBoard written(board);
 
@@ -312,7 +312,7 @@ TEST(BuildConferenceMenu, ShortPackageConfigurationIsNotedAndTheRunGoesOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     Board board;
-    board.menu_config_lines = {"0:Local"};
+    board.menuConfigLines = {"0:Local"};
     board.AddConference(0, "Main Board");
     CollectBoard written(board);
     c.prepare(written);
@@ -366,8 +366,8 @@ TEST(BuildConferenceMenu, OutputLinesShowTheLastCharactersOfTheMenuNames) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.menuFile + ::testing::PrintToString(c.args));
     Board board;
-    board.menu_file = c.menuFile;
-    board.menu_config_lines = {"0:Local"};
+    board.menuFile = c.menuFile;
+    board.menuConfigLines = {"0:Local"};
     board.AddConference(0, "Main Board");
     CollectBoard written(board);
 
@@ -383,8 +383,8 @@ TEST(BuildConferenceMenu, OutputLinesShowTheLastCharactersOfTheMenuNames) {
 // sysop runs the program.
 TEST(BuildConferenceMenu, RelativePathsResolveFromTheBoardDirectory) {
   Board board;
-  board.conference_files = "MAIN\\CNAMES";
-  board.menu_config_lines = {"0:Local"};
+  board.conferenceFiles = "MAIN\\CNAMES";
+  board.menuConfigLines = {"0:Local"};
   board.AddConference(0, "Main Board")
       .Bulletins(3, "CONF0\\BLT.LST")
       .Messages(64, "..\\PCB\\CONF0\\MSGS")

@@ -196,7 +196,7 @@ TEST(ListCounters, UnreadableListEndsTheRunNamingIt) {
   for (const ListFailureCase& c : cases) {
     SCOPED_TRACE(c.label);
     boardgen::Board board;
-    board.menu_config_lines = {"0-1:Net"};
+    board.menuConfigLines = {"0-1:Net"};
     board.AddConference(0, "Main Board");
     board.AddConference(1, "Lists").Messages(3).Bulletins(2).DoorCount(1).Directories(4);
     testing::CollectBoard written(board);

@@ -238,7 +238,7 @@ TEST(ReadMenuConfig, StopsAtCtrlZ) {
 // A board whose Tamzo.cfg maps conference 1 to "Default" and NET.CFG maps it to "FromNet".
 boardgen::Board OptionsBoard() {
   boardgen::Board board;
-  board.menu_config_lines = {"1:Default"};
+  board.menuConfigLines = {"1:Default"};
   board.AddConference(1, "Chat");
   return board;
 }
@@ -274,7 +274,7 @@ TEST(ReadRunOptions, MissingOrPathLikeConfigurationFileIsFatal) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     boardgen::Board board = OptionsBoard();
-    board.write_menu_config = !c.args.empty();
+    board.writeMenuConfig = !c.args.empty();
     testing::CollectBoard written(board);
     // Files that the refused values would reach if they were opened.
     written.Write("C:\\KORVATH\\SUB\\NET.CFG", DosLines({"1:Sub"}));

@@ -37,8 +37,8 @@ TEST(SortOrderFor, OrdersTwoToFourHaveTheirIndexAnyOtherIsOrderOne) {
 // by name 4 3 2 1, by network (Alpha 2 and 4, then Mike, Zulu) 2 4 3 1.
 boardgen::Board OrderBoard(const std::string& sortTypeLine) {
   boardgen::Board board;
-  board.menu_config_lines = {"1:Zulu", "2:Alpha", "3:Mike", "4:Alpha"};
-  if (!sortTypeLine.empty()) board.menu_config_lines.push_back(sortTypeLine);
+  board.menuConfigLines = {"1:Zulu", "2:Alpha", "3:Mike", "4:Alpha"};
+  if (!sortTypeLine.empty()) board.menuConfigLines.push_back(sortTypeLine);
   board.AddConference(1, "Delta Room");
   board.AddConference(2, "charlie room");
   board.AddConference(3, "Bravo Room");

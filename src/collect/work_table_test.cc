@@ -25,7 +25,7 @@ const std::string kGenericText = std::string(kGenericMenu) + ".TXT";
 // the files of a later run over all of them differ from the previous ones.
 boardgen::Board ListsBoard(int conferences = 7) {
   boardgen::Board board;
-  board.menu_config_lines = {"0:Local"};
+  board.menuConfigLines = {"0:Local"};
   for (int n = 0; n < conferences; ++n) {
     board.AddConference(n, "Conference " + std::to_string(n))
         .Messages(n)
@@ -214,7 +214,7 @@ TEST(WorkTable, SortOnlyRunNeedsItsFilesAndTouchesNoMenuWithoutThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     boardgen::Board board = ListsBoard();
-    board.menu_config_lines = {"0-6:Net"};
+    board.menuConfigLines = {"0-6:Net"};
     CollectBoard written(board);
     ASSERT_EQ(written.Run({}).status, 0);
     c.make(written, written.Read(kWorkTable));
@@ -234,7 +234,7 @@ TEST(WorkTable, SortOnlyRunNeedsItsFilesAndTouchesNoMenuWithoutThem) {
 
 TEST(WorkTable, SortOnlyRunRewritesTheMenuFromTheKeptTableAlone) {
   boardgen::Board board = ListsBoard();
-  board.menu_config_lines = {"0-6:Net"};
+  board.menuConfigLines = {"0-6:Net"};
   CollectBoard written(board);
   ASSERT_EQ(written.Run({"/SEC:10"}).status, 0);
   ASSERT_EQ(StoredRows(written.Host(kWorkTable)).size(), 7u);
@@ -258,7 +258,7 @@ TEST(WorkTable, SortOnlyRunRewritesTheMenuFromTheKeptTableAlone) {
 // one a sort-only run reads and a full run replaces; no second spelling appears.
 TEST(WorkTable, TableOfAnotherLetterCaseIsReused) {
   boardgen::Board board = ListsBoard(2);
-  board.name_case = boardgen::NameCase::kLower;
+  board.nameCase = boardgen::NameCase::kLower;
   CollectBoard written(board);
   ASSERT_EQ(written.Run({}).status, 0);
   const std::filesystem::path package = written.Host("C:\\KORVATH");

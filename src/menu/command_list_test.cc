@@ -82,10 +82,10 @@ TEST(InstallMenuCommand, BoardJCommandIsTheFirstRecordWhoseKeywordIsExactlyJ) {
 
 TEST(InstallMenuCommand, AppendsTheRecordOnceToListsWhoseJDoesNotRunIt) {
   Board board;
-  board.menu_config_lines = {"0-9:Local"};
+  board.menuConfigLines = {"0-9:Local"};
   board.AddConference(0, "Main Board").Commands();
   // A list named but missing (its folder holds the message base).
-  board.AddConference(1, "Created").Messages(0).command_list.state = ListState::kMissing;
+  board.AddConference(1, "Created").Messages(0).commandList.state = ListState::kMissing;
   board.AddConference(2, "Exact").Commands({{"X", 0, "C:\\X.PPE"}, {"J", 0, kCommandFile}});
   // Left by a tool that blank-padded the keyword: the board never runs it.
   board.AddConference(3, "Blank Padded").Commands({{"J", 0, kCommandFile, true}});
@@ -113,7 +113,7 @@ TEST(InstallMenuCommand, AppendsTheRecordOnceToListsWhoseJDoesNotRunIt) {
 
 TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList) {
   Board board;
-  board.menu_config_lines = {"0-9:Local"};
+  board.menuConfigLines = {"0-9:Local"};
   const std::string shared = "C:\\PCB\\GEN\\CMD.LST";
   board.AddConference(0, "Main Board").Commands({{"J", 0, "C:\\PCB\\PPL\\CJOIN.PPE"}}, shared);
   board.AddConference(1, "Same List").Commands({{"J", 0, "C:\\PCB\\PPL\\CJOIN.PPE"}}, shared);
@@ -148,7 +148,7 @@ TEST(InstallMenuCommand, LeavesTheRealBoardsListWhoseJRunsItsOwnProgram) {
   if (!real) GTEST_SKIP() << testing::RealFileAbsent(kRealList);
   ASSERT_EQ(BoardJCommand(*real), "U:\\PCB\\PPL\\CJOIN.PPE");
   Board board;
-  board.menu_config_lines = {"0-9:Local"};
+  board.menuConfigLines = {"0-9:Local"};
   board.AddConference(0, "Main Board").Commands();
   BoardUnderTest written(board);
   written.Write(CmdList(0), *real);
@@ -164,7 +164,7 @@ TEST(InstallMenuCommand, LeavesTheRealBoardsListWhoseJRunsItsOwnProgram) {
 
 TEST(InstallMenuCommand, InstallsOnlyForConferencesThatGetARowWithAList) {
   Board board;
-  board.menu_config_lines = {"0:Local", "1:"};
+  board.menuConfigLines = {"0:Local", "1:"};
   board.AddConference(0, "Main Board").Commands();
   board.AddConference(1, "No Network").Commands();  // a row, never listed
   board.AddConference(2, "Unmapped").Commands();
@@ -188,7 +188,7 @@ TEST(InstallMenuCommand, InstallsOnlyForConferencesThatGetARowWithAList) {
 
 TEST(InstallMenuCommand, LeavesAListOfPartialRecordsAloneAndGoesOn) {
   Board board;
-  board.menu_config_lines = {"0-9:Local"};
+  board.menuConfigLines = {"0-9:Local"};
   board.AddConference(0, "Main Board").Commands({{"X", 0, "C:\\X.PPE"}});
   board.AddConference(1, "Whole").Commands();
   BoardUnderTest written(board);
@@ -224,15 +224,15 @@ TEST(InstallMenuCommand, RecordsAPathOfThirtyNineCharactersButNoLongerOne) {
   for (size_t length : {31u, 32u}) {
     SCOPED_TRACE("ProgramDir of " + std::to_string(length));
     Board board;
-    board.package_dir = PackageDirOfLength(length);
-    ASSERT_EQ(board.package_dir.size() + 1, length);
-    board.menu_config_lines = {"0-9:Local"};
+    board.packageDir = PackageDirOfLength(length);
+    ASSERT_EQ(board.packageDir.size() + 1, length);
+    board.menuConfigLines = {"0-9:Local"};
     board.AddConference(0, "Main Board").Commands();
     board.AddConference(1, "Second").Commands();
     BoardUnderTest written(board);
     testing::RunResult result = written.Run({"/INSTALL"});
     ASSERT_EQ(result.status, 0);
-    std::string commandFile = board.package_dir + "\\CNFN.PPE";
+    std::string commandFile = board.packageDir + "\\CNFN.PPE";
     std::string log = written.Read("C:\\PCB\\TAMZO.ERR");
     if (length == 31) {
       EXPECT_EQ(written.Read(CmdList(0)), JRecord(commandFile));

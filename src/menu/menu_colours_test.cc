@@ -88,9 +88,9 @@ TEST(ApplyColourLine, SetsEveryKeyItsKeyPartNamesAndNoneFromOtherParts) {
 // Conferences 1-13 in one network: one network page and two conference pages.
 boardgen::Board ThreePageBoard() {
   boardgen::Board board;
-  board.menu_config_lines = {"1-13:Net"};
-  board.menu_config_lines.insert(board.menu_config_lines.end(), kUsualColourLines.begin(),
-                                 kUsualColourLines.end());
+  board.menuConfigLines = {"1-13:Net"};
+  board.menuConfigLines.insert(board.menuConfigLines.end(), kUsualColourLines.begin(),
+                               kUsualColourLines.end());
   for (int n = 1; n <= 13; ++n) board.AddConference(n, "C" + std::to_string(n));
   return board;
 }

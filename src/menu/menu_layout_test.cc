@@ -13,8 +13,8 @@ std::string ShownRow(const std::string& line) {
   pcbview::VirtualScreen screen;
   pcbview::ShowDisplayFile(line, screen);
   std::string shown;
-  for (const pcbview::Cell& cell : screen.pages().back().rows.at(0).cells) {
-    char32_t c = cell.code_point;
+  for (const pcbview::Cell& cell : screen.Pages().back().rows.at(0).cells) {
+    char32_t c = cell.codePoint;
     shown += c == U'\u2502' ? '|' : c == U'\u2500' ? '-' : c < 128 ? static_cast<char>(c) : '+';
   }
   return shown;

@@ -31,10 +31,10 @@ constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 // lists, so that every kind of file operation of a run happens.
 Board SweptBoard(int count, bool withLists = true) {
   Board board;
-  board.menu_config_lines = {"0-4:Local", "5-999999:FidoNet"};
-  board.menu_config_lines.insert(board.menu_config_lines.end(), kUsualColourLines.begin(),
-                                 kUsualColourLines.end());
-  board.header_lines = {"@X1F Header@CLREOL@"};
+  board.menuConfigLines = {"0-4:Local", "5-999999:FidoNet"};
+  board.menuConfigLines.insert(board.menuConfigLines.end(), kUsualColourLines.begin(),
+                               kUsualColourLines.end());
+  board.headerLines = {"@X1F Header@CLREOL@"};
   for (int n = 0; n < count; ++n) {
     // Names in the reverse of number order, so that the two orders differ.
     boardgen::Conference& conference = board.AddConference(n, "Conf " + std::to_string(count - n));

@@ -41,7 +41,7 @@ std::string TwoDigits(int n) {
 Board SmallBoard(std::vector<std::string> extraCfg = {},
                  std::vector<std::string> colours = kUsualColourLines) {
   Board board;
-  board.menu_config_lines =
+  board.menuConfigLines =
       Concat(Concat({"0:Local", "1-3:FidoNet", "4:ILink", "7-8:InterNetwork1"}, colours), extraCfg);
   board.AddConference(0, "Main Board").Private().Security(100).Messages(4).Bulletins(1);
   board.AddConference(1, "Fido Chat").Messages(1234).Bulletins(2).DoorCount(3).Directories(4);
@@ -49,7 +49,7 @@ Board SmallBoard(std::vector<std::string> extraCfg = {},
   board.AddConference(3, "Fido Twenty").Security(20).Messages(7);
   board.AddConference(4, "ILink Talk").Messages(123456).Directories(2);
   board.AddConference(6, "Unmapped").Messages(999);
-  board.AddConference(7, "Fourteen Chars").title_padding = boardgen::TitlePadding::kBlank;
+  board.AddConference(7, "Fourteen Chars").titlePadding = boardgen::TitlePadding::kBlank;
   board.AddConference(8, "Net Cut").Security(10);
   return board;
 }
@@ -104,7 +104,7 @@ TEST(MenuWriter, WritesBothFilesOfTheSmallBoardAsLaidOut) {
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.label);
     Board board = SmallBoard(c.extraCfg, c.colours);
-    board.header_lines = c.header;
+    board.headerLines = c.header;
     BoardUnderTest written(board);
     ASSERT_EQ(written.Run(c.args).status, 0);
     ExpectMenu(written, c.menuFile, c.golden);
@@ -113,10 +113,10 @@ TEST(MenuWriter, WritesBothFilesOfTheSmallBoardAsLaidOut) {
 
 TEST(MenuWriter, PagesTwelveNetworksAndThirteenConferencesGivingBackAHiddenSlot) {
   Board board;
-  board.menu_config_lines = kUsualColourLines;
+  board.menuConfigLines = kUsualColourLines;
   for (int n = 1; n <= 14; ++n) {
-    board.menu_config_lines.insert(board.menu_config_lines.begin() + n - 1,
-                                   std::to_string(n) + ":Net" + TwoDigits((n - 1) % 12 + 1));
+    board.menuConfigLines.insert(board.menuConfigLines.begin() + n - 1,
+                                 std::to_string(n) + ":Net" + TwoDigits((n - 1) % 12 + 1));
     boardgen::Conference& conference =
         board.AddConference(n, "Conf " + std::to_string(n)).Messages(10 * n);
     if (n == 13) conference.Private();
@@ -128,7 +128,7 @@ TEST(MenuWriter, PagesTwelveNetworksAndThirteenConferencesGivingBackAHiddenSlot)
 
 TEST(MenuWriter, EmptyWorkTableGivesTheNormalShapeWithBlankSlots) {
   Board board;
-  board.menu_config_lines = Concat({"1:Local"}, kUsualColourLines);
+  board.menuConfigLines = Concat({"1:Local"}, kUsualColourLines);
   board.AddConference(2, "Unlisted");  // 0 is undefined, 2 not configured
   BoardUnderTest written(board);
   ASSERT_EQ(written.Run({}).status, 0);
@@ -140,12 +140,12 @@ TEST(MenuWriter, EmptyWorkTableGivesTheNormalShapeWithBlankSlots) {
 Board RoundRobinBoard(int count, int networks, std::set<int> hidden = {}) {
   Board board;
   for (int n = 1; n <= count; ++n) {
-    board.menu_config_lines.push_back(std::to_string(n) + ":N" + TwoDigits((n - 1) % networks + 1));
+    board.menuConfigLines.push_back(std::to_string(n) + ":N" + TwoDigits((n - 1) % networks + 1));
     boardgen::Conference& conference =
         board.AddConference(n, "C" + std::to_string(n)).Messages(10 * n);
     if (hidden.contains(n)) conference.Private();
   }
-  board.menu_config_lines = Concat(board.menu_config_lines, kUsualColourLines);
+  board.menuConfigLines = Concat(board.menuConfigLines, kUsualColourLines);
   return board;
 }
 
@@ -236,7 +236,7 @@ std::string TextTotals(const std::string& messages, const std::string& conferenc
 
 TEST(MenuWriter, GroupsNetworksByTheCollationAndNamesEachByItsLastRow) {
   Board board;
-  board.menu_config_lines =
+  board.menuConfigLines =
       Concat({"1:FidoNet", "2:FIDONET", "3:fidonet", "4:Fido", "5:", "6:ILink", "7:Fidonet2"},
              kUsualColourLines);
   for (int n = 1; n <= 7; ++n) board.AddConference(n, "C" + std::to_string(n)).Messages(n);
@@ -257,7 +257,7 @@ TEST(MenuWriter, GroupsNetworksByTheCollationAndNamesEachByItsLastRow) {
 
 TEST(MenuWriter, CutsFiguresToTheirFieldsNeverWidening) {
   Board board;
-  board.menu_config_lines = Concat({"1-2:Big", "3:Small"}, kUsualColourLines);
+  board.menuConfigLines = Concat({"1-2:Big", "3:Small"}, kUsualColourLines);
   board.AddConference(1, "Nines").Messages(99999);
   board.AddConference(2, "Five").Messages(5);
   board.AddConference(3, "Lots").Messages(654321).Directories(1234);
@@ -277,7 +277,7 @@ TEST(MenuWriter, CutsFiguresToTheirFieldsNeverWidening) {
 
 TEST(MenuWriter, ListsConferencesACallerOfTheMenuLevelMaySee) {
   Board board;
-  board.menu_config_lines = Concat({"0-9:Net"}, kUsualColourLines);
+  board.menuConfigLines = Concat({"0-9:Net"}, kUsualColourLines);
   board.AddConference(0, "Lobby");                               // public, 0
   board.AddConference(1, "main board").Private().Security(250);  // any case of MAIN BOARD
   board.AddConference(2, "MAIN BOARD").Private();

@@ -1,16 +1,14 @@
 #include "pcbview/ansi_output.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
+#include "platform/ansi_colour.h"
 #include "platform/cp437.h"
 
 namespace tamzo::pcbview {
 namespace {
 
-// DOS numbers its colours blue-green-red, ANSI red-green-blue.
-constexpr std::array<int, 8> kAnsiOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::string_view kReset = "\x1b[0m";
 constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
 constexpr std::string_view kErasePrompt = "\x1b[K";
@@ -26,9 +24,9 @@ std::string CellsAnsi(const Row& row, std::size_t first, std::size_t last, Colou
   for (std::size_t c = first; c < last; ++c) {
     if (colours == Colours::kOn &&
         (c == first || row.cells[c].attribute != row.cells[c - 1].attribute)) {
-      out += SgrFor(row.cells[c].attribute);
+      out += AnsiColour(row.cells[c].attribute);
     }
-    AppendUtf8(out, row.cells[c].code_point);
+    AppendUtf8(out, row.cells[c].codePoint);
   }
   return out;
 }
@@ -40,7 +38,7 @@ class AnsiRenderer {
 
   // Returns false when the caller stopped the display at a prompt.
   bool DrawPage(const Page& page) {
-    if (page.starts_with_clear) console_.Write(Sgr(kReset) + std::string(kClearScreen));
+    if (page.startsWithClear) console_.Write(Sgr(kReset) + std::string(kClearScreen));
     for (const PageLine& line : LinesInOrder(page)) {
       if (line.prompt) {
         if (!ShowPrompt(line.prompt->kind, line.prompt->attribute)) return false;
@@ -54,14 +52,14 @@ class AnsiRenderer {
  private:
   // Shows a prompt; when waiting, the prompt is erased again as the board does.
   bool ShowPrompt(PromptKind kind, TextAttribute attribute) {
-    console_.Write(Sgr(SgrFor(attribute)) + std::string(PromptText(kind)));
+    console_.Write(Sgr(AnsiColour(attribute)) + std::string(PromptText(kind)));
     if (interaction_ == Interaction::kShowOnly) {
       console_.Write(Sgr(kReset) + "\n");
       return true;
     }
-    const bool go_on = kind == PromptKind::kWait ? WaitForEnter() : WaitForKey(kind);
+    const bool goOn = kind == PromptKind::kWait ? WaitForEnter() : WaitForKey(kind);
     console_.Write("\r" + Sgr(kReset) + std::string(kErasePrompt));
-    return go_on;
+    return goOn;
   }
 
   // Beeps and delays act where they came in the row; only a waiting terminal has them.
@@ -73,10 +71,10 @@ class AnsiRenderer {
         const std::size_t upTo = std::clamp(event.column, drawn, end);
         console_.Write(CellsAnsi(row, drawn, upTo, colours_));
         drawn = upTo;
-        if (event.delay_tenths == 0) {
+        if (event.delayTenths == 0) {
           console_.Write("\a");
         } else {
-          console_.Pause(std::chrono::milliseconds(100 * event.delay_tenths));
+          console_.Pause(std::chrono::milliseconds(100 * event.delayTenths));
         }
       }
     }
@@ -108,19 +106,10 @@ class AnsiRenderer {
 
 }  // namespace
 
-std::string SgrFor(TextAttribute attribute) {
-  const int fg = Foreground(attribute);
-  const int fg_code = fg < 8 ? 30 + kAnsiOfDos[fg] : 90 + kAnsiOfDos[fg - 8];
-  const int bg_code = 40 + kAnsiOfDos[Background(attribute)];
-  std::string sgr = "\x1b[0;" + std::to_string(fg_code) + ";" + std::to_string(bg_code);
-  if (Blinks(attribute)) sgr += ";5";
-  return sgr + "m";
-}
-
 void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction,
                 Colours colours) {
   AnsiRenderer renderer(console, interaction, colours);
-  for (const Page& page : screen.pages()) {
+  for (const Page& page : screen.Pages()) {
     if (!renderer.DrawPage(page)) break;
   }
   if (colours == Colours::kOn) console.Write(kReset);

@@ -16,9 +16,6 @@ enum class Interaction { kShowOnly, kWaitForKeys };
 /// Whether the terminal form carries colour sequences.
 enum class Colours { kOn, kOff };
 
-/// The ANSI select-graphic-rendition sequence for a PC text colour.
-std::string SgrFor(TextAttribute attribute);
-
 /// Draws the screen with ANSI colours; with kWaitForKeys the prompts, beeps and delays
 /// act, and N, Q or Ctrl-C at a prompt stop the display.
 void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction,

@@ -46,19 +46,6 @@ ScriptedConsole Draw(std::string_view file, Interaction interaction, std::deque<
   return console;
 }
 
-TEST(PcbviewAnsi, MapsDosColoursToAnsiSequences) {
-  const struct {
-    TextAttribute colour;
-    const char* sgr;
-  } kCases[] = {
-      {0x07, "\x1b[0;37;40m"}, {0x0F, "\x1b[0;97;40m"},   {0x1F, "\x1b[0;97;44m"},
-      {0x04, "\x1b[0;31;40m"}, {0x61, "\x1b[0;34;43m"},   {0x3E, "\x1b[0;93;46m"},
-      {0x52, "\x1b[0;32;45m"}, {0x9B, "\x1b[0;96;44;5m"}, {0x80, "\x1b[0;30;40;5m"},
-      {0x78, "\x1b[0;90;47m"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(SgrFor(c.colour), c.sgr) << int{c.colour};
-}
-
 TEST(PcbviewAnsi, DrawsColourChangesOnlyAndResetsAtTheEnd) {
   EXPECT_EQ(Draw("a@X1Fbc  @X07  \r\n@X1F \r\n\r\n", Interaction::kShowOnly).out,
             "\x1b[0;37;40ma\x1b[0;97;44mbc  \x1b[0m\n"

@@ -14,9 +14,9 @@ void SetMode(Options& options, OutputMode mode) {
 }
 
 void SetInput(Options& options, const std::string& input) {
-  if (options.input_given) throw UsageError("only one display file can be shown");
+  if (options.inputGiven) throw UsageError("only one display file can be shown");
   options.input = input;
-  options.input_given = true;
+  options.inputGiven = true;
 }
 
 ColourChoice ColourOf(const std::string& word) {
@@ -47,13 +47,13 @@ void Require(const std::string& value, std::string_view what) {
 
 Options ParseCommandLine(const std::vector<std::string>& args) {
   Options options;
-  bool only_files = false;
+  bool onlyFiles = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (only_files || arg == "-" || !arg.starts_with("-")) {
+    if (onlyFiles || arg == "-" || !arg.starts_with("-")) {
       SetInput(options, arg);
     } else if (arg == "--") {
-      only_files = true;
+      onlyFiles = true;
     } else if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--version") {
@@ -63,7 +63,7 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
     } else if (const auto page = ValueOf(args, i, "--html")) {
       SetMode(options, OutputMode::kHtml);
       Require(*page, "--html needs the name of the page to write (\"-\" for standard output)");
-      options.html_file = *page;
+      options.htmlFile = *page;
     } else if (const auto colour = ValueOf(args, i, "--color")) {
       options.colour = ColourOf(*colour);
     } else if (const auto assignment = ValueOf(args, i, "--set")) {

@@ -15,17 +15,17 @@ enum class ColourChoice { kAuto, kAlways, kNever };
 
 /// One --set or --values, in command-line order.
 struct ValueSource {
-  bool is_file = false;  ///< A file of NAME=VALUE lines rather than one assignment.
-  std::string text;      ///< The assignment or the file's name.
+  bool isFile = false;  ///< A file of NAME=VALUE lines rather than one assignment.
+  std::string text;     ///< The assignment or the file's name.
 };
 
 /// What the command line asks for.
 struct Options {
   OutputMode mode = OutputMode::kDefault;
   ColourChoice colour = ColourChoice::kAuto;
-  std::string html_file;     ///< The page to write in kHtml mode; "-" is standard output.
-  std::string input = "-";   ///< The display file; "-" is standard input.
-  bool input_given = false;  ///< Whether a file (or "-") was named.
+  std::string htmlFile;     ///< The page to write in kHtml mode; "-" is standard output.
+  std::string input = "-";  ///< The display file; "-" is standard input.
+  bool inputGiven = false;  ///< Whether a file (or "-") was named.
   std::vector<ValueSource> values;
   bool help = false;
   bool version = false;

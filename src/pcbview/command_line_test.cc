@@ -9,7 +9,7 @@ TEST(PcbviewCommandLine, ReadsModeAndFile) {
   const struct {
     std::vector<std::string> args;
     OutputMode mode;
-    std::string html_file;
+    std::string htmlFile;
     std::string input;
     bool help;
   } kCases[] = {
@@ -25,7 +25,7 @@ TEST(PcbviewCommandLine, ReadsModeAndFile) {
   for (const auto& c : kCases) {
     const Options options = ParseCommandLine(c.args);
     EXPECT_EQ(options.mode, c.mode);
-    EXPECT_EQ(options.html_file, c.html_file);
+    EXPECT_EQ(options.htmlFile, c.htmlFile);
     EXPECT_EQ(options.input, c.input);
     EXPECT_EQ(options.help, c.help);
   }
@@ -55,12 +55,12 @@ TEST(PcbviewCommandLine, ReadsColourVersionAndValuesInOrder) {
   EXPECT_TRUE(options.version);
   ASSERT_EQ(options.values.size(), 3u);
   EXPECT_EQ(options.values[0].text, "USER=Ann Lee");
-  EXPECT_FALSE(options.values[0].is_file);
+  EXPECT_FALSE(options.values[0].isFile);
   EXPECT_EQ(options.values[1].text, "v.txt");
-  EXPECT_TRUE(options.values[1].is_file);
+  EXPECT_TRUE(options.values[1].isFile);
   EXPECT_EQ(options.values[2].text, "ENV=X=1");
   EXPECT_EQ(ParseCommandLine({"--color", "always"}).colour, ColourChoice::kAlways);
-  EXPECT_EQ(ParseCommandLine({"--html", "-", "F"}).html_file, "-");
+  EXPECT_EQ(ParseCommandLine({"--html", "-", "F"}).htmlFile, "-");
 }
 
 }  // namespace

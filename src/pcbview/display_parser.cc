@@ -58,8 +58,7 @@ class DisplayParser {
   // A code that is not recognised is text: its '@' is shown and the scan goes on after it.
   void ShowText(std::string_view line) {
     for (std::size_t i = 0; i < line.size();) {
-      const auto code =
-          line[i] == '@' ? RecogniseCode(line.substr(i), colour_codes_) : std::nullopt;
+      const auto code = line[i] == '@' ? RecogniseCode(line.substr(i), colourCodes_) : std::nullopt;
       if (code) {
         Apply(*code);
         i += code->length;
@@ -81,7 +80,7 @@ class DisplayParser {
       screen_.ClearToEndOfLine();
     } else if (name == "POS") {
       // The board never moves left, and a move of more than a screen width is none.
-      const int spaces = number - screen_.column();
+      const int spaces = number - screen_.Column();
       if (spaces > 0 && spaces <= kScreenColumns) screen_.PadToColumn(number);
     } else if (name == "MORE" || name == "PAUSE" || name == "WAIT") {
       ShowPrompt(name);
@@ -92,7 +91,7 @@ class DisplayParser {
     } else if (name == "QOFF" || name == "QON") {
       screen_.SetBreak(name == "QON");
     } else if (name == "XOFF" || name == "XON") {
-      colour_codes_ = name == "XON";
+      colourCodes_ = name == "XON";
     } else if (name == "BEEP") {
       screen_.Beep();
     } else if (name == "DELAY") {
@@ -116,7 +115,7 @@ class DisplayParser {
   // @X00 and @XFF are no colours: they save and restore the current one.
   void ApplyColour(TextAttribute attribute) {
     if (attribute == 0x00) {
-      saved_ = screen_.attribute();
+      saved_ = screen_.Attribute();
     } else if (attribute == 0xFF) {
       screen_.SetAttribute(saved_);
     } else {
@@ -147,7 +146,7 @@ class DisplayParser {
   const MacroValues& values_;
   const IncludeReader& include_;
   TextAttribute saved_ = kDefaultAttribute;
-  bool colour_codes_ = true;
+  bool colourCodes_ = true;
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ namespace {
 // UTF-8 text of the 1-based columns first..last of a row.
 std::string Columns(const Row& row, int first, int last) {
   std::string text;
-  for (int c = first; c <= last; ++c) AppendUtf8(text, row.cells[c - 1].code_point);
+  for (int c = first; c <= last; ++c) AppendUtf8(text, row.cells[c - 1].codePoint);
   return text;
 }
 
@@ -30,7 +30,7 @@ std::vector<std::string> RowTexts(const Page& page) {
 }
 
 const Row& FirstRow(const VirtualScreen& screen) {
-  return screen.pages().at(0).rows.at(0);
+  return screen.Pages().at(0).rows.at(0);
 }
 
 constexpr char kRealBulletin[] = "verta1878_pcbirc/docs/saltair/OFFLINE";
@@ -144,10 +144,10 @@ TEST(PcbviewParser, AutomaticMorePromptAfterAFullPage) {
   std::string lines;
   for (int i = 1; i <= 24; ++i) lines += "l" + std::to_string(i) + "\r\n";
   const VirtualScreen screen = ParseDisplayFile(lines);
-  const std::vector<Page>& pages = screen.pages();
+  const std::vector<Page>& pages = screen.Pages();
   ASSERT_EQ(pages.at(0).prompts.size(), 1u);
   EXPECT_TRUE(pages[0].prompts[0].automatic);
-  EXPECT_EQ(pages[0].prompts[0].before_row, 23u);
+  EXPECT_EQ(pages[0].prompts[0].beforeRow, 23u);
   EXPECT_EQ(pages[0].prompts[0].kind, PromptKind::kMore);
   const struct {
     std::string file;
@@ -159,9 +159,9 @@ TEST(PcbviewParser, AutomaticMorePromptAfterAFullPage) {
       {"@AUTOMORE@@PAUSE@" + lines, PromptKind::kMore},  // a pause ends the automatic answers
   };
   for (const auto& c : kModes) {
-    EXPECT_EQ(ParseDisplayFile(c.file).pages().at(0).prompts.back().kind, c.kind) << c.file;
+    EXPECT_EQ(ParseDisplayFile(c.file).Pages().at(0).prompts.back().kind, c.kind) << c.file;
   }
-  EXPECT_TRUE(ParseDisplayFile("@POFF@" + lines + lines).pages().at(0).prompts.empty());
+  EXPECT_TRUE(ParseDisplayFile("@POFF@" + lines + lines).Pages().at(0).prompts.empty());
 }
 
 TEST(PcbviewParser, X00SavesAndXffRestoresTheColour) {
@@ -188,38 +188,38 @@ TEST(PcbviewParser, PositionBlanksAndClearToEndTakeTheCurrentColour) {
 
 TEST(PcbviewParser, ClearScreenStartsANewPage) {
   const VirtualScreen screen = ParseDisplayFile("@X1F@CLS@a\r\n@CLS@\fb\r\n@CLS@");
-  const auto& pages = screen.pages();
+  const auto& pages = screen.Pages();
   ASSERT_EQ(pages.size(), 3u);
   EXPECT_EQ(RowTexts(pages[0]), std::vector<std::string>{"a"});
   EXPECT_EQ(RowTexts(pages[1]), std::vector<std::string>{"b"});
   EXPECT_TRUE(pages[2].rows.empty());
-  for (const Page& page : pages) EXPECT_TRUE(page.starts_with_clear);
+  for (const Page& page : pages) EXPECT_TRUE(page.startsWithClear);
   EXPECT_EQ(Background(ColourAt(pages[0].rows[0], 80)), 1);  // cleared in blue
 
   const VirtualScreen uncleared = ParseDisplayFile("x@CLS@y");
-  ASSERT_EQ(uncleared.pages().size(), 2u);
-  EXPECT_FALSE(uncleared.pages()[0].starts_with_clear);
+  ASSERT_EQ(uncleared.Pages().size(), 2u);
+  EXPECT_FALSE(uncleared.Pages()[0].startsWithClear);
 }
 
 TEST(PcbviewParser, PromptsTakeALineOfTheirOwn) {
-  const Page page = ParseDisplayFile("a\r\n@X0E@MORE@b\r\nc@PAUSE@d\r\n@WAIT@").pages().at(0);
+  const Page page = ParseDisplayFile("a\r\n@X0E@MORE@b\r\nc@PAUSE@d\r\n@WAIT@").Pages().at(0);
   EXPECT_EQ(RowTexts(page), (std::vector<std::string>{"a", "b", "cd"}));
   ASSERT_EQ(page.prompts.size(), 3u);
   EXPECT_EQ(page.prompts[0].kind, PromptKind::kMore);
   EXPECT_EQ(page.prompts[0].attribute, 0x0E);
-  EXPECT_EQ(page.prompts[0].before_row, 1u);  // at the start of "b"
+  EXPECT_EQ(page.prompts[0].beforeRow, 1u);  // at the start of "b"
   EXPECT_EQ(page.prompts[1].kind, PromptKind::kPause);
-  EXPECT_EQ(page.prompts[1].before_row, 3u);  // after "c", in mid-row
+  EXPECT_EQ(page.prompts[1].beforeRow, 3u);  // after "c", in mid-row
   EXPECT_EQ(page.prompts[2].kind, PromptKind::kWait);
-  EXPECT_EQ(page.prompts[2].before_row, 3u);
+  EXPECT_EQ(page.prompts[2].beforeRow, 3u);
 }
 
 TEST(PcbviewParser, RealBulletinShowsItsBoxWithoutCodes) {
   const std::optional<std::string> bulletin = testing::ReadRealFile(kRealBulletin);
   if (!bulletin) GTEST_SKIP() << testing::RealFileAbsent(kRealBulletin);
   const VirtualScreen screen = ParseDisplayFile(*bulletin);
-  ASSERT_EQ(screen.pages().size(), 1u);
-  const Page& page = screen.pages()[0];
+  ASSERT_EQ(screen.Pages().size(), 1u);
+  const Page& page = screen.Pages()[0];
   ASSERT_EQ(page.rows.size(), 8u);
   for (const Row& row : page.rows) EXPECT_EQ(RowText(row).find("@X"), std::string::npos);
 
@@ -264,7 +264,7 @@ std::string MenuPage() {
 
 TEST(PcbviewParser, MenuHeadingLandsInItsColumns) {
   const VirtualScreen screen = ParseDisplayFile(MenuPage());
-  const Row& heading = screen.pages().at(0).rows.at(3);
+  const Row& heading = screen.Pages().at(0).rows.at(3);
   const struct {
     const char* text;
     int first, last;
@@ -283,7 +283,7 @@ TEST(PcbviewParser, MenuHeadingLandsInItsColumns) {
 
 TEST(PcbviewParser, MenuConferenceLineLandsInItsColumns) {
   const VirtualScreen screen = ParseDisplayFile(MenuPage());
-  const Row& line = screen.pages().at(0).rows.at(5);
+  const Row& line = screen.Pages().at(0).rows.at(5);
   const struct {
     const char* text;
     int first, last;
@@ -304,13 +304,13 @@ TEST(PcbviewParser, MenuConferenceLineLandsInItsColumns) {
 
 TEST(PcbviewParser, MenuPageIsOneClearedScreenWithoutAutomaticPrompts) {
   const VirtualScreen screen = ParseDisplayFile(MenuPage());
-  ASSERT_EQ(screen.pages().size(), 1u);
-  const Page& page = screen.pages()[0];
-  EXPECT_TRUE(page.starts_with_clear);
+  ASSERT_EQ(screen.Pages().size(), 1u);
+  const Page& page = screen.Pages()[0];
+  EXPECT_TRUE(page.startsWithClear);
   ASSERT_EQ(page.rows.size(), 8u);  // the line end after the clear leaves row 1 empty
   EXPECT_EQ(RowText(page.rows[0]), "");
   ASSERT_EQ(page.prompts.size(), 1u);
-  EXPECT_EQ(page.prompts[0].before_row, 7u);
+  EXPECT_EQ(page.prompts[0].beforeRow, 7u);
   EXPECT_EQ(page.prompts[0].attribute, 0x0E);
 }
 

@@ -52,7 +52,7 @@ std::string RowHtml(const Row& row) {
     const TextAttribute attribute = row.cells[c].attribute;
     std::string text;
     for (; c < end && row.cells[c].attribute == attribute; ++c) {
-      AppendUtf8(text, row.cells[c].code_point);
+      AppendUtf8(text, row.cells[c].codePoint);
     }
     html += SpanStart(attribute) + EscapeHtml(text) + "</span>";
   }
@@ -116,7 +116,7 @@ std::string RenderHtml(const VirtualScreen& screen, std::string_view title) {
   std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                      EscapeHtml(title) + "</title>\n<style>\n" + StyleSheet() +
                      "</style>\n</head>\n<body>\n";
-  for (const Page& page : screen.pages()) html += PageHtml(page);
+  for (const Page& page : screen.Pages()) html += PageHtml(page);
   return html + "</body>\n</html>\n";
 }
 

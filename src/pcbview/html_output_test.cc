@@ -136,9 +136,9 @@ TEST(PcbviewHtml, DemoBoardConferenceMenuMatchesItsGoldenPage) {
   const std::string html = WithoutFont(RenderHtml(ParseDisplayFile(bytes.str()), "CNFN"));
   const std::string golden = std::string(TAMZO_SOURCE_DIR) + "/tests/golden/pcb15demo_CNFN.html";
   std::ifstream expected(golden, std::ios::binary);
-  std::ostringstream expected_bytes;
-  expected_bytes << expected.rdbuf();
-  EXPECT_EQ(html, expected_bytes.str()) << "compare with " << golden;
+  std::ostringstream expectedBytes;
+  expectedBytes << expected.rdbuf();
+  EXPECT_EQ(html, expectedBytes.str()) << "compare with " << golden;
 }
 
 }  // namespace

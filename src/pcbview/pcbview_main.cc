@@ -39,7 +39,7 @@ MacroValues ValuesFor(const Options& options) {
   localtime_r(&now, &local);
   MacroValues values("PCBoard", local);
   for (const ValueSource& source : options.values) {
-    if (source.is_file) {
+    if (source.isFile) {
       values.AssignLines(ReadWholeFile(source.text));
     } else {
       values.Assign(source.text);
@@ -51,13 +51,13 @@ MacroValues ValuesFor(const Options& options) {
 // NO_COLOR counts when set to anything but the empty string.
 bool ColoursWanted(ColourChoice choice, bool terminal) {
   if (choice != ColourChoice::kAuto) return choice == ColourChoice::kAlways;
-  const char* no_colour = std::getenv("NO_COLOR");
-  return terminal && (no_colour == nullptr || *no_colour == '\0');
+  const char* noColour = std::getenv("NO_COLOR");
+  return terminal && (noColour == nullptr || *noColour == '\0');
 }
 
 void Show(const Options& options) {
   // Reading a display file typed at the keyboard is never what was meant.
-  if (!options.input_given && isatty(STDIN_FILENO)) throw UsageError("no display file given");
+  if (!options.inputGiven && isatty(STDIN_FILENO)) throw UsageError("no display file given");
   const MacroValues values = ValuesFor(options);
   const std::string dir = std::filesystem::path(options.input).parent_path().string();
   const IncludeReader include = [&](std::string_view name) { return ReadIncludedFile(name, dir); };
@@ -68,17 +68,17 @@ void Show(const Options& options) {
   const bool colours = ColoursWanted(options.colour, terminal);
   if (options.mode == OutputMode::kHtml) {
     const std::string page = RenderHtml(screen, PageTitle(options));
-    if (options.html_file == "-") {
+    if (options.htmlFile == "-") {
       Print(stdout, page);
     } else {
-      WriteWholeFile(options.html_file, page);
+      WriteWholeFile(options.htmlFile, page);
     }
   } else if (options.mode == OutputMode::kText || (!terminal && !colours)) {
     Print(stdout, RenderText(screen));
   } else {
     TerminalConsole console;
     RenderAnsi(screen, console,
-               console.interactive() ? Interaction::kWaitForKeys : Interaction::kShowOnly,
+               console.Interactive() ? Interaction::kWaitForKeys : Interaction::kShowOnly,
                colours ? Colours::kOn : Colours::kOff);
   }
 }

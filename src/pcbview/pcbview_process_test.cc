@@ -108,7 +108,7 @@ TEST(PcbviewProcess, ExitStatusAndMessages) {
   const struct {
     std::string args;
     int status;
-    std::string err_part;
+    std::string errPart;
   } kCases[] = {
       {"--help", 0, ""},
       {"--text " + kTestsDir + "NO_SUCH_FILE", 1, "cannot read " + kTestsDir + "NO_SUCH_FILE"},
@@ -122,7 +122,7 @@ TEST(PcbviewProcess, ExitStatusAndMessages) {
   for (const auto& c : kCases) {
     const Outcome outcome = RunPcbview(c.args);
     EXPECT_EQ(outcome.status, c.status) << c.args;
-    EXPECT_NE(outcome.err.find(c.err_part), std::string::npos) << c.args << ": " << outcome.err;
+    EXPECT_NE(outcome.err.find(c.errPart), std::string::npos) << c.args << ": " << outcome.err;
   }
 }
 

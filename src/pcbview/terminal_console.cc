@@ -58,10 +58,10 @@ std::optional<char> TerminalConsole::ReadKey(std::optional<std::chrono::seconds>
   RawMode raw(tty_);
   if (!raw.ok()) return std::nullopt;
   pollfd pfd{tty_, POLLIN, 0};
-  const int wait_ms = timeout ? static_cast<int>(timeout->count() * 1000) : -1;
+  const int waitMs = timeout ? static_cast<int>(timeout->count() * 1000) : -1;
   int ready = 0;
   do {
-    ready = poll(&pfd, 1, wait_ms);  // a resized window interrupts the wait
+    ready = poll(&pfd, 1, waitMs);  // a resized window interrupts the wait
   } while (ready < 0 && errno == EINTR);
   if (ready <= 0) return std::nullopt;
   char key = 0;

@@ -14,7 +14,7 @@ class TerminalConsole : public Console {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   /// Whether output goes to a terminal that keys can be read from.
-  bool interactive() const { return tty_ >= 0; }
+  bool Interactive() const { return tty_ >= 0; }
   /// Writes text to standard output.
   void Write(std::string_view text) override;
   /// Reads one key without echo; pending input such as the rest of an arrow key is dropped.

@@ -6,17 +6,17 @@ namespace tamzo::pcbview {
 
 std::string RowText(const Row& row) {
   std::size_t end = row.cells.size();
-  while (end > 0 && row.cells[end - 1].code_point == U' ') --end;
+  while (end > 0 && row.cells[end - 1].codePoint == U' ') --end;
   std::string text;
-  for (std::size_t c = 0; c < end; ++c) AppendUtf8(text, row.cells[c].code_point);
+  for (std::size_t c = 0; c < end; ++c) AppendUtf8(text, row.cells[c].codePoint);
   return text;
 }
 
 std::string RenderText(const VirtualScreen& screen) {
   std::string out;
-  for (std::size_t p = 0; p < screen.pages().size(); ++p) {
+  for (std::size_t p = 0; p < screen.Pages().size(); ++p) {
     if (p > 0) out += "\f\n";
-    for (const PageLine& line : LinesInOrder(screen.pages()[p])) {
+    for (const PageLine& line : LinesInOrder(screen.Pages()[p])) {
       out += line.row ? RowText(*line.row) : std::string(PromptText(line.prompt->kind));
       out += '\n';
     }

@@ -24,7 +24,7 @@ std::size_t VisibleWidth(const Row& row) {
   std::size_t end = row.cells.size();
   for (; end > 0; --end) {
     const Cell& cell = row.cells[end - 1];
-    if (cell.code_point != U' ' || Background(cell.attribute) != 0 || Blinks(cell.attribute)) {
+    if (cell.codePoint != U' ' || Background(cell.attribute) != 0 || Blinks(cell.attribute)) {
       break;
     }
   }
@@ -47,7 +47,7 @@ std::vector<PageLine> LinesInOrder(const Page& page) {
   lines.reserve(page.rows.size() + page.prompts.size());
   auto prompt = page.prompts.begin();
   for (std::size_t r = 0; r < page.rows.size(); ++r) {
-    for (; prompt != page.prompts.end() && prompt->before_row <= r; ++prompt) {
+    for (; prompt != page.prompts.end() && prompt->beforeRow <= r; ++prompt) {
       lines.push_back(PageLine{nullptr, &*prompt});
     }
     lines.push_back(PageLine{&page.rows[r], nullptr});
@@ -68,10 +68,10 @@ Row& VirtualScreen::CurrentRow() {
 
 // The wrap waits for the next glyph, as on a caller's terminal: a line of exactly 80
 // characters followed by a line end takes one row, not two.
-void VirtualScreen::Put(char32_t code_point) {
+void VirtualScreen::Put(char32_t codePoint) {
   AskIfPageFull();
   if (column_ == kScreenColumns) NewLine();
-  CurrentRow().cells[static_cast<std::size_t>(column_)] = Cell{code_point, attribute_};
+  CurrentRow().cells[static_cast<std::size_t>(column_)] = Cell{codePoint, attribute_};
   ++column_;
 }
 
@@ -101,7 +101,7 @@ void VirtualScreen::NewLine() {
 void VirtualScreen::LineEnd() {
   AskIfPageFull();
   NewLine();
-  if (auto_more_) ++lines_;
+  if (autoMore_) ++lines_;
 }
 
 // The board counts the lines it ends and asks "More?" once a page is full and more is
@@ -125,7 +125,7 @@ void VirtualScreen::Tab() {
 
 void VirtualScreen::ClearScreen() {
   if (!CurrentPage().rows.empty() || !CurrentPage().prompts.empty()) pages_.emplace_back();
-  CurrentPage().starts_with_clear = true;
+  CurrentPage().startsWithClear = true;
   CurrentPage().blank = BlankOf(attribute_);
   row_ = 0;
   column_ = 0;
@@ -137,7 +137,7 @@ void VirtualScreen::ClearScreen() {
 void VirtualScreen::ShowPrompt(PromptKind kind) {
   if (!break_) {
     kind = PromptKind::kWait;
-  } else if (kind == PromptKind::kMore && auto_answer_) {
+  } else if (kind == PromptKind::kMore && autoAnswer_) {
     kind = PromptKind::kPause;
   }
   const std::size_t before = column_ == 0 ? row_ : row_ + 1;
@@ -146,7 +146,7 @@ void VirtualScreen::ShowPrompt(PromptKind kind) {
 }
 
 void VirtualScreen::SetAutoMore(bool on) {
-  auto_more_ = on;
+  autoMore_ = on;
   lines_ = 0;
 }
 

@@ -16,7 +16,7 @@ inline constexpr int kScreenRows = 25;
 
 /// One character position: the glyph shown and its colours.
 struct Cell {
-  char32_t code_point = U' ';
+  char32_t codePoint = U' ';
   TextAttribute attribute = kDefaultAttribute;
 };
 
@@ -26,7 +26,7 @@ inline constexpr int kPageLength = 23;
 /// Something a terminal does at a point of a row without showing anything.
 struct RowEvent {
   std::size_t column = 0;  ///< 0-based column of the cursor when it happened.
-  int delay_tenths = 0;    ///< Tenths of a second to wait; 0 is a beep.
+  int delayTenths = 0;     ///< Tenths of a second to wait; 0 is a beep.
 };
 
 /// One screen line.
@@ -49,13 +49,13 @@ std::string_view PromptText(PromptKind kind);
 struct Prompt {
   PromptKind kind = PromptKind::kMore;
   TextAttribute attribute = kDefaultAttribute;
-  std::size_t before_row = 0;  ///< Index of the row it is shown before; rows.size() = after all.
-  bool automatic = false;      ///< Asked by the board after a full page, not by the file.
+  std::size_t beforeRow = 0;  ///< Index of the row it is shown before; rows.size() = after all.
+  bool automatic = false;     ///< Asked by the board after a full page, not by the file.
 };
 
 /// Everything shown between two screen clears, rows in scrolling order.
 struct Page {
-  bool starts_with_clear = false;
+  bool startsWithClear = false;
   TextAttribute blank = kDefaultAttribute;  ///< Colour of cells nothing was written to.
   std::vector<Row> rows;
   std::vector<Prompt> prompts;
@@ -77,14 +77,14 @@ class VirtualScreen {
   VirtualScreen();
 
   /// The colour used for what is written next.
-  TextAttribute attribute() const { return attribute_; }
+  TextAttribute Attribute() const { return attribute_; }
   /// Sets the colour used for what is written next.
   void SetAttribute(TextAttribute attribute) { attribute_ = attribute; }
   /// The 1-based cursor column; kScreenColumns + 1 once the last column has been written.
-  int column() const { return column_ + 1; }
+  int Column() const { return column_ + 1; }
 
   /// Writes one glyph at the cursor, wrapping to the next row after the last column.
-  void Put(char32_t code_point);
+  void Put(char32_t codePoint);
   /// Writes blanks until the cursor is at the 1-based column (nothing when at or past it).
   void PadToColumn(int column);
   /// Blanks the rest of the row in the current colour without moving the cursor.
@@ -106,7 +106,7 @@ class VirtualScreen {
   /// Turns the line counting for automatic more prompts off, or on from zero.
   void SetAutoMore(bool on);
   /// Whether later more prompts answer themselves after a while.
-  void SetAutoAnswer(bool on) { auto_answer_ = on; }
+  void SetAutoAnswer(bool on) { autoAnswer_ = on; }
   /// Whether the caller may stop the display; while not, more prompts ask for Enter.
   void SetBreak(bool on) { break_ = on; }
   /// Records a beep at the cursor.
@@ -115,7 +115,7 @@ class VirtualScreen {
   void Delay(int tenths);
 
   /// The pages so far; there is always at least one.
-  const std::vector<Page>& pages() const { return pages_; }
+  const std::vector<Page>& Pages() const { return pages_; }
 
  private:
   Page& CurrentPage() { return pages_.back(); }
@@ -126,8 +126,8 @@ class VirtualScreen {
   std::size_t row_ = 0;
   int column_ = 0;  // 0-based; kScreenColumns means a wrap is pending
   TextAttribute attribute_ = kDefaultAttribute;
-  bool auto_more_ = true;
-  bool auto_answer_ = false;
+  bool autoMore_ = true;
+  bool autoAnswer_ = false;
   bool break_ = true;
   int lines_ = 0;  // line ends since the last prompt or clear
 };

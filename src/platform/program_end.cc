@@ -5,11 +5,11 @@
 namespace tamzo {
 namespace {
 // A signal handler can only reach the program through a flag like this one.
-std::atomic<int> g_interrupt_status{0};
+std::atomic<int> interruptStatus{0};
 }  // namespace
 
 void ThrowIfInterrupted() {
-  int status = g_interrupt_status.load(std::memory_order_relaxed);
+  int status = interruptStatus.load(std::memory_order_relaxed);
   if (status != 0) throw ProgramEnd{status};
 }
 
@@ -27,11 +27,11 @@ const char* SignalOfStatus(int status) {
 }
 
 void NoteInterrupt(int status) noexcept {
-  g_interrupt_status.store(status);
+  interruptStatus.store(status);
 }
 
 void ClearInterrupt() noexcept {
-  g_interrupt_status.store(0);
+  interruptStatus.store(0);
 }
 
 }  // namespace tamzo

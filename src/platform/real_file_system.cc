@@ -65,7 +65,7 @@ bool HostExists(const std::string& hostPath) {
 
 // Serial numbers of temporary names, unique in the process, so that the runs tests
 // make in one process never share a name.
-std::atomic<unsigned> g_tempSerial{0};
+std::atomic<unsigned> tempSerial{0};
 
 constexpr size_t kJournalLimit = 64 * 1024;
 
@@ -272,7 +272,7 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   std::string final;
   if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kCreate, &final)) return failure;
   SweepLeftovers(DirectoryOf(final));
-  unsigned serial = ++g_tempSerial;
+  unsigned serial = ++tempSerial;
   std::string temp = JoinHost(DirectoryOf(final), TempNameFor(NameOf(final), run_.pid, serial));
   int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno, temp);
@@ -322,7 +322,7 @@ Failure RealFileSystem::WriteJournal(const std::string& hostPath, const CommitJo
                                      bool replace) {
   std::string text = journal.Format();
   std::string temp =
-      JoinHost(DirectoryOf(hostPath), TempNameFor(NameOf(hostPath), run_.pid, ++g_tempSerial));
+      JoinHost(DirectoryOf(hostPath), TempNameFor(NameOf(hostPath), run_.pid, ++tempSerial));
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno, temp);
   NoteLiveTemp(temp);

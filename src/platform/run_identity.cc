@@ -13,7 +13,7 @@
 namespace tamzo {
 namespace {
 
-std::mutex g_mutex;
+std::mutex registryMutex;
 std::set<uint64_t>& LiveRuns() {
   static std::set<uint64_t> runs;
   return runs;
@@ -77,32 +77,32 @@ bool RunMayBeAlive(const RunIdentity& run) {
   if (run.boot != BootId() || !ProcessExists(run.pid)) return false;
   if (run.start != 0 && StartTime(run.pid) != run.start) return false;  // pid reused
   if (run.pid != getpid()) return true;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   return LiveRuns().count(run.token) != 0;
 }
 
 void NoteRunAlive(uint64_t token) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   LiveRuns().insert(token);
 }
 
 void NoteRunEnded(uint64_t token) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   LiveRuns().erase(token);
 }
 
 void NoteLiveTemp(const std::string& hostPath) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   LiveTemps().insert(hostPath);
 }
 
 void NoteTempGone(const std::string& hostPath) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   LiveTemps().erase(hostPath);
 }
 
 bool IsLiveTemp(const std::string& hostPath) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(registryMutex);
   return LiveTemps().count(hostPath) != 0;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/ansi_colour.h"
 #include "platform/cp437.h"
 #include "platform/plain_console.h"
 
@@ -24,7 +25,7 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 // A report longer than this is no report: its bytes are keys.
 constexpr size_t kLongestReport = 24;
 
-std::atomic<bool> g_resized{false};
+std::atomic<bool> windowResized{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 double Now() {
@@ -57,20 +58,8 @@ std::string TooSmallLine(int fd) {
 
 }  // namespace
 
-std::string AnsiAttr(uint8_t attr) {
-  // PC colour order (blue = 1) differs from ANSI order (red = 1).
-  static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  int fore = attr & 0x0F;
-  int back = (attr >> 4) & 0x07;
-  std::string seq = "\x1b[0;";
-  seq += std::to_string((fore & 8 ? 90 : 30) + kAnsi[fore & 7]);
-  seq += ";" + std::to_string(40 + kAnsi[back]);
-  if (attr & 0x80) seq += ";5";
-  return seq + "m";
-}
-
 void NoteWindowResized() noexcept {
-  g_resized.store(true, std::memory_order_relaxed);
+  windowResized.store(true, std::memory_order_relaxed);
 }
 
 void SplitTerminalInput(std::string* input, std::deque<int>* keys, std::deque<MouseState>* mice,
@@ -144,7 +133,7 @@ bool TerminalConsole::WindowFits() {
 }
 
 void TerminalConsole::FollowWindowSize() {
-  if (!g_resized.exchange(false, std::memory_order_relaxed)) return;
+  if (!windowResized.exchange(false, std::memory_order_relaxed)) return;
   bool fits = WindowFits();
   if (fits) {
     // Redrawn whole: the terminal may have cut, wrapped or scrolled what it showed.
@@ -217,7 +206,7 @@ void TerminalConsole::Draw() {
       if (shownValid_ && cell == shown) continue;
       if (expectCol != col) out += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
       if (cell.attr != lastAttr) {
-        out += AnsiAttr(cell.attr);
+        out += AnsiColour(cell.attr);
         lastAttr = cell.attr;
       }
       AppendUtf8(out, Cp437ToCodePoint(cell.ch));

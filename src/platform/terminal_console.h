@@ -57,9 +57,6 @@ class TerminalConsole : public Console {
   MouseState mouse_;             // the last state handed out
 };
 
-/// The escape sequence that selects a cell attribute.
-std::string AnsiAttr(uint8_t attr);
-
 /// Records that the terminal window changed size; safe to call from a signal handler.
 void NoteWindowResized() noexcept;
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_path.h"
 #include "setup/setup_command.h"
 
 extern char** environ;
@@ -15,9 +16,7 @@ namespace {
 std::string ProgramDirectory(const char* argv0) {
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  std::string path = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : argv0;
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  return tamzo::SplitHostPath(n > 0 ? std::string(buffer, static_cast<size_t>(n)) : argv0).first;
 }
 
 }  // namespace

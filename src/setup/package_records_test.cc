@@ -29,10 +29,10 @@ TEST(PackageRecords, ConfigRecordHoldsPcbDirBlankPaddedAtFour) {
 // boardgen writes the same files for its boards: a second opinion on the layouts.
 TEST(PackageRecords, AgreeWithTheBoardGenerator) {
   boardgen::Board board;
-  board.pcboard_dir = "D:\\BBS\\PCB";
+  board.pcboardDir = "D:\\BBS\\PCB";
   for (bool sound : {false, true}) {
-    board.sound_enabled = sound;
-    board.beep_hz = 523;
+    board.soundEnabled = sound;
+    board.beepHz = 523;
     EXPECT_EQ(PackageOptionsBytes(sound, 523), boardgen::PackageOptionsFile(board));
   }
   EXPECT_EQ(PackageConfigBytes("D:\\BBS\\PCB"), boardgen::PackageConfigFile(board));

@@ -28,8 +28,8 @@ struct Outcome {
 // writes one: it goes to C:\OLDPKG).
 boardgen::Board SetupBoard() {
   boardgen::Board board;
-  board.package_dir = "C:\\OLDPKG";
-  board.write_menu_config = false;
+  board.packageDir = "C:\\OLDPKG";
+  board.writeMenuConfig = false;
   board.AddConference(0, "Main Board").Messages(12);
   board.AddConference(1, "Support").Messages(3).Bulletins(2);
   board.AddConference(3, "Games").DoorCount(2);
@@ -93,8 +93,8 @@ TEST_F(KorvathSetup, WritesAPackageThatTamzoRunsOnWithItsColours) {
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.err, "");
   boardgen::Board expected;
-  expected.sound_enabled = false;
-  expected.beep_hz = 800;
+  expected.soundEnabled = false;
+  expected.beepHz = 800;
   EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.opt"), boardgen::PackageOptionsFile(expected));
   EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.cfg"), boardgen::PackageConfigFile(expected));
   EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.dat"), ShippedTexts());

@@ -34,7 +34,7 @@ std::string Padded(int number, int width) {
 void AddBenchConference(Board& board, int n) {
   Conference& conference =
       board.AddConference(n, std::string(kTopics[n % kTopics.size()]) + " " + std::to_string(n));
-  const std::string dir = board.pcboard_dir + "\\G" + Padded(n % kDirectoryGroups, 3) + "\\";
+  const std::string dir = board.pcboardDir + "\\G" + Padded(n % kDirectoryGroups, 3) + "\\";
   const std::string id = Padded(n, 5);
   conference.Security(kLevels[static_cast<std::size_t>(n / 7) % kLevels.size()]);
   if (n % 23 == 0) conference.Private();
@@ -43,13 +43,13 @@ void AddBenchConference(Board& board, int n) {
   conference.DoorCount(n % 4, dir + "D" + id + ".LST");
   conference.Directories(n % 6, dir + "F" + id + ".LST");
   if (n % 10 == 0) {
-    conference.Commands({{"NEWS", 0, board.pcboard_dir + "\\PPE\\NEWS.PPE"}},
+    conference.Commands({{"NEWS", 0, board.pcboardDir + "\\PPE\\NEWS.PPE"}},
                         dir + "C" + id + ".LST");
   }
 }
 
 void AddMenuConfig(Board& board, int count) {
-  auto& lines = board.menu_config_lines;
+  auto& lines = board.menuConfigLines;
   lines = {"0:Local",      "PPE:N",           "SORTTYPE:3",     "HEADERBAR:6:Y", "CONFNUMBER:6:Y",
            "CONFNAME:3:Y", "NETWORKNAME:2:Y", "ACTIVEMSGS:5:Y", "FILEAREAS:4:Y", "BLTS:6:Y",
            "DOORS:1:Y",    "BACKGROUND:1",    "CROSSLINES:3",   "HILIGHT:3",     "BORDER:1:Y"};
@@ -72,7 +72,7 @@ Board MakeBenchBoard(int count) {
     throw BoardError("a bench board holds 1 to 65536 conferences, not " + std::to_string(count));
   }
   Board board;
-  board.header_lines = {"@X1F  Bench Board  @X0F  @USER@, pick a conference."};
+  board.headerLines = {"@X1F  Bench Board  @X0F  @USER@, pick a conference."};
   board.AddConference(0, "Main Board")
       .Messages(1200)
       .Bulletins(4)
@@ -82,7 +82,7 @@ Board MakeBenchBoard(int count) {
   for (int n = 1; n < count; ++n) {
     if (n % 97 != 0) AddBenchConference(board, n);
   }
-  board.record_count = count;
+  board.recordCount = count;
   AddMenuConfig(board, count);
   return board;
 }

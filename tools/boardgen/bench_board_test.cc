@@ -11,7 +11,7 @@ namespace {
 
 // The network of a conference by the Tamzo.cfg rule: first line whose key matches.
 bool Mapped(const Board& board, int number) {
-  for (const std::string& line : board.menu_config_lines) {
+  for (const std::string& line : board.menuConfigLines) {
     const std::string key = line.substr(0, line.find(':'));
     const auto dash = key.find('-');
     if (dash == std::string::npos) {
@@ -29,13 +29,13 @@ bool Mapped(const Board& board, int number) {
 TEST(BenchBoard, WritesNRecordsWithListsAndACoveringMenuConfig) {
   ScratchDir out;
   const Board board = MakeBenchBoard(1000);
-  const WrittenBoard written = WriteBoard(board, out.path());
+  const WrittenBoard written = WriteBoard(board, out.Path());
   EXPECT_EQ(std::filesystem::file_size(written.HostPath("C:\\PCB\\MAIN\\CNAMES.@@@")),
             2u + 1000 * 548);
   EXPECT_EQ(std::filesystem::file_size(written.HostPath("C:\\PCB\\MAIN\\CNAMES.ADD")), 1000u * 256);
-  EXPECT_EQ(board.menu_config_lines.front(), "0:Local");
-  EXPECT_LE(board.menu_config_lines.size(), 210u);
-  EXPECT_GE(board.menu_config_lines.size(), 150u);
+  EXPECT_EQ(board.menuConfigLines.front(), "0:Local");
+  EXPECT_LE(board.menuConfigLines.size(), 210u);
+  EXPECT_GE(board.menuConfigLines.size(), 150u);
   int defined = 0;
   for (const auto& [number, conference] : board.conferences) {
     ++defined;

@@ -33,7 +33,7 @@ const char* DefaultFileName(ListKind kind) {
 }  // namespace
 
 Conference& Conference::Private() {
-  is_public = false;
+  isPublic = false;
   return *this;
 }
 
@@ -43,20 +43,20 @@ Conference& Conference::Security(int level) {
 }
 
 Conference& Conference::Messages(double active, std::string path) {
-  active_messages = active;
-  Name(message_base, std::move(path));
+  activeMessages = active;
+  Name(messageBase, std::move(path));
   return *this;
 }
 
 Conference& Conference::Bulletins(int count, std::string path) {
   bulletins = count;
-  Name(bulletin_list, std::move(path));
+  Name(bulletinList, std::move(path));
   return *this;
 }
 
 Conference& Conference::Doors(std::vector<std::string> names, std::string path) {
   doors = std::move(names);
-  Name(doors_list, std::move(path));
+  Name(doorsList, std::move(path));
   return *this;
 }
 
@@ -66,13 +66,13 @@ Conference& Conference::DoorCount(int count, std::string path) {
 
 Conference& Conference::Directories(int count, std::string path) {
   directories = count;
-  Name(directory_list, std::move(path));
+  Name(directoryList, std::move(path));
   return *this;
 }
 
 Conference& Conference::Commands(std::vector<CommandRecord> records, std::string path) {
   commands = std::move(records);
-  Name(command_list, std::move(path));
+  Name(commandList, std::move(path));
   return *this;
 }
 
@@ -83,17 +83,17 @@ ListFile& Conference::List(ListKind kind) {
 const ListFile& Conference::List(ListKind kind) const {
   switch (kind) {
     case ListKind::kMessageBase:
-      return message_base;
+      return messageBase;
     case ListKind::kBulletins:
-      return bulletin_list;
+      return bulletinList;
     case ListKind::kDoors:
-      return doors_list;
+      return doorsList;
     case ListKind::kDirectories:
-      return directory_list;
+      return directoryList;
     case ListKind::kCommands:
-      return command_list;
+      return commandList;
   }
-  return message_base;
+  return messageBase;
 }
 
 std::vector<std::string> NumberedDoors(int count) {
@@ -114,19 +114,19 @@ Conference& Board::AddConference(int number, std::string title) {
 }
 
 std::string Board::ConferenceFilesBase() const {
-  return conference_files.empty() ? pcboard_dir + "\\MAIN\\CNAMES" : conference_files;
+  return conferenceFiles.empty() ? pcboardDir + "\\MAIN\\CNAMES" : conferenceFiles;
 }
 
 std::string Board::MenuFile() const {
-  return menu_file ? *menu_file : pcboard_dir + "\\GEN\\CNFN";
+  return menuFile ? *menuFile : pcboardDir + "\\GEN\\CNFN";
 }
 
 std::string Board::RunDir() const {
-  return run_dir.empty() ? pcboard_dir : run_dir;
+  return runDir.empty() ? pcboardDir : runDir;
 }
 
 int Board::RecordCount() const {
-  if (record_count > 0) return record_count;
+  if (recordCount > 0) return recordCount;
   return conferences.empty() ? 0 : conferences.rbegin()->first + 1;
 }
 
@@ -134,7 +134,7 @@ std::string Board::ListPath(const Conference& conference, ListKind kind) const {
   const ListFile& list = conference.List(kind);
   if (list.state == ListState::kNone) return {};
   if (!list.path.empty()) return list.path;
-  return pcboard_dir + "\\CONF" + std::to_string(conference.number) + "\\" + DefaultFileName(kind);
+  return pcboardDir + "\\CONF" + std::to_string(conference.number) + "\\" + DefaultFileName(kind);
 }
 
 }  // namespace tamzo::boardgen

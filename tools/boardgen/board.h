@@ -13,9 +13,9 @@ enum class NameCase { kAsIs, kUpper, kLower };
 /// A host spelling for one DOS path and everything below it.
 struct CaseRule {
   /// DOS path the rule covers (a directory or a file).
-  std::string dos_path;
+  std::string dosPath;
   /// Spelling of the names on and below that path.
-  NameCase name_case = NameCase::kAsIs;
+  NameCase nameCase = NameCase::kAsIs;
 };
 
 /// Whether a record names a list file, and whether that file is written.
@@ -39,10 +39,10 @@ struct CommandRecord {
   /// Security level needed to use the command.
   int security = 0;
   /// DOS path of the file the command runs.
-  std::string command_file;
+  std::string commandFile;
   /// Keyword blank-padded, as older tools wrote it (the board then never matches it);
   /// otherwise NUL-padded, as the board's own setup writes it.
-  bool blank_padded_keyword = false;
+  bool blankPaddedKeyword = false;
 };
 
 /// How the title field is filled after the title: NUL as the board writes it, or blanks.
@@ -55,29 +55,29 @@ struct Conference {
   /// CP437 title of at most 13 characters; empty means "not defined".
   std::string title;
   /// Fill of the title field.
-  TitlePadding title_padding = TitlePadding::kNul;
+  TitlePadding titlePadding = TitlePadding::kNul;
   /// Public flag of the record.
-  bool is_public = true;
+  bool isPublic = true;
   /// Security level needed to join.
   int security = 0;
   /// Message base and its number of active messages.
-  ListFile message_base;
+  ListFile messageBase;
   /// Active messages, written as the high message number too.
-  double active_messages = 0;
+  double activeMessages = 0;
   /// Bulletin list and its number of records.
-  ListFile bulletin_list;
+  ListFile bulletinList;
   /// Records of the bulletin list.
   int bulletins = 0;
   /// Doors list and the doors it holds.
-  ListFile doors_list;
+  ListFile doorsList;
   /// Door names, one line each.
   std::vector<std::string> doors;
   /// File directory list and its number of records.
-  ListFile directory_list;
+  ListFile directoryList;
   /// Records of the file directory list.
   int directories = 0;
   /// Command list named by the additional record.
-  ListFile command_list;
+  ListFile commandList;
   /// Records already in the command list.
   std::vector<CommandRecord> commands;
 
@@ -106,45 +106,45 @@ struct Conference {
 /// Everything a generated board holds, in DOS terms.
 struct Board {
   /// Package directory (KORVATH).
-  std::string package_dir = "C:\\KORVATH";
+  std::string packageDir = "C:\\KORVATH";
   /// Attention beep in Hz, in Korvath.opt.
-  int beep_hz = 440;
+  int beepHz = 440;
   /// Sound flag of Korvath.opt.
-  bool sound_enabled = true;
+  bool soundEnabled = true;
   /// PCBoard directory, holding PCBOARD.DAT.
-  std::string pcboard_dir = "C:\\PCB";
-  /// Directory the board runs in, from which relative paths resolve; empty: pcboard_dir.
-  std::string run_dir;
+  std::string pcboardDir = "C:\\PCB";
+  /// Directory the board runs in, from which relative paths resolve; empty: pcboardDir.
+  std::string runDir;
   /// Line 8 of PCBOARD.DAT, verbatim.
-  std::string sysop_level = "110";
-  /// Line 31 of PCBOARD.DAT; empty: pcboard_dir + \MAIN\CNAMES.
-  std::string conference_files;
-  /// Line 42 of PCBOARD.DAT; unset: pcboard_dir + \GEN\CNFN.
-  std::optional<std::string> menu_file;
+  std::string sysopLevel = "110";
+  /// Line 31 of PCBOARD.DAT; empty: pcboardDir + \MAIN\CNAMES.
+  std::string conferenceFiles;
+  /// Line 42 of PCBOARD.DAT; unset: pcboardDir + \GEN\CNFN.
+  std::optional<std::string> menuFile;
   /// Verbatim replacements of PCBOARD.DAT lines, by line number from 1.
-  std::map<int, std::string> pcboard_lines;
+  std::map<int, std::string> pcboardLines;
   /// Number of PCBOARD.DAT lines; 0 keeps the full file.
-  int pcboard_line_count = 0;
+  int pcboardLineCount = 0;
   /// The conferences by number; numbers in between are undefined (all-zero records).
   std::map<int, Conference> conferences;
   /// Records in the definition file; 0: highest conference number + 1.
-  int record_count = 0;
+  int recordCount = 0;
   /// Bytes appended to the definition file to damage its length.
-  int definition_extra_bytes = 0;
+  int definitionExtraBytes = 0;
   /// Whether the additional conference file is written at all.
-  bool write_add_file = true;
+  bool writeAddFile = true;
   /// Records in the additional file; -1: as many as the definition file.
-  int add_record_count = -1;
+  int addRecordCount = -1;
   /// Whether Tamzo.cfg is written.
-  bool write_menu_config = true;
+  bool writeMenuConfig = true;
   /// Lines of Tamzo.cfg, CP437, verbatim.
-  std::vector<std::string> menu_config_lines;
+  std::vector<std::string> menuConfigLines;
   /// Lines of TAMZO.HDR, CP437, verbatim; none: no file.
-  std::vector<std::string> header_lines;
+  std::vector<std::string> headerLines;
   /// Spelling of names not covered by a case rule.
-  NameCase name_case = NameCase::kAsIs;
+  NameCase nameCase = NameCase::kAsIs;
   /// Spellings for parts of the tree; the longest matching path wins.
-  std::vector<CaseRule> case_rules;
+  std::vector<CaseRule> caseRules;
 
   /// Adds a conference; throws when the number is taken or out of range.
   Conference& AddConference(int number, std::string title);

@@ -61,7 +61,7 @@ class Parser {
   // A keyword's handler, and whether it describes the conference above it.
   struct Keyword {
     Handler handler;
-    bool in_conference;
+    bool inConference;
   };
 
   void Line(std::string_view line);
@@ -76,24 +76,24 @@ class Parser {
 
   void Package(const Statement& s) {
     Expect(s, 1, 1);
-    board_.package_dir = DirPath(s.args[0]);
+    board_.packageDir = DirPath(s.args[0]);
   }
   void Beep(const Statement& s) {
     Expect(s, 1, 1);
-    board_.beep_hz = Integer(s.args[0], 0, 32767);
+    board_.beepHz = Integer(s.args[0], 0, 32767);
   }
   void Sound(const Statement& s);
   void Pcboard(const Statement& s) {
     Expect(s, 1, 1);
-    board_.pcboard_dir = DirPath(s.args[0]);
+    board_.pcboardDir = DirPath(s.args[0]);
   }
   void RunDir(const Statement& s) {
     Expect(s, 1, 1);
-    board_.run_dir = DirPath(s.args[0]);
+    board_.runDir = DirPath(s.args[0]);
   }
   void SysopLevel(const Statement& s) {
     Expect(s, 0, 1);
-    board_.sysop_level = s.args.empty() ? std::string() : Text(s.args[0]);
+    board_.sysopLevel = s.args.empty() ? std::string() : Text(s.args[0]);
   }
   void ConferenceFiles(const Statement& s);
   void MenuFile(const Statement& s);
@@ -103,18 +103,18 @@ class Parser {
   void Records(const Statement& s);
   void ExtraBytes(const Statement& s);
   void AddRecords(const Statement& s);
-  void Cfg(const Statement& s) { board_.menu_config_lines.push_back(Text(s.verbatim)); }
+  void Cfg(const Statement& s) { board_.menuConfigLines.push_back(Text(s.verbatim)); }
   void TamzoCfg(const Statement& s);
-  void Header(const Statement& s) { board_.header_lines.push_back(Text(s.verbatim)); }
+  void Header(const Statement& s) { board_.headerLines.push_back(Text(s.verbatim)); }
   void NewConference(const Statement& s);
 
   void Public(const Statement& s) {
     Expect(s, 0, 0);
-    Current(s).is_public = true;
+    Current(s).isPublic = true;
   }
   void Private(const Statement& s) {
     Expect(s, 0, 0);
-    Current(s).is_public = false;
+    Current(s).isPublic = false;
   }
   void Security(const Statement& s);
   void TitlePaddingOf(const Statement& s);
@@ -131,9 +131,9 @@ class Parser {
   std::string source_;
   Board board_;
   Conference* current_ = nullptr;
-  int line_number_ = 0;
-  int conference_line_ = 0;
-  std::map<int, int> conference_lines_;
+  int lineNumber_ = 0;
+  int conferenceLine_ = 0;
+  std::map<int, int> conferenceLines_;
 };
 
 const std::map<std::string_view, Parser::Keyword>& Parser::Keywords() {
@@ -177,7 +177,7 @@ Board Parser::Parse(std::string_view text) {
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    ++line_number_;
+    ++lineNumber_;
     Line(line);
     start = end + 1;
   }
@@ -191,7 +191,7 @@ void Parser::Line(std::string_view line) {
   const Statement statement = Split(line);
   const auto it = Keywords().find(statement.keyword);
   if (it == Keywords().end()) Fail("unknown keyword '" + std::string(statement.keyword) + "'");
-  if (!it->second.in_conference) FinishConference();
+  if (!it->second.inConference) FinishConference();
   try {
     (this->*(it->second.handler))(statement);
   } catch (const BoardError& error) {
@@ -202,7 +202,7 @@ void Parser::Line(std::string_view line) {
 }
 
 void Parser::Fail(const std::string& reason) const {
-  throw BoardError(source_ + ":" + std::to_string(line_number_) + ": " + reason);
+  throw BoardError(source_ + ":" + std::to_string(lineNumber_) + ": " + reason);
 }
 
 void Parser::Expect(const Statement& s, std::size_t min, std::size_t max) const {
@@ -254,9 +254,9 @@ Conference& Parser::Current(const Statement& s) const {
 
 void Parser::FinishConference() {
   if (current_ == nullptr) return;
-  const std::size_t limit = current_->title_padding == TitlePadding::kBlank ? 14 : 13;
+  const std::size_t limit = current_->titlePadding == TitlePadding::kBlank ? 14 : 13;
   if (current_->title.size() > limit) {
-    line_number_ = conference_line_;
+    lineNumber_ = conferenceLine_;
     Fail("title \"" + current_->title + "\" is longer than " + std::to_string(limit) +
          " characters");
   }
@@ -266,83 +266,83 @@ void Parser::FinishConference() {
 void Parser::Sound(const Statement& s) {
   Expect(s, 1, 1);
   if (s.args[0] != "on" && s.args[0] != "off") Fail("'sound' is on or off");
-  board_.sound_enabled = s.args[0] == "on";
+  board_.soundEnabled = s.args[0] == "on";
 }
 
 void Parser::ConferenceFiles(const Statement& s) {
   Expect(s, 1, 1);
-  board_.conference_files = Text(s.args[0]);
+  board_.conferenceFiles = Text(s.args[0]);
 }
 
 void Parser::MenuFile(const Statement& s) {
   Expect(s, 0, 1);
-  board_.menu_file = s.args.empty() ? std::string() : Text(s.args[0]);
+  board_.menuFile = s.args.empty() ? std::string() : Text(s.args[0]);
 }
 
 void Parser::PcboardLine(const Statement& s) {
   if (s.args.empty()) Expect(s, 1, 1);
   const int number = Integer(s.args[0], 1, 9999);
   const std::string_view rest = s.verbatim.substr(s.verbatim.find(s.args[0]) + s.args[0].size());
-  board_.pcboard_lines[number] = Text(rest.empty() ? rest : rest.substr(1));
+  board_.pcboardLines[number] = Text(rest.empty() ? rest : rest.substr(1));
 }
 
 void Parser::PcboardLines(const Statement& s) {
   Expect(s, 1, 1);
-  board_.pcboard_line_count = Integer(s.args[0], 1, 9999);
+  board_.pcboardLineCount = Integer(s.args[0], 1, 9999);
 }
 
 void Parser::Case(const Statement& s) {
   Expect(s, 1, 2);
-  NameCase name_case = NameCase::kAsIs;
+  NameCase nameCase = NameCase::kAsIs;
   if (s.args[0] == "upper") {
-    name_case = NameCase::kUpper;
+    nameCase = NameCase::kUpper;
   } else if (s.args[0] == "lower") {
-    name_case = NameCase::kLower;
+    nameCase = NameCase::kLower;
   } else if (s.args[0] != "asis") {
     Fail("'case' is upper, lower or asis");
   }
   if (s.args.size() == 1) {
-    board_.name_case = name_case;
+    board_.nameCase = nameCase;
   } else {
-    board_.case_rules.push_back({Text(s.args[1]), name_case});
+    board_.caseRules.push_back({Text(s.args[1]), nameCase});
   }
 }
 
 void Parser::Records(const Statement& s) {
   Expect(s, 1, 1);
-  board_.record_count = Integer(s.args[0], 0, kMaxConferenceNumber + 1);
+  board_.recordCount = Integer(s.args[0], 0, kMaxConferenceNumber + 1);
 }
 
 void Parser::ExtraBytes(const Statement& s) {
   Expect(s, 1, 1);
-  board_.definition_extra_bytes = Integer(s.args[0], 0, 547);
+  board_.definitionExtraBytes = Integer(s.args[0], 0, 547);
 }
 
 void Parser::AddRecords(const Statement& s) {
   Expect(s, 1, 1);
   if (s.args[0] == "none") {
-    board_.write_add_file = false;
+    board_.writeAddFile = false;
   } else {
-    board_.add_record_count = Integer(s.args[0], 0, kMaxConferenceNumber + 1);
+    board_.addRecordCount = Integer(s.args[0], 0, kMaxConferenceNumber + 1);
   }
 }
 
 void Parser::TamzoCfg(const Statement& s) {
   Expect(s, 1, 1);
   if (s.args[0] != "none") Fail("'tamzo-cfg' takes only 'none'");
-  board_.write_menu_config = false;
+  board_.writeMenuConfig = false;
 }
 
 void Parser::NewConference(const Statement& s) {
   FinishConference();
   if (s.args.empty()) Expect(s, 1, 1);
   const int number = Integer(s.args[0], 0, kMaxConferenceNumber);
-  if (const auto it = conference_lines_.find(number); it != conference_lines_.end()) {
+  if (const auto it = conferenceLines_.find(number); it != conferenceLines_.end()) {
     Fail("conference " + std::to_string(number) + " is already described on line " +
          std::to_string(it->second));
   }
-  conference_lines_[number] = line_number_;
-  conference_line_ = line_number_;
+  conferenceLines_[number] = lineNumber_;
+  conferenceLine_ = lineNumber_;
   const std::string_view rest = s.verbatim.substr(s.verbatim.find(s.args[0]) + s.args[0].size());
   current_ = &board_.AddConference(number, Text(Trimmed(rest)));
 }
@@ -355,7 +355,7 @@ void Parser::Security(const Statement& s) {
 void Parser::TitlePaddingOf(const Statement& s) {
   Expect(s, 1, 1);
   if (s.args[0] != "blank" && s.args[0] != "nul") Fail("'title-padding' is blank or nul");
-  Current(s).title_padding = s.args[0] == "blank" ? TitlePadding::kBlank : TitlePadding::kNul;
+  Current(s).titlePadding = s.args[0] == "blank" ? TitlePadding::kBlank : TitlePadding::kNul;
 }
 
 // The common tail of a list line: "missing" and "at PATH"; gives the words before them.
@@ -379,28 +379,28 @@ std::vector<std::string_view> Parser::ListArgs(const Statement& s, ListKind kind
 
 void Parser::MessagesOf(const Statement& s) {
   const auto args = ListArgs(s, ListKind::kMessageBase);
-  if (current_->message_base.state == ListState::kMissing && args.empty()) return;
+  if (current_->messageBase.state == ListState::kMissing && args.empty()) return;
   if (args.size() != 1) Fail("'messages' takes a count, 'missing', and 'at PATH'");
-  current_->active_messages = Number(args[0]);
+  current_->activeMessages = Number(args[0]);
 }
 
 void Parser::BulletinsOf(const Statement& s) {
   const auto args = ListArgs(s, ListKind::kBulletins);
-  if (current_->bulletin_list.state == ListState::kMissing && args.empty()) return;
+  if (current_->bulletinList.state == ListState::kMissing && args.empty()) return;
   if (args.size() != 1) Fail("'bulletins' takes a count, 'missing', and 'at PATH'");
   current_->bulletins = Integer(args[0], 0, 32767);
 }
 
 void Parser::DirectoriesOf(const Statement& s) {
   const auto args = ListArgs(s, ListKind::kDirectories);
-  if (current_->directory_list.state == ListState::kMissing && args.empty()) return;
+  if (current_->directoryList.state == ListState::kMissing && args.empty()) return;
   if (args.size() != 1) Fail("'directories' takes a count, 'missing', and 'at PATH'");
   current_->directories = Integer(args[0], 0, 32767);
 }
 
 void Parser::DoorsOf(const Statement& s) {
   const auto args = ListArgs(s, ListKind::kDoors);
-  if (current_->doors_list.state == ListState::kMissing && args.empty()) return;
+  if (current_->doorsList.state == ListState::kMissing && args.empty()) return;
   if (args.empty()) Fail("'doors' takes a count or door names, 'missing', and 'at PATH'");
   current_->doors.clear();
   if (args.size() == 1 && !args[0].empty() &&
@@ -419,8 +419,8 @@ void Parser::CommandsOf(const Statement& s) {
 void Parser::CommandOf(const Statement& s) {
   Expect(s, 2, 3);
   Conference& conference = Current(s);
-  if (conference.command_list.state == ListState::kNone) {
-    conference.command_list.state = ListState::kWritten;
+  if (conference.commandList.state == ListState::kNone) {
+    conference.commandList.state = ListState::kWritten;
   }
   const int security = s.args.size() == 3 ? Integer(s.args[2], 0, 255) : 0;
   conference.commands.push_back({Text(s.args[0]), security, Text(s.args[1])});

@@ -43,59 +43,59 @@ header @X1F@USER@
 
 TEST(BoardDescription, ParsesBoardLinesConferencesAndVerbatimText) {
   const Board board = ParseBoardDescription(kDescription);
-  EXPECT_EQ(board.package_dir, "D:\\UTIL\\KORVATH");
-  EXPECT_EQ(board.pcboard_dir, "D:\\PCB");
-  EXPECT_EQ(board.sysop_level, "100");
+  EXPECT_EQ(board.packageDir, "D:\\UTIL\\KORVATH");
+  EXPECT_EQ(board.pcboardDir, "D:\\PCB");
+  EXPECT_EQ(board.sysopLevel, "100");
   EXPECT_EQ(board.ConferenceFilesBase(), "D:\\PCB\\MAIN\\LCLCNAME");
   EXPECT_EQ(board.MenuFile(), "");
-  EXPECT_EQ(board.name_case, NameCase::kLower);
-  ASSERT_EQ(board.case_rules.size(), 1u);
-  EXPECT_EQ(board.case_rules[0].dos_path, "D:\\PCB\\MAIN");
-  EXPECT_EQ(board.case_rules[0].name_case, NameCase::kUpper);
-  EXPECT_EQ(board.beep_hz, 1000);
-  EXPECT_FALSE(board.sound_enabled);
+  EXPECT_EQ(board.nameCase, NameCase::kLower);
+  ASSERT_EQ(board.caseRules.size(), 1u);
+  EXPECT_EQ(board.caseRules[0].dosPath, "D:\\PCB\\MAIN");
+  EXPECT_EQ(board.caseRules[0].nameCase, NameCase::kUpper);
+  EXPECT_EQ(board.beepHz, 1000);
+  EXPECT_FALSE(board.soundEnabled);
   EXPECT_EQ(board.RecordCount(), 6);
-  EXPECT_EQ(board.add_record_count, 2);
-  EXPECT_EQ(board.menu_config_lines, (std::vector<std::string>{"0:Local", " 3:FidoNet", ""}));
-  EXPECT_EQ(board.header_lines, std::vector<std::string>{"@X1F@USER@"});
+  EXPECT_EQ(board.addRecordCount, 2);
+  EXPECT_EQ(board.menuConfigLines, (std::vector<std::string>{"0:Local", " 3:FidoNet", ""}));
+  EXPECT_EQ(board.headerLines, std::vector<std::string>{"@X1F@USER@"});
 
   ASSERT_EQ(board.conferences.size(), 2u);
   const Conference& main = board.conferences.at(0);
   EXPECT_EQ(main.title, "Main Board");
-  EXPECT_TRUE(main.is_public);
-  EXPECT_EQ(main.active_messages, 1234);
+  EXPECT_TRUE(main.isPublic);
+  EXPECT_EQ(main.activeMessages, 1234);
   EXPECT_EQ(board.ListPath(main, ListKind::kMessageBase), "D:\\PCB\\CONF0\\MSGS");
   EXPECT_EQ(board.ListPath(main, ListKind::kBulletins), "D:\\PCB\\GEN\\BLT.LST");
   EXPECT_EQ(main.doors, (std::vector<std::string>{"CHESS", "POKER"}));
   EXPECT_EQ(main.directories, 3);
-  EXPECT_EQ(main.command_list.state, ListState::kWritten);
+  EXPECT_EQ(main.commandList.state, ListState::kWritten);
   ASSERT_EQ(main.commands.size(), 1u);
   EXPECT_EQ(main.commands[0].keyword, "NEWS");
   EXPECT_EQ(main.commands[0].security, 20);
-  EXPECT_EQ(main.commands[0].command_file, "D:\\PCB\\PPE\\NEWS.PPE");
+  EXPECT_EQ(main.commands[0].commandFile, "D:\\PCB\\PPE\\NEWS.PPE");
 
   const Conference& cafe = board.conferences.at(3);
   EXPECT_EQ(cafe.title, "Caf\x82 \xCD");
-  EXPECT_FALSE(cafe.is_public);
+  EXPECT_FALSE(cafe.isPublic);
   EXPECT_EQ(cafe.security, 110);
-  EXPECT_EQ(cafe.title_padding, TitlePadding::kBlank);
+  EXPECT_EQ(cafe.titlePadding, TitlePadding::kBlank);
   EXPECT_EQ(cafe.doors, (std::vector<std::string>{"DOOR1", "DOOR2"}));
-  EXPECT_EQ(cafe.message_base.state, ListState::kMissing);
-  EXPECT_EQ(cafe.command_list.state, ListState::kMissing);
+  EXPECT_EQ(cafe.messageBase.state, ListState::kMissing);
+  EXPECT_EQ(cafe.commandList.state, ListState::kMissing);
   EXPECT_EQ(board.ListPath(cafe, ListKind::kCommands), "D:\\PCB\\CONF3\\CMD.LST");
-  EXPECT_EQ(cafe.bulletin_list.state, ListState::kNone);
+  EXPECT_EQ(cafe.bulletinList.state, ListState::kNone);
   EXPECT_EQ(board.ListPath(cafe, ListKind::kBulletins), "");
 }
 
 TEST(BoardDescription, DefaultsMakeAPlainBoard) {
   const Board board = ParseBoardDescription("conference 0 Main\r\n");
-  EXPECT_EQ(board.package_dir, "C:\\KORVATH");
-  EXPECT_EQ(board.sysop_level, "110");
+  EXPECT_EQ(board.packageDir, "C:\\KORVATH");
+  EXPECT_EQ(board.sysopLevel, "110");
   EXPECT_EQ(board.ConferenceFilesBase(), "C:\\PCB\\MAIN\\CNAMES");
   EXPECT_EQ(board.MenuFile(), "C:\\PCB\\GEN\\CNFN");
   EXPECT_EQ(board.RecordCount(), 1);
-  EXPECT_TRUE(board.write_add_file);
-  EXPECT_TRUE(board.write_menu_config);
+  EXPECT_TRUE(board.writeAddFile);
+  EXPECT_TRUE(board.writeMenuConfig);
   EXPECT_EQ(board.conferences.at(0).title, "Main");
 }
 

@@ -67,13 +67,13 @@ void PutMbf(std::string& record, int offset, double value) {
 
 // Directory of a list in upper case, so that every conference sharing the list (however it
 // spells the path) gets the same records.
-std::string DirectoryOf(std::string_view dos_path) {
-  const auto slash = dos_path.rfind('\\');
-  return DosUpper(slash == std::string_view::npos ? std::string_view() : dos_path.substr(0, slash));
+std::string DirectoryOf(std::string_view dosPath) {
+  const auto slash = dosPath.rfind('\\');
+  return DosUpper(slash == std::string_view::npos ? std::string_view() : dosPath.substr(0, slash));
 }
 
 void PutTitle(std::string& record, const Conference& conference) {
-  if (conference.title_padding == TitlePadding::kBlank) {
+  if (conference.titlePadding == TitlePadding::kBlank) {
     PutBlankPadded(record, kTitleOffset, kTitleWidth, conference.title, Label(conference, "title"));
   } else {
     PutCString(record, kTitleOffset, kTitleWidth, conference.title, Label(conference, "title"));
@@ -90,7 +90,7 @@ void PutPath(std::string& record, int offset, int width, const Board& board,
 std::string DefinitionRecord(const Board& board, const Conference& conference) {
   std::string record(kDefinitionRecordSize, '\0');
   PutTitle(record, conference);
-  record[kPublicOffset] = conference.is_public ? 1 : 0;
+  record[kPublicOffset] = conference.isPublic ? 1 : 0;
   PutInt16(record, kSecurityOffset, conference.security, Label(conference, "security level"));
   PutPath(record, kMessagesOffset, kMessagesWidth, board, conference, ListKind::kMessageBase,
           "message base path");
@@ -113,13 +113,13 @@ std::string DefinitionFile(const Board& board) {
   std::string file(2, '\0');
   PutInt16(file, 0, kDefinitionRecordSize, "record size");
   file.reserve(2 + static_cast<std::size_t>(records) * kDefinitionRecordSize +
-               static_cast<std::size_t>(board.definition_extra_bytes));
+               static_cast<std::size_t>(board.definitionExtraBytes));
   const std::string undefined(kDefinitionRecordSize, '\0');
   for (int n = 0; n < records; ++n) {
     const auto it = board.conferences.find(n);
     file += it == board.conferences.end() ? undefined : DefinitionRecord(board, it->second);
   }
-  file.append(static_cast<std::size_t>(board.definition_extra_bytes), '\0');
+  file.append(static_cast<std::size_t>(board.definitionExtraBytes), '\0');
   return file;
 }
 
@@ -131,7 +131,7 @@ std::string AdditionalRecord(const Board& board, const Conference& conference) {
 }
 
 std::string AdditionalFile(const Board& board) {
-  const int records = board.add_record_count < 0 ? board.RecordCount() : board.add_record_count;
+  const int records = board.addRecordCount < 0 ? board.RecordCount() : board.addRecordCount;
   std::string file;
   file.reserve(static_cast<std::size_t>(records) * kAdditionalRecordSize);
   const std::string blank(kAdditionalRecordSize, '\0');
@@ -146,14 +146,14 @@ std::string CommandListRecord(const CommandRecord& command) {
   std::string record(kCommandRecordSize, '\0');
   PutBlankPadded(record, 0, 15, command.keyword, "command keyword");
   // A keyword of all 15 characters has no NUL: the board stops at the field's end.
-  if (!command.blank_padded_keyword)
+  if (!command.blankPaddedKeyword)
     std::fill_n(record.begin() + command.keyword.size(), 15 - command.keyword.size(), '\0');
   if (command.security < 0 || command.security > 255) {
     throw BoardError("command " + command.keyword + ": security level " +
                      std::to_string(command.security) + " does not fit a byte");
   }
   record[15] = static_cast<char>(command.security);
-  PutCString(record, 16, 40, command.command_file, "command file");
+  PutCString(record, 16, 40, command.commandFile, "command file");
   // Bytes 56-63: the charges per use and per minute, IEEE floats of 0.0.
   return record;
 }
@@ -164,16 +164,16 @@ std::string CommandListFile(const std::vector<CommandRecord>& commands) {
   return file;
 }
 
-std::string MessageBaseHeader(double active_messages) {
+std::string MessageBaseHeader(double activeMessages) {
   std::string header(kMessageHeaderSize, ' ');
-  PutMbf(header, 0, active_messages);
-  PutMbf(header, 4, active_messages >= 1 ? 1 : 0);
-  PutMbf(header, 8, active_messages);
+  PutMbf(header, 0, activeMessages);
+  PutMbf(header, 4, activeMessages >= 1 ? 1 : 0);
+  PutMbf(header, 8, activeMessages);
   return header;
 }
 
-std::string BulletinListFile(std::string_view list_path, int count) {
-  const std::string dir = DirectoryOf(list_path);
+std::string BulletinListFile(std::string_view listPath, int count) {
+  const std::string dir = DirectoryOf(listPath);
   std::string file(static_cast<std::size_t>(std::max(count, 0)) * kBulletinRecordSize, '\0');
   for (int k = 0; k < count; ++k) {
     PutCutCString(file, k * kBulletinRecordSize, kBulletinRecordSize,
@@ -182,8 +182,8 @@ std::string BulletinListFile(std::string_view list_path, int count) {
   return file;
 }
 
-std::string DirectoryListFile(std::string_view list_path, int count) {
-  const std::string dir = DirectoryOf(list_path);
+std::string DirectoryListFile(std::string_view listPath, int count) {
+  const std::string dir = DirectoryOf(listPath);
   std::string file(static_cast<std::size_t>(std::max(count, 0)) * kDirectoryRecordSize, '\0');
   for (int k = 0; k < count; ++k) {
     const int at = k * kDirectoryRecordSize;
@@ -198,7 +198,7 @@ std::string DirectoryListFile(std::string_view list_path, int count) {
 std::string DoorsListFile(const Board& board, const std::vector<std::string>& doors) {
   std::vector<std::string> lines;
   for (const std::string& door : doors) {
-    lines.push_back(door + ",,0,0,0," + board.pcboard_dir + "\\GEN\\,0,N,0.0000,0.0000");
+    lines.push_back(door + ",,0,0,0," + board.pcboardDir + "\\GEN\\,0,N,0.0000,0.0000");
   }
   return DosTextFile(lines);
 }
@@ -206,14 +206,14 @@ std::string DoorsListFile(const Board& board, const std::vector<std::string>& do
 std::string PackageOptionsFile(const Board& board) {
   std::string file(285, '\0');
   file.replace(0, 5, "v1.0 ");
-  PutInt16(file, 25, board.beep_hz, "beep frequency");
-  if (board.sound_enabled) file[283] = 0x40;
+  PutInt16(file, 25, board.beepHz, "beep frequency");
+  if (board.soundEnabled) file[283] = 0x40;
   return file;
 }
 
 std::string PackageConfigFile(const Board& board) {
   std::string file(87, ' ');
-  std::string_view dir = board.pcboard_dir;
+  std::string_view dir = board.pcboardDir;
   if (dir.ends_with('\\')) dir.remove_suffix(1);
   PutBlankPadded(file, 4, 50, dir, "PCBoard directory");
   return file;

@@ -40,13 +40,13 @@ std::string CommandListRecord(const CommandRecord& command);
 std::string CommandListFile(const std::vector<CommandRecord>& commands);
 
 /// A message-base header with that many active messages.
-std::string MessageBaseHeader(double active_messages);
+std::string MessageBaseHeader(double activeMessages);
 
 /// A bulletin list of that many records, naming bulletins beside the list.
-std::string BulletinListFile(std::string_view list_path, int count);
+std::string BulletinListFile(std::string_view listPath, int count);
 
 /// A file directory list of that many records, naming directories beside the list.
-std::string DirectoryListFile(std::string_view list_path, int count);
+std::string DirectoryListFile(std::string_view listPath, int count);
 
 /// A doors list, one text line per door.
 std::string DoorsListFile(const Board& board, const std::vector<std::string>& doors);

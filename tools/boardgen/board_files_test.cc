@@ -51,7 +51,7 @@ TEST(DefinitionRecord, PutsEachFieldAtItsOffsetAndZerosTheRest) {
 
 TEST(DefinitionRecord, DefaultPathsAndPublicFlag) {
   Board board;
-  board.pcboard_dir = "D:\\BBS";
+  board.pcboardDir = "D:\\BBS";
   const Conference& conf = board.AddConference(12, "Fido").Security(20).Messages(1).Bulletins(0);
   const std::string record = DefinitionRecord(board, conf);
   EXPECT_EQ(record[14], 1);
@@ -64,18 +64,18 @@ TEST(DefinitionRecord, DefaultPathsAndPublicFlag) {
 TEST(DefinitionRecord, TitleFillsAndDamage) {
   Board board;
   Conference& blank = board.AddConference(1, "Chat");
-  blank.title_padding = TitlePadding::kBlank;
+  blank.titlePadding = TitlePadding::kBlank;
   EXPECT_EQ(Bytes(DefinitionRecord(board, blank), 0, 14), "Chat          ");
   const Conference& raw = board.AddConference(2, "Caf\x82 \xCD");
   EXPECT_EQ(Bytes(DefinitionRecord(board, raw), 0, 14), CField("Caf\x82 \xCD", 14));
   const Conference& longest = board.AddConference(3, "Thirteen Char");
   EXPECT_EQ(Bytes(DefinitionRecord(board, longest), 0, 14), CField("Thirteen Char", 14));
 
-  const Conference& too_long = board.AddConference(4, "Fourteen Chars");
-  EXPECT_THROW(DefinitionRecord(board, too_long), BoardError);
-  const Conference& long_path =
+  const Conference& tooLong = board.AddConference(4, "Fourteen Chars");
+  EXPECT_THROW(DefinitionRecord(board, tooLong), BoardError);
+  const Conference& longPath =
       board.AddConference(5, "X").Messages(1, "C:\\A23456789\\B23456789\\C23456789\\D");
-  EXPECT_THROW(DefinitionRecord(board, long_path), BoardError);
+  EXPECT_THROW(DefinitionRecord(board, longPath), BoardError);
 }
 
 TEST(DefinitionFile, HeaderThenOneRecordPerNumberWithGapsZeroed) {
@@ -89,10 +89,10 @@ TEST(DefinitionFile, HeaderThenOneRecordPerNumberWithGapsZeroed) {
   EXPECT_EQ(Bytes(file, 2 + 548, 548), std::string(548, '\0'));
   EXPECT_EQ(Bytes(file, 2 + 2 * 548, 4), "Two\0"s);
 
-  board.record_count = 5;
-  board.definition_extra_bytes = 7;
+  board.recordCount = 5;
+  board.definitionExtraBytes = 7;
   EXPECT_EQ(DefinitionFile(board).size(), 2u + 5 * 548 + 7);
-  board.record_count = 2;
+  board.recordCount = 2;
   EXPECT_THROW(DefinitionFile(board), BoardError);
 }
 
@@ -110,7 +110,7 @@ TEST(AdditionalFile, CommandListPathAtOffset92AndChosenRecordCount) {
   ClearField(rest, 92, 32);
   EXPECT_EQ(rest, std::string(256, '\0'));
 
-  board.add_record_count = 1;
+  board.addRecordCount = 1;
   EXPECT_EQ(AdditionalFile(board).size(), 256u);
 }
 
@@ -156,15 +156,15 @@ TEST(ListFiles, SizesAndContent) {
 
 TEST(PackageFiles, OptionsAndConfigLayout) {
   Board board;
-  board.beep_hz = 880;
-  board.pcboard_dir = "D:\\BBS\\PCB";
+  board.beepHz = 880;
+  board.pcboardDir = "D:\\BBS\\PCB";
   std::string options = PackageOptionsFile(board);
   ASSERT_EQ(options.size(), 285u);
   EXPECT_EQ(Bytes(options, 0, 5), "v1.0 ");
   EXPECT_EQ(Bytes(options, 25, 2), "\x70\x03");
   EXPECT_EQ(options[283], 0x40);
   EXPECT_EQ(options[284], 0);
-  board.sound_enabled = false;
+  board.soundEnabled = false;
   EXPECT_EQ(PackageOptionsFile(board)[283], 0);
 
   const std::string config = PackageConfigFile(board);

@@ -21,14 +21,14 @@ std::string Join(std::string_view dir, std::string_view name) {
 }
 
 void AddPackageFiles(const Board& board, HostTree& tree) {
-  tree.AddFile(Join(board.package_dir, "Korvath.opt"), PackageOptionsFile(board));
-  tree.AddFile(Join(board.package_dir, "Korvath.cfg"), PackageConfigFile(board));
-  tree.AddFile(Join(board.package_dir, "Korvath.dat"), std::string(PackageTextFile()));
-  if (board.write_menu_config) {
-    tree.AddFile(Join(board.package_dir, "Tamzo.cfg"), DosTextFile(board.menu_config_lines));
+  tree.AddFile(Join(board.packageDir, "Korvath.opt"), PackageOptionsFile(board));
+  tree.AddFile(Join(board.packageDir, "Korvath.cfg"), PackageConfigFile(board));
+  tree.AddFile(Join(board.packageDir, "Korvath.dat"), std::string(PackageTextFile()));
+  if (board.writeMenuConfig) {
+    tree.AddFile(Join(board.packageDir, "Tamzo.cfg"), DosTextFile(board.menuConfigLines));
   }
-  if (!board.header_lines.empty()) {
-    tree.AddFile(Join(board.package_dir, "TAMZO.HDR"), DosTextFile(board.header_lines));
+  if (!board.headerLines.empty()) {
+    tree.AddFile(Join(board.packageDir, "TAMZO.HDR"), DosTextFile(board.headerLines));
   }
 }
 
@@ -36,7 +36,7 @@ std::string ListContent(const Board& board, const Conference& conference, ListKi
                         const std::string& path) {
   switch (kind) {
     case ListKind::kMessageBase:
-      return MessageBaseHeader(conference.active_messages);
+      return MessageBaseHeader(conference.activeMessages);
     case ListKind::kBulletins:
       return BulletinListFile(path, conference.bulletins);
     case ListKind::kDoors:
@@ -59,7 +59,7 @@ void AddMenuDirectory(const Board& board, HostTree& tree) {
 void AddConferenceFiles(const Board& board, HostTree& tree) {
   const std::string base = board.ConferenceFilesBase();
   tree.AddFile(base + ".@@@", DefinitionFile(board));
-  if (board.write_add_file) tree.AddFile(base + ".ADD", AdditionalFile(board));
+  if (board.writeAddFile) tree.AddFile(base + ".ADD", AdditionalFile(board));
   constexpr ListKind kKinds[] = {ListKind::kMessageBase, ListKind::kBulletins, ListKind::kDoors,
                                  ListKind::kDirectories, ListKind::kCommands};
   for (const auto& [number, conference] : board.conferences) {
@@ -88,20 +88,20 @@ std::string DrivesValue(const HostTree& tree) {
 
 }  // namespace
 
-std::filesystem::path WrittenBoard::HostPath(std::string_view dos_path) const {
-  return tree->HostPathOf(dos_path);
+std::filesystem::path WrittenBoard::HostPath(std::string_view dosPath) const {
+  return tree->HostPathOf(dosPath);
 }
 
-WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& out_dir) {
-  const std::filesystem::path root = std::filesystem::absolute(out_dir).lexically_normal();
-  auto tree = std::make_shared<HostTree>(root, board.name_case, board.case_rules, board.RunDir());
+WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& outDir) {
+  const std::filesystem::path root = std::filesystem::absolute(outDir).lexically_normal();
+  auto tree = std::make_shared<HostTree>(root, board.nameCase, board.caseRules, board.RunDir());
   AddPackageFiles(board, *tree);
-  tree->AddFile(Join(board.pcboard_dir, "PCBOARD.DAT"), DosTextFile(PcboardDatLines(board)));
+  tree->AddFile(Join(board.pcboardDir, "PCBOARD.DAT"), DosTextFile(PcboardDatLines(board)));
   AddConferenceFiles(board, *tree);
   AddMenuDirectory(board, *tree);
   PrepareOutDir(root);
   tree->WriteAll();
-  WrittenBoard written{root, board.package_dir, DrivesValue(*tree), tree};
+  WrittenBoard written{root, board.packageDir, DrivesValue(*tree), tree};
   std::ofstream env(root / kEnvFileName, std::ios::binary);
   env << EnvFileText(written);
   if (!env.flush()) throw BoardError("cannot write " + (root / kEnvFileName).string());
@@ -110,7 +110,7 @@ WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& out_dir
 
 std::string EnvFileText(const WrittenBoard& written) {
   return "export KORVATH=" + ShellQuoted(written.korvath) + "\n" +
-         "export KORVATH_DRIVES=" + ShellQuoted(written.korvath_drives) + "\n";
+         "export KORVATH_DRIVES=" + ShellQuoted(written.korvathDrives) + "\n";
 }
 
 }  // namespace tamzo::boardgen

@@ -18,15 +18,15 @@ struct WrittenBoard {
   /// Value of KORVATH: the package directory in DOS form.
   std::string korvath;
   /// Value of KORVATH_DRIVES: every drive the board uses, mapped under root.
-  std::string korvath_drives;
+  std::string korvathDrives;
   /// Host path of a DOS path of the board, in the spelling it was written with.
-  std::filesystem::path HostPath(std::string_view dos_path) const;
+  std::filesystem::path HostPath(std::string_view dosPath) const;
   /// Maps the board's DOS paths to host paths.
   std::shared_ptr<const HostTree> tree;
 };
 
-/// Writes the board's files under out_dir (replacing an earlier board there) and korvath.env.
-WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& out_dir);
+/// Writes the board's files under outDir (replacing an earlier board there) and korvath.env.
+WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& outDir);
 
 /// Text of korvath.env: shell export lines for KORVATH and KORVATH_DRIVES.
 std::string EnvFileText(const WrittenBoard& written);

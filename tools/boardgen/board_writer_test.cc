@@ -37,19 +37,19 @@ conference 1 One
   directories 1 at C:\pcb\CONF1\DIR.LST
 tamzo-cfg none
 )");
-  const WrittenBoard written = WriteBoard(board, out.path());
+  const WrittenBoard written = WriteBoard(board, out.Path());
   EXPECT_EQ(
-      FilesUnder(out.path()),
+      FilesUnder(out.Path()),
       (std::set<std::string>{"korvath.env", "c/KORVATH/Korvath.opt", "c/KORVATH/Korvath.cfg",
                              "c/KORVATH/Korvath.dat", "c/pcb/pcboard.dat", "c/pcb/main/CNAMES.@@@",
                              "c/pcb/main/cnames.add", "c/pcb/conf0/msgs", "c/pcb/Conf1/Blt.Lst",
                              "c/pcb/Conf1/DIR.LST"}));
-  const std::string definition = ReadFileBytes(out.path() / "c/pcb/main/CNAMES.@@@");
+  const std::string definition = ReadFileBytes(out.Path() / "c/pcb/main/CNAMES.@@@");
   EXPECT_EQ(definition.substr(2 + 358, 21), "C:\\PCB\\Conf1\\Blt.Lst\0"s);
-  const std::string dat = ReadFileBytes(out.path() / "c/pcb/pcboard.dat");
+  const std::string dat = ReadFileBytes(out.Path() / "c/pcb/pcboard.dat");
   EXPECT_NE(dat.find("\r\nC:\\PCB\\MAIN\\CNAMES\r\n"), std::string::npos);
-  EXPECT_EQ(written.HostPath("c:\\PCB\\MAIN\\cnames.@@@"), out.path() / "c/pcb/main/CNAMES.@@@");
-  EXPECT_EQ(written.HostPath("C:\\PCB\\CONF2\\CMD.LST"), out.path() / "c/pcb/conf2/cmd.lst");
+  EXPECT_EQ(written.HostPath("c:\\PCB\\MAIN\\cnames.@@@"), out.Path() / "c/pcb/main/CNAMES.@@@");
+  EXPECT_EQ(written.HostPath("C:\\PCB\\CONF2\\CMD.LST"), out.Path() / "c/pcb/conf2/cmd.lst");
 }
 
 TEST(BoardWriter, SharedListIsWrittenOnceAndConflictingOneIsRefused) {
@@ -57,12 +57,12 @@ TEST(BoardWriter, SharedListIsWrittenOnceAndConflictingOneIsRefused) {
   Board board;
   board.AddConference(1, "A").Bulletins(2, "C:\\PCB\\GEN\\BLT.LST");
   board.AddConference(2, "B").Bulletins(2, "c:\\pcb\\gen\\blt.lst");
-  WriteBoard(board, out.path());
-  EXPECT_EQ(fs::file_size(out.path() / "c/PCB/GEN/BLT.LST"), 60u);
+  WriteBoard(board, out.Path());
+  EXPECT_EQ(fs::file_size(out.Path() / "c/PCB/GEN/BLT.LST"), 60u);
 
   board.conferences.at(2).bulletins = 3;
   try {
-    WriteBoard(board, out.path());
+    WriteBoard(board, out.Path());
     ADD_FAILURE() << "conflicting shared list accepted";
   } catch (const BoardError& error) {
     EXPECT_NE(std::string(error.what()).find("written twice with different contents"),
@@ -83,10 +83,10 @@ conference 0 Main
   messages 1 at ..\CONF0\MSGS
   title-padding blank
 )");
-  WriteBoard(board, out.path());
-  EXPECT_EQ(FilesUnder(out.path() / "c/PCB"),
+  WriteBoard(board, out.Path());
+  EXPECT_EQ(FilesUnder(out.Path() / "c/PCB"),
             (std::set<std::string>{"PCBOARD.DAT", "MAIN/CNAMES.@@@", "CONF0/MSGS"}));
-  const std::string definition = ReadFileBytes(out.path() / "c/PCB/MAIN/CNAMES.@@@");
+  const std::string definition = ReadFileBytes(out.Path() / "c/PCB/MAIN/CNAMES.@@@");
   EXPECT_EQ(definition.size(), 2u + 548 + 5);
   EXPECT_EQ(definition.substr(2, 14), "Main          ");
   EXPECT_EQ(definition.substr(2 + 27, 15), "..\\CONF0\\MSGS\0\0"s);
@@ -95,26 +95,26 @@ conference 0 Main
 
 TEST(BoardWriter, EnvFileMapsEveryDriveAndRewritesOnlyItsOwnDirectory) {
   ScratchDir scratch;
-  const fs::path out = scratch.path() / "it's here";
+  const fs::path out = scratch.Path() / "it's here";
   Board board;
   board.AddConference(0, "Main").Messages(10, "D:\\MSGS\\MAIN");
   const WrittenBoard written = WriteBoard(board, out);
   const std::string root = fs::absolute(out).string();
-  EXPECT_EQ(written.korvath_drives, "C=" + root + "/c;D=" + root + "/d");
+  EXPECT_EQ(written.korvathDrives, "C=" + root + "/c;D=" + root + "/d");
   const std::string expected =
-      "export KORVATH='C:\\KORVATH'\nexport KORVATH_DRIVES='C=" + scratch.path().string() +
-      "/it'\\''s here/c;D=" + scratch.path().string() + "/it'\\''s here/d'\n";
+      "export KORVATH='C:\\KORVATH'\nexport KORVATH_DRIVES='C=" + scratch.Path().string() +
+      "/it'\\''s here/c;D=" + scratch.Path().string() + "/it'\\''s here/d'\n";
   EXPECT_EQ(ReadFileBytes(out / "korvath.env"), expected);
   EXPECT_EQ(ReadFileBytes(out / "d/MSGS/MAIN").substr(8, 4), "\0\0\x20\x84"s);
 
-  board.conferences.at(0).message_base.path = "C:\\MSGS\\MAIN";
+  board.conferences.at(0).messageBase.path = "C:\\MSGS\\MAIN";
   WriteBoard(board, out);
   EXPECT_FALSE(fs::exists(out / "d"));
 
-  fs::create_directories(scratch.path() / "other");
-  std::ofstream(scratch.path() / "other" / "notes.txt") << "keep";
-  EXPECT_THROW(WriteBoard(board, scratch.path() / "other"), BoardError);
-  EXPECT_TRUE(fs::exists(scratch.path() / "other" / "notes.txt"));
+  fs::create_directories(scratch.Path() / "other");
+  std::ofstream(scratch.Path() / "other" / "notes.txt") << "keep";
+  EXPECT_THROW(WriteBoard(board, scratch.Path() / "other"), BoardError);
+  EXPECT_TRUE(fs::exists(scratch.Path() / "other" / "notes.txt"));
 }
 
 }  // namespace

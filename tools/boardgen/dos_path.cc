@@ -36,26 +36,25 @@ void AppendComponents(std::string_view text, std::vector<std::string>& component
 
 }  // namespace
 
-DosPath ResolveDosPath(std::string_view path, std::string_view current_dir) {
+DosPath ResolveDosPath(std::string_view path, std::string_view currentDir) {
   if (path.empty()) throw BoardError("empty DOS path");
-  const bool has_drive = path.size() >= 2 && path[1] == ':';
-  if (has_drive && !IsDriveLetter(path[0])) {
+  const bool hasDrive = path.size() >= 2 && path[1] == ':';
+  if (hasDrive && !IsDriveLetter(path[0])) {
     throw BoardError("DOS path \"" + std::string(path) + "\" has no valid drive letter");
   }
   DosPath resolved;
-  const std::string_view rest = has_drive ? path.substr(2) : path;
+  const std::string_view rest = hasDrive ? path.substr(2) : path;
   const bool rooted = rest.starts_with('\\');
-  if (!has_drive || !rooted) {
-    if (current_dir.size() < 3 || current_dir[1] != ':' || current_dir[2] != '\\') {
-      throw BoardError("directory \"" + std::string(current_dir) +
-                       "\" is not an absolute DOS path");
+  if (!hasDrive || !rooted) {
+    if (currentDir.size() < 3 || currentDir[1] != ':' || currentDir[2] != '\\') {
+      throw BoardError("directory \"" + std::string(currentDir) + "\" is not an absolute DOS path");
     }
-    resolved = ResolveDosPath(current_dir, {});
+    resolved = ResolveDosPath(currentDir, {});
   }
-  if (has_drive && UpperAscii(path[0]) != resolved.drive) {
+  if (hasDrive && UpperAscii(path[0]) != resolved.drive) {
     resolved.components.clear();
   }
-  if (has_drive) resolved.drive = UpperAscii(path[0]);
+  if (hasDrive) resolved.drive = UpperAscii(path[0]);
   if (rooted) resolved.components.clear();
   AppendComponents(rest, resolved.components, path);
   return resolved;

@@ -16,7 +16,7 @@ struct DosPath {
 
 /// Resolves a DOS path (absolute, rooted on the current drive, or relative) from a directory
 /// that is itself absolute; throws BoardError on a malformed path.
-DosPath ResolveDosPath(std::string_view path, std::string_view current_dir);
+DosPath ResolveDosPath(std::string_view path, std::string_view currentDir);
 
 /// The key that identifies a path on DOS, where letter case does not matter.
 std::string DosKey(char drive, const std::vector<std::string>& components, std::size_t count);

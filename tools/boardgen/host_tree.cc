@@ -20,11 +20,11 @@ namespace {
 
 constexpr std::size_t kMaxWriterThreads = 8;
 
-std::string Cased(std::string_view name, NameCase name_case) {
+std::string Cased(std::string_view name, NameCase nameCase) {
   std::string out(name);
   for (char& c : out) {
-    if (name_case == NameCase::kUpper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    if (name_case == NameCase::kLower && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    if (nameCase == NameCase::kUpper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (nameCase == NameCase::kLower && c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   }
   return out;
 }
@@ -51,25 +51,25 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
 
 }  // namespace
 
-HostTree::HostTree(std::filesystem::path root, NameCase name_case,
-                   const std::vector<CaseRule>& rules, std::string run_dir)
-    : root_(std::move(root)), name_case_(name_case), run_dir_(std::move(run_dir)) {
+HostTree::HostTree(std::filesystem::path root, NameCase nameCase,
+                   const std::vector<CaseRule>& rules, std::string runDir)
+    : root_(std::move(root)), nameCase_(nameCase), runDir_(std::move(runDir)) {
   for (const CaseRule& rule : rules) {
-    const DosPath path = ResolveDosPath(rule.dos_path, run_dir_);
+    const DosPath path = ResolveDosPath(rule.dosPath, runDir_);
     rules_.push_back({DosKey(path.drive, path.components, path.components.size()),
-                      path.components.size(), rule.name_case});
+                      path.components.size(), rule.nameCase});
   }
 }
 
 // The longest rule that covers the first index+1 components decides their spelling.
 std::string HostTree::Spell(const DosPath& path, std::size_t index) const {
-  NameCase chosen = name_case_;
+  NameCase chosen = nameCase_;
   std::size_t best = 0;
   bool found = false;
   for (const Rule& rule : rules_) {
     if (rule.depth > index + 1 || (found && rule.depth < best)) continue;
     if (DosKey(path.drive, path.components, rule.depth) != rule.key) continue;
-    chosen = rule.name_case;
+    chosen = rule.nameCase;
     best = rule.depth;
     found = true;
   }
@@ -80,8 +80,8 @@ std::filesystem::path HostTree::DriveDir(char drive) const {
   return root_ / std::string(1, static_cast<char>(drive - 'A' + 'a'));
 }
 
-std::filesystem::path HostTree::HostPathOf(std::string_view dos_path) const {
-  const DosPath path = ResolveDosPath(dos_path, run_dir_);
+std::filesystem::path HostTree::HostPathOf(std::string_view dosPath) const {
+  const DosPath path = ResolveDosPath(dosPath, runDir_);
   std::filesystem::path host = DriveDir(path.drive);
   std::string key{path.drive, ':'};
   for (std::size_t i = 0; i < path.components.size(); ++i) {
@@ -113,25 +113,25 @@ std::filesystem::path HostTree::Place(const DosPath& path, std::size_t directori
   return host;
 }
 
-void HostTree::AddDirectory(std::string_view dos_path) {
-  const DosPath path = ResolveDosPath(dos_path, run_dir_);
+void HostTree::AddDirectory(std::string_view dosPath) {
+  const DosPath path = ResolveDosPath(dosPath, runDir_);
   Place(path, path.components.size());
 }
 
-void HostTree::AddFile(std::string_view dos_path, std::string bytes) {
-  const DosPath path = ResolveDosPath(dos_path, run_dir_);
-  if (path.components.empty()) throw BoardError("\"" + std::string(dos_path) + "\" names no file");
-  const std::string file_key = DosKey(path.drive, path.components, path.components.size());
-  if (const auto it = file_index_.find(file_key); it != file_index_.end()) {
+void HostTree::AddFile(std::string_view dosPath, std::string bytes) {
+  const DosPath path = ResolveDosPath(dosPath, runDir_);
+  if (path.components.empty()) throw BoardError("\"" + std::string(dosPath) + "\" names no file");
+  const std::string fileKey = DosKey(path.drive, path.components, path.components.size());
+  if (const auto it = fileIndex_.find(fileKey); it != fileIndex_.end()) {
     if (files_[it->second].bytes != bytes) {
-      throw BoardError(std::string(dos_path) + " is written twice with different contents (" +
-                       files_[it->second].dos_path + ")");
+      throw BoardError(std::string(dosPath) + " is written twice with different contents (" +
+                       files_[it->second].dosPath + ")");
     }
     return;
   }
   std::filesystem::path host = Place(path, path.components.size() - 1);
-  file_index_.emplace(file_key, files_.size());
-  files_.push_back({std::string(dos_path), std::move(host), std::move(bytes)});
+  fileIndex_.emplace(fileKey, files_.size());
+  files_.push_back({std::string(dosPath), std::move(host), std::move(bytes)});
 }
 
 void HostTree::WriteAll() {
@@ -141,16 +141,16 @@ void HostTree::WriteAll() {
   // Creating hundreds of thousands of small files is bound by the file system's per-file
   // cost; files in different directories can be created side by side.
   std::atomic<std::size_t> next{0};
-  std::mutex error_mutex;
+  std::mutex errorMutex;
   std::optional<BoardError> error;
   auto worker = [&] {
     constexpr std::size_t kChunk = 64;
     for (std::size_t start; (start = next.fetch_add(kChunk)) < files_.size();) {
       for (std::size_t i = start; i < std::min(start + kChunk, files_.size()); ++i) {
         try {
-          WriteBytes(files_[i].host_path, files_[i].bytes);
+          WriteBytes(files_[i].hostPath, files_[i].bytes);
         } catch (const BoardError& e) {
-          const std::lock_guard<std::mutex> lock(error_mutex);
+          const std::lock_guard<std::mutex> lock(errorMutex);
           if (!error) error = e;
           next = files_.size();
           return;

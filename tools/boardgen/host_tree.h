@@ -15,19 +15,19 @@ namespace tamzo::boardgen {
 /// the case rules ask for, and writes files there.
 class HostTree {
  public:
-  /// A tree under root; relative DOS paths resolve from run_dir.
-  HostTree(std::filesystem::path root, NameCase name_case, const std::vector<CaseRule>& rules,
-           std::string run_dir);
+  /// A tree under root; relative DOS paths resolve from runDir.
+  HostTree(std::filesystem::path root, NameCase nameCase, const std::vector<CaseRule>& rules,
+           std::string runDir);
 
   /// Host path of a DOS path; names already placed keep the spelling they were given.
-  std::filesystem::path HostPathOf(std::string_view dos_path) const;
+  std::filesystem::path HostPathOf(std::string_view dosPath) const;
 
   /// Queues a file; a second file of the same DOS path must hold the same bytes.
-  void AddFile(std::string_view dos_path, std::string bytes);
+  void AddFile(std::string_view dosPath, std::string bytes);
 
   /// Queues a directory (the board's own folders that hold no generated file, such as
   /// the one the menu is written to).
-  void AddDirectory(std::string_view dos_path);
+  void AddDirectory(std::string_view dosPath);
 
   /// Creates the directories and writes every queued file, then drops the queued bytes.
   void WriteAll();
@@ -39,11 +39,11 @@ class HostTree {
   struct Rule {
     std::string key;
     std::size_t depth;
-    NameCase name_case;
+    NameCase nameCase;
   };
   struct File {
-    std::string dos_path;
-    std::filesystem::path host_path;
+    std::string dosPath;
+    std::filesystem::path hostPath;
     std::string bytes;
   };
 
@@ -53,14 +53,14 @@ class HostTree {
   std::filesystem::path DriveDir(char drive) const;
 
   std::filesystem::path root_;
-  NameCase name_case_;
+  NameCase nameCase_;
   std::vector<Rule> rules_;
-  std::string run_dir_;
+  std::string runDir_;
   // DOS key of every placed directory or file -> its host path.
   std::unordered_map<std::string, std::filesystem::path> placed_;
   std::vector<std::filesystem::path> directories_;
   std::vector<File> files_;
-  std::unordered_map<std::string, std::size_t> file_index_;
+  std::unordered_map<std::string, std::size_t> fileIndex_;
   std::vector<char> drives_;
 };
 

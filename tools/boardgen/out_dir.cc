@@ -48,22 +48,22 @@ void RemoveTree(const fs::path& dir) {
 
 void PrepareOutDir(const fs::path& out) {
   fs::create_directories(out);
-  bool has_env = false;
-  std::vector<fs::path> drive_dirs;
+  bool hasEnv = false;
+  std::vector<fs::path> driveDirs;
   for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
     const std::string name = entry.path().filename().string();
     if (name == kEnvFileName) {
-      has_env = true;
+      hasEnv = true;
     } else if (name.size() == 1 && entry.is_directory() && !entry.is_symlink()) {
-      drive_dirs.push_back(entry.path());
+      driveDirs.push_back(entry.path());
     } else {
       throw BoardError(out.string() + " holds " + name + ", which boardgen did not write");
     }
   }
-  if (!has_env && !drive_dirs.empty()) {
+  if (!hasEnv && !driveDirs.empty()) {
     throw BoardError(out.string() + " is not empty and holds no " + std::string(kEnvFileName));
   }
-  for (const fs::path& dir : drive_dirs) RemoveTree(dir);
+  for (const fs::path& dir : driveDirs) RemoveTree(dir);
   fs::remove(out / kEnvFileName);
 }
 

@@ -364,7 +364,7 @@ constexpr int kSysopLevelLine = 8;
 constexpr int kConferenceFilesLine = 31;
 constexpr int kMenuFileLine = 42;
 
-std::vector<std::string> StockLines(const std::string& pcboard_dir) {
+std::vector<std::string> StockLines(const std::string& pcboardDir) {
   std::vector<std::string> lines;
   std::string line;
   for (char c : kStockFile) {
@@ -372,7 +372,7 @@ std::vector<std::string> StockLines(const std::string& pcboard_dir) {
       lines.push_back(line);
       line.clear();
     } else if (c == '@') {
-      line += pcboard_dir;
+      line += pcboardDir;
     } else {
       line += c;
     }
@@ -384,15 +384,14 @@ std::vector<std::string> StockLines(const std::string& pcboard_dir) {
 }  // namespace
 
 std::vector<std::string> PcboardDatLines(const Board& board) {
-  std::string dir = board.pcboard_dir;
+  std::string dir = board.pcboardDir;
   if (dir.ends_with('\\')) dir.pop_back();
   std::vector<std::string> lines = StockLines(dir);
-  lines[kSysopLevelLine - 1] = board.sysop_level;
+  lines[kSysopLevelLine - 1] = board.sysopLevel;
   lines[kConferenceFilesLine - 1] = board.ConferenceFilesBase();
   lines[kMenuFileLine - 1] = board.MenuFile();
-  if (board.pcboard_line_count > 0)
-    lines.resize(static_cast<std::size_t>(board.pcboard_line_count));
-  for (const auto& [number, text] : board.pcboard_lines) {
+  if (board.pcboardLineCount > 0) lines.resize(static_cast<std::size_t>(board.pcboardLineCount));
+  for (const auto& [number, text] : board.pcboardLines) {
     if (number < 1) throw BoardError("PCBOARD.DAT has no line " + std::to_string(number));
     if (static_cast<std::size_t>(number) > lines.size())
       lines.resize(static_cast<std::size_t>(number));

@@ -13,9 +13,9 @@ using std::string_literals::operator""s;
 TEST(SampleBoard, GeneratesTheCommittedDescription) {
   ScratchDir out;
   const Board board = ReadBoardDescription(TAMZO_SOURCE_DIR "/sample/board.txt");
-  const WrittenBoard written = WriteBoard(board, out.path());
+  const WrittenBoard written = WriteBoard(board, out.Path());
 
-  const std::string definition = ReadFileBytes(out.path() / "c/PCB/MAIN/CNAMES.@@@");
+  const std::string definition = ReadFileBytes(out.Path() / "c/PCB/MAIN/CNAMES.@@@");
   ASSERT_EQ((definition.size() - 2) % 548, 0u);
   EXPECT_EQ(definition.substr(0, 2), "\x24\x02");
   EXPECT_EQ(definition.substr(2, 11), "Main Board\0"s);
@@ -23,14 +23,14 @@ TEST(SampleBoard, GeneratesTheCommittedDescription) {
   EXPECT_EQ(definition.substr(2 + 8 * 548, 548), std::string(548, '\0')) << "8 is a gap";
 
   // 23817 active messages: exponent 143, fraction 0x3A1200.
-  EXPECT_EQ(ReadFileBytes(out.path() / "c/PCB/CONF11/MSGS").substr(8, 4), "\x00\x12\x3A\x8F"s);
-  const std::string cfg = ReadFileBytes(out.path() / "c/KORVATH/Tamzo.cfg");
+  EXPECT_EQ(ReadFileBytes(out.Path() / "c/PCB/CONF11/MSGS").substr(8, 4), "\x00\x12\x3A\x8F"s);
+  const std::string cfg = ReadFileBytes(out.Path() / "c/KORVATH/Tamzo.cfg");
   EXPECT_TRUE(cfg.starts_with("0:Local\r\nPPE:N\r\n"));
-  EXPECT_NE(ReadFileBytes(out.path() / "c/KORVATH/TAMZO.HDR").find("@USER@"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(out.Path() / "c/KORVATH/TAMZO.HDR").find("@USER@"), std::string::npos);
 
-  EXPECT_EQ(ReadFileBytes(out.path() / "korvath.env"),
+  EXPECT_EQ(ReadFileBytes(out.Path() / "korvath.env"),
             "export KORVATH='C:\\KORVATH'\nexport KORVATH_DRIVES='C=" +
-                (std::filesystem::absolute(out.path()) / "c").string() + "'\n");
+                (std::filesystem::absolute(out.Path()) / "c").string() + "'\n");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 
   /// The directory.
-  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& Path() const { return path_; }
 
  private:
   std::filesystem::path path_;
