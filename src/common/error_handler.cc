@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/files.h"
 #include "common/text_utils.h"
 #include "platform/program_end.h"
 
@@ -34,8 +35,7 @@ std::string DateLine(Context& ctx) {
 // A failure while the handler itself works is not handled again: the run stops at
 // once, saying what failed.
 [[noreturn]] void HandlerFailed(Context& ctx, const std::string& what, const Failure& original) {
-  ctx.fs.CloseAll();
-  ctx.textFile = 0;
+  CloseAllFiles(ctx);
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Locate(23, 1);
@@ -102,11 +102,6 @@ void EndScreen(Context& ctx) {
   ctx.console.Screen().Locate(23, 1);
 }
 
-void CloseAll(Context& ctx) {
-  ctx.fs.CloseAll();
-  ctx.textFile = 0;
-}
-
 // Failures whose texts give only the location (a full disk, a device error) name the
 // file they happened to as well.
 bool NamesFileSeparately(const Context& ctx, const Failure& failure, const FailureText& text) {
@@ -145,7 +140,7 @@ std::string ExtraDetail(const Failure& failure, const FailureText& text) {
   if (!host.empty()) PrintAt(ctx, 16, 12, HostLine(failure, kBoxWidth));
   NoteFailureReport(ctx, text.message, hasFile ? ctx.currentFileName : "", extra, failure);
   PauseToRead(ctx, kTenSeconds);
-  CloseAll(ctx);
+  CloseAllFiles(ctx);
   EndScreen(ctx);
   throw ProgramEnd{failure.code};
 }
@@ -190,7 +185,7 @@ void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
       ctx, "Permission denied opening file, still locked after" + NumberForm(count) + " tries:",
       ctx.currentFileName, failure.detail, failure);
   PauseToRead(ctx, kTenSeconds);
-  CloseAll(ctx);
+  CloseAllFiles(ctx);
   w.CloseTextWindow(kPermissionWindow);
   EndScreen(ctx);
   // Nothing was written: a run that gave up on a locked file has failed.
@@ -269,7 +264,7 @@ void ShortFormError(Context& ctx, int code) {
   screen.Clear();
   screen.Print("Error " + PrintedNumber(code), false);
   screen.SetColor(15, 1);
-  CloseAll(ctx);
+  CloseAllFiles(ctx);
   throw ProgramEnd{0};
 }
 

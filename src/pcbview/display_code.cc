@@ -1,5 +1,7 @@
 #include "pcbview/display_code.h"
 
+#include "platform/ascii.h"
+
 #include <array>
 #include <utility>
 
@@ -76,11 +78,7 @@ std::optional<DisplayCode> RecogniseCode(std::string_view text, bool colourCodes
     // The variable's name is any text up to '@' or ':'.
     const std::size_t nameEnd = text.find_first_of("@:", end + 1);
     if (nameEnd == std::string_view::npos || nameEnd == end + 1) return std::nullopt;
-    std::string name = "ENV=";
-    for (char c : text.substr(end + 1, nameEnd - end - 1)) {
-      name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    }
-    code.name = std::move(name);
+    code.name = "ENV=" + UpperAscii(text.substr(end + 1, nameEnd - end - 1));
     end = nameEnd;
   }
   if (end >= text.size() || !IsKnownName(code.name)) return std::nullopt;

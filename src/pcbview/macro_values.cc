@@ -1,5 +1,7 @@
 #include "pcbview/macro_values.h"
 
+#include "platform/ascii.h"
+
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -107,14 +109,6 @@ constexpr std::pair<std::string_view, std::string_view> kSamples[] = {
 constexpr std::array<std::string_view, 7> kTimeAndBoardCodes = {
     "BOARDNAME", "SYSDATE", "SYSTIME", "LOGDATE", "LOGTIME", "LASTDATEON", "LASTTIMEON"};
 
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 // The board's own date and time forms: MM-DD-YY and HH:MM.
 std::string Format(const char* format, const std::tm& now) {
   char text[16];
@@ -182,7 +176,7 @@ bool MacroValues::IsValueCode(std::string_view name) {
 
 // A new user name brings its first name along, as the board derives both from it.
 void MacroValues::Set(std::string_view name, std::string_view utf8Value) {
-  const std::string key = Upper(name);
+  const std::string key = UpperAscii(name);
   if (!IsValueCode(key)) throw MacroError("no value code @" + key + "@");
   const std::u32string value = DecodeUtf8(utf8Value);
   if (key == "USER") {
@@ -196,7 +190,7 @@ void MacroValues::Set(std::string_view name, std::string_view utf8Value) {
 // "ENV=NAME=VALUE" sets what @ENV=NAME@ shows; the name ends at its second '='.
 void MacroValues::Assign(std::string_view assignment) {
   std::size_t equals = assignment.find('=');
-  if (equals != std::string_view::npos && Upper(assignment.substr(0, equals)) == "ENV") {
+  if (equals != std::string_view::npos && UpperAscii(assignment.substr(0, equals)) == "ENV") {
     equals = assignment.find('=', equals + 1);
   }
   if (equals == std::string_view::npos || equals == 0) {

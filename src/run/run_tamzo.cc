@@ -22,7 +22,7 @@ void ReportInterrupt(Context& ctx, int status) {
   ClearInterrupt();  // the report's own file operations must not stop again
   const std::string what = std::string("Run interrupted by ") + signal;
   try {
-    ctx.fs.CloseAll();
+    CloseAllFiles(ctx);
     TextScreen& screen = ctx.console.Screen();
     screen.SetColor(15, 0);
     screen.Locate(23, 1);
