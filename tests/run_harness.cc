@@ -78,6 +78,7 @@ RunResult RunInProcess(const RunSetup& setup) {
   real.AbandonCommitAtStep(setup.abandonCommitAtStep);
   if (setup.hostPaths) real.ObserveHostPaths(setup.hostPaths);
   FaultyFileSystem faulty(real);
+  faulty.SetShareInstalled(setup.shareInstalled);
   if (setup.faults) setup.faults(faulty);
   TestClock clock;
   clock.SetNow(setup.now);
@@ -85,7 +86,6 @@ RunResult RunInProcess(const RunSetup& setup) {
   console.SetInteractive(setup.interactive);
   if (setup.script) setup.script(console);
   Context ctx(faulty, console, clock, setup.env, setup.args);
-  ctx.shareInstalled = setup.shareInstalled;
   RunResult result;
   try {
     result.status = RunTamzo(ctx);

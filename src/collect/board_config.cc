@@ -20,7 +20,7 @@ std::string LevelSuffix(const std::string& secLevel) {
 
 std::string MenuFileName(const Context& ctx, const RunOptions& options, const std::string& line42,
                          const std::string& allConfsLevel) {
-  std::string base = options.ppeOutput ? ctx.programDir + "CNFN" : line42;
+  std::string base = options.ppeOutput ? ctx.package.programDir + "CNFN" : line42;
   if (options.allConfs) return base + TrimBlanks(allConfsLevel);
   if (NumericValue(options.secLevel) > 0) return base + LevelSuffix(options.secLevel);
   return base;
@@ -59,7 +59,7 @@ void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfi
   } else {
     return;
   }
-  ctx.currentFileName = config.menuFile;
+  ctx.errors.currentFileName = config.menuFile;
   HandleFailure(ctx, {kBadFileName, why});
 }
 

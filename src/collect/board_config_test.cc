@@ -61,7 +61,7 @@ TEST(ReadBoardConfig, NamesTheMenuFileFromLine42AndTheLevel) {
   for (const NamingCase& c : cases) {
     SCOPED_TRACE(std::string(c.dat) + " " + c.commandLine);
     UnitContext unit;
-    unit.ctx.programDir = "C:\\KORVATH\\";
+    unit.ctx.package.programDir = "C:\\KORVATH\\";
     unit.dir.Write("PCB/PCBOARD.DAT", RealFile(c.dat));
     RunOptions options;
     ParseCommandLine(unit.ctx, c.commandLine, options);

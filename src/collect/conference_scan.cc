@@ -19,14 +19,14 @@ constexpr char kCounted = '\xFE';
 constexpr char kNone = '\xFA';
 
 void ReadPackageConfig(Context& ctx) {
-  FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.cfg");
+  FileId id = OpenForRecords(ctx, ctx.package.programDir + "Korvath.cfg");
   uint64_t length = FileLength(ctx, id);
   if (length < kConfigRecordSize) ShowPackageMismatch(ctx);
   std::string record = ReadRecordBytes(ctx, id, 0, kConfigRecordSize);
   // Bytes past the end of a short file read as blanks, like a fresh record.
   size_t present = static_cast<size_t>(std::min<uint64_t>(length, kConfigRecordSize));
   for (size_t i = present; i < record.size(); ++i) record[i] = ' ';
-  ctx.configRecord = record;
+  ctx.package.configRecord = record;
   CloseFile(ctx, id);
 }
 
@@ -129,17 +129,17 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   RunOptions& options = collection.options;
   options = ReadRunOptions(ctx, commandLine);
   BoardConfig& board = collection.board;
-  board = ReadBoardConfig(ctx, options, ctx.PcbDir());
+  board = ReadBoardConfig(ctx, options, ctx.package.PcbDir());
   CheckMenuFileName(ctx, options, board);
   if (options.secLevel == board.allConfsLevel) options.allConfs = true;
   ShowStatusPanel(ctx);
   // Closed and opened again although nothing changed: OpenPackageText also reads the
   // options once more and checks that the text file is still there, so a package
   // directory swapped while the board was read is caught before the scan.
-  CloseFile(ctx, ctx.textFile);
+  CloseFile(ctx, ctx.package.textFile);
   OpenPackageText(ctx);
 
-  std::string database = ctx.programDir + "CMENU.MDB";
+  std::string database = ctx.package.programDir + "CMENU.MDB";
   WorkTable& table = collection.table;
   if (options.sortCmd) {
     if (!FileExists(ctx, database)) ShowFatalFileMessage(ctx, database);

@@ -24,7 +24,7 @@ void ApplySwitch(Context& ctx, const std::string& text, RunOptions& options) {
   std::string first = TrimBlanks(parts[1]);
   std::string second = TrimBlanks(parts[2]);
   if (Contains(text, "CNF") || Contains(text, "CFG")) {
-    options.cfgFile = ctx.programDir + first;
+    options.cfgFile = ctx.package.programDir + first;
     options.cfgValueUnsafe = LeavesPackageDirectory(first);
   } else if (Contains(text, "SEC")) {
     options.secLevel = first;
@@ -49,7 +49,7 @@ void ParseCommandLine(Context& ctx, const std::string& commandLine, RunOptions& 
     }
   }
   if (TrimBlanks(options.cfgFile).empty()) {
-    options.cfgFile = ctx.programDir + "Tamzo.cfg";
+    options.cfgFile = ctx.package.programDir + "Tamzo.cfg";
     options.cfgValueUnsafe = false;
   }
 }

@@ -63,7 +63,7 @@ TEST(ParseCommandLine, TurnsSwitchesIntoRunOptions) {
   for (const CommandLineCase& c : cases) {
     SCOPED_TRACE(c.line);
     UnitContext unit;
-    unit.ctx.programDir = kProgramDir;
+    unit.ctx.package.programDir = kProgramDir;
     RunOptions options;
     ParseCommandLine(unit.ctx, c.line, options);
     NormaliseSecurity(options);
@@ -81,7 +81,7 @@ TEST(ParseCommandLine, TurnsSwitchesIntoRunOptions) {
 RunOptions ReadConfig(const std::vector<std::string>& lines, const std::string& commandLine = "",
                       const std::string& bytes = "") {
   UnitContext unit;
-  unit.ctx.programDir = kProgramDir;
+  unit.ctx.package.programDir = kProgramDir;
   unit.dir.Write("KORVATH/Tamzo.cfg", bytes.empty() ? DosLines(lines) : bytes);
   RunOptions options;
   ParseCommandLine(unit.ctx, commandLine, options);

@@ -16,7 +16,7 @@ WorkTable::~WorkTable() {
 }
 
 void WorkTable::Run(const std::function<Failure()>& op) {
-  ctx_.currentFileName = name_;
+  ctx_.errors.currentFileName = name_;
   Attempt(ctx_, op);
 }
 

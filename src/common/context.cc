@@ -2,7 +2,7 @@
 
 namespace tamzo {
 
-int16_t Context::BeepFrequency() const {
+int16_t PackageSettings::BeepFrequency() const {
   if (optionsRecord.size() < 27) return 0;
   auto low = static_cast<uint8_t>(optionsRecord[25]);
   auto high = static_cast<uint8_t>(optionsRecord[26]);

@@ -18,8 +18,35 @@ enum class HandlerKind { kStartUp = 0, kCollection = 1 };
 inline constexpr size_t kOptionsRecordSize = 285;
 inline constexpr size_t kConfigRecordSize = 87;
 
-/// The state of one run: the services it works through and the program-wide
-/// settings. Passed to every operation that needs it, so a whole run can execute
+/// The package directory and its settings: found and read at start-up, read again by
+/// the collection.
+struct PackageSettings {
+  std::string programDir;     ///< package directory, upper case, ending in "\", or empty
+  bool soundEnabled = false;  ///< the attention beep sounds
+  std::string optionsRecord;  ///< Korvath.opt as last read, zero-filled to its size
+  std::string configRecord = std::string(kConfigRecordSize, ' ');  ///< Korvath.cfg record 1
+  FileId textFile = 0;  ///< the open package text file, 0 when closed
+
+  /// The PCBoard directory of the package configuration record, as stored.
+  std::string PcbDir() const { return configRecord.substr(4, 50); }
+  /// The beep frequency of the package options.
+  int16_t BeepFrequency() const;
+};
+
+/// What the error handlers keep for the whole run.
+struct ErrorState {
+  std::string currentFileName;  ///< the file about to be opened, for the error handler
+  int16_t errorLocation = 0;    ///< code of the start-up routine that ran last
+  HandlerKind handler = HandlerKind::kStartUp;
+  int16_t retryCount[2] = {0, 0};    ///< permission-denied retries per handler, never reset
+  bool utilityHandlerArmed = false;  ///< the text utilities' own handler is in force
+  bool inHandler = false;            ///< a handler is at work; a failure now is not handled
+  std::string failureReport;         ///< what ended a failed run, for its line on standard error
+};
+
+/// The state of one run, grouped by lifetime: the services it works through (given by
+/// main or a test), the package settings and the error handlers' state (filled as the
+/// run goes). Passed to every operation that needs it, so a whole run can execute
 /// inside a test, many times.
 struct Context {
   Context(FileSystem& fileSystem, Console& theConsole, Clock& theClock,
@@ -38,24 +65,8 @@ struct Context {
   std::vector<std::string> environment;  ///< "NAME=value" entries, in order
   std::vector<std::string> arguments;    ///< the command-line arguments
 
-  std::string programDir;     ///< package directory, upper case, ending in "\", or empty
-  bool soundEnabled = false;  ///< the attention beep sounds
-  std::string optionsRecord;  ///< Korvath.opt as last read, zero-filled to its size
-  std::string configRecord = std::string(kConfigRecordSize, ' ');  ///< Korvath.cfg record 1
-  std::string currentFileName;  ///< the file about to be opened, for the error handler
-  int16_t errorLocation = 0;    ///< code of the start-up routine that ran last
-  HandlerKind handler = HandlerKind::kStartUp;
-  int16_t retryCount[2] = {0, 0};  ///< permission-denied retries per handler, never reset
-  bool shareInstalled = true;      ///< files can always be shared on this system; tests turn it off
-  bool utilityHandlerArmed = false;
-  bool inHandler = false;
-  FileId textFile = 0;        ///< the open package text file, 0 when closed
-  std::string failureReport;  ///< what ended a failed run, for its line on standard error
-
-  /// The PCBoard directory of the package configuration record, as stored.
-  std::string PcbDir() const { return configRecord.substr(4, 50); }
-  /// The beep frequency of the package options.
-  int16_t BeepFrequency() const;
+  PackageSettings package;
+  ErrorState errors;
 };
 
 }  // namespace tamzo

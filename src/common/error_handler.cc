@@ -17,7 +17,7 @@ constexpr int kPermissionWindow = 7;
 constexpr size_t kBoxWidth = 56;
 
 std::string LocationText(const Context& ctx) {
-  return "Error Code 0:" + std::to_string(ctx.errorLocation);
+  return "Error Code 0:" + std::to_string(ctx.errors.errorLocation);
 }
 
 std::string TwoDigits(int n) {
@@ -41,8 +41,9 @@ std::string DateLine(Context& ctx) {
   screen.Locate(23, 1);
   screen.Print("Error handler failed: " + what, true);
   const std::string message = DescribeFailure(ctx, original).message;
-  screen.Print("while reporting: " + message + " " + ctx.currentFileName, true);
-  NoteFailureReport(ctx, message, ctx.currentFileName, "error handler failed: " + what, original);
+  screen.Print("while reporting: " + message + " " + ctx.errors.currentFileName, true);
+  NoteFailureReport(ctx, message, ctx.errors.currentFileName, "error handler failed: " + what,
+                    original);
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
 
@@ -105,9 +106,9 @@ void EndScreen(Context& ctx) {
 // Failures whose texts give only the location (a full disk, a device error) name the
 // file they happened to as well.
 bool NamesFileSeparately(const Context& ctx, const Failure& failure, const FailureText& text) {
-  if (ctx.currentFileName.empty() || failure.code == kOutOfMemory) return false;
-  return text.message.find(ctx.currentFileName) == std::string::npos &&
-         text.detail.find(ctx.currentFileName) == std::string::npos;
+  if (ctx.errors.currentFileName.empty() || failure.code == kOutOfMemory) return false;
+  return text.message.find(ctx.errors.currentFileName) == std::string::npos &&
+         text.detail.find(ctx.errors.currentFileName) == std::string::npos;
 }
 
 // The platform's own explanation, where the spec's detail line does not already give it.
@@ -121,9 +122,9 @@ std::string ExtraDetail(const Failure& failure, const FailureText& text) {
   const bool nameFile = NamesFileSeparately(ctx, failure, text);
   const std::string extra = ExtraDetail(failure, text);
   const std::string host = HostText(failure);
-  const bool hasFile = !ctx.currentFileName.empty() && failure.code != kOutOfMemory;
+  const bool hasFile = !ctx.errors.currentFileName.empty() && failure.code != kOutOfMemory;
   log.Line(text.message);
-  if (hasFile) log.Line("  File: " + ctx.currentFileName);
+  if (hasFile) log.Line("  File: " + ctx.errors.currentFileName);
   if (!extra.empty()) log.Line("  " + extra);
   if (!host.empty()) log.Line("  Host: " + host);
   log.Line("  " + LocationText(ctx));
@@ -134,11 +135,11 @@ std::string ExtraDetail(const Failure& failure, const FailureText& text) {
   DrawErrorBox(ctx);
   ctx.console.Screen().SetColor(0, 7);
   PrintAt(ctx, 12, 12, text.message);
-  if (nameFile) PrintAt(ctx, 13, 12, KeepEnd("File: " + ctx.currentFileName, kBoxWidth));
+  if (nameFile) PrintAt(ctx, 13, 12, KeepEnd("File: " + ctx.errors.currentFileName, kBoxWidth));
   if (!extra.empty()) PrintAt(ctx, 14, 12, KeepEnd(extra, kBoxWidth));
   PrintAt(ctx, 15, 12, text.detail);
   if (!host.empty()) PrintAt(ctx, 16, 12, HostLine(failure, kBoxWidth));
-  NoteFailureReport(ctx, text.message, hasFile ? ctx.currentFileName : "", extra, failure);
+  NoteFailureReport(ctx, text.message, hasFile ? ctx.errors.currentFileName : "", extra, failure);
   PauseToRead(ctx, kTenSeconds);
   CloseAllFiles(ctx);
   EndScreen(ctx);
@@ -146,7 +147,7 @@ std::string ExtraDetail(const Failure& failure, const FailureText& text) {
 }
 
 void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
-  int16_t& count = ctx.retryCount[static_cast<int>(ctx.handler)];
+  int16_t& count = ctx.errors.retryCount[static_cast<int>(ctx.errors.handler)];
   TextWindows& w = ctx.windows;
   w.OpenTextWindow(kPermissionWindow, {14, 12, 19, 68, 0, 7, 4, 7, 15, " Error !"});
   auto print = [&](int row, int fore, const std::string& text) {
@@ -155,12 +156,12 @@ void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
     w.PrintInTextWindow(kPrintStay, text);
   };
   print(1, 4, "  Permission denied opening file :");
-  print(2, 4, "  " + ctx.currentFileName);
+  print(2, 4, "  " + ctx.errors.currentFileName);
   print(4, 0, "  " + LocationText(ctx));
   w.DrawTextWindowDivider(3);
   if (count == 1) {
     log.Line("  Permission denied opening file :");
-    log.Line("  " + ctx.currentFileName);
+    log.Line("  " + ctx.errors.currentFileName);
     log.Line("");
   }
   if (count < kRetryLimit) {
@@ -183,7 +184,7 @@ void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
   Sound(ctx, 100, 0.5);
   NoteFailureReport(
       ctx, "Permission denied opening file, still locked after" + NumberForm(count) + " tries:",
-      ctx.currentFileName, failure.detail, failure);
+      ctx.errors.currentFileName, failure.detail, failure);
   PauseToRead(ctx, kTenSeconds);
   CloseAllFiles(ctx);
   w.CloseTextWindow(kPermissionWindow);
@@ -195,17 +196,17 @@ void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
 }  // namespace
 
 void InstallErrorHandler(Context& ctx, HandlerKind kind) {
-  ctx.handler = kind;
+  ctx.errors.handler = kind;
 }
 
 std::string ErrorLogPath(const Context& ctx) {
-  std::string dir = TrimBlanks(ctx.PcbDir());
+  std::string dir = TrimBlanks(ctx.package.PcbDir());
   if (dir.size() <= 2) return "\\TAMZO.ERR";
   return dir + "\\TAMZO.ERR";
 }
 
 FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
-  const std::string& file = ctx.currentFileName;
+  const std::string& file = ctx.errors.currentFileName;
   std::string location = LocationText(ctx);
   switch (failure.code) {
     case kOutOfMemory:
@@ -240,14 +241,14 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
 }
 
 void HandleFailure(Context& ctx, const Failure& failure) {
-  if (ctx.inHandler) HandlerFailed(ctx, DescribeFailure(ctx, failure).message, failure);
-  ctx.inHandler = true;
+  if (ctx.errors.inHandler) HandlerFailed(ctx, DescribeFailure(ctx, failure).message, failure);
+  ctx.errors.inHandler = true;
   struct Leave {
     Context& ctx;
-    ~Leave() { ctx.inHandler = false; }
+    ~Leave() { ctx.errors.inHandler = false; }
   } leave{ctx};
   ErrorLog log(ctx, failure);
-  if (ctx.retryCount[static_cast<int>(ctx.handler)] <= 1) {
+  if (ctx.errors.retryCount[static_cast<int>(ctx.errors.handler)] <= 1) {
     log.Line(" 0 ");
     log.Line(DateLine(ctx));
   }
@@ -329,11 +330,11 @@ void NoteFailureReport(Context& ctx, const std::string& message, const std::stri
   if (!detail.empty()) line += "; " + detail;
   std::string host = HostText(failure);
   if (!host.empty()) line += "; host " + host;
-  ctx.failureReport = line;
+  ctx.errors.failureReport = line;
 }
 
 std::string FailureReportLine(const Context& ctx, int status) {
-  std::string what = ctx.failureReport.empty() ? "the run failed" : ctx.failureReport;
+  std::string what = ctx.errors.failureReport.empty() ? "the run failed" : ctx.errors.failureReport;
   return "tamzo: " + what + "; exit status " + std::to_string(status);
 }
 

@@ -20,8 +20,8 @@ using testing::ScreenRow;
 using testing::TempDir;
 
 void SetPcbDir(Context& ctx, const std::string& dir) {
-  ctx.configRecord.replace(4, 50, std::string(50, ' '));
-  ctx.configRecord.replace(4, dir.size(), dir);
+  ctx.package.configRecord.replace(4, 50, std::string(50, ' '));
+  ctx.package.configRecord.replace(4, dir.size(), dir);
 }
 
 size_t Occurrences(const std::string& text, const std::string& part) {
@@ -51,8 +51,8 @@ TEST(ErrorLogPath, IsTamzoErrInThePcbDirectoryOrAtTheRootOfTheCurrentDrive) {
 
 TEST(DescribeFailure, NamesTheFileForFileFailuresAndTheCodeOtherwise) {
   testing::UnitContext unit;
-  unit.ctx.currentFileName = "C:\\PCB\\X.DAT";
-  unit.ctx.errorLocation = 7;
+  unit.ctx.errors.currentFileName = "C:\\PCB\\X.DAT";
+  unit.ctx.errors.errorLocation = 7;
   struct Case {
     int code;
     std::string failureDetail, message, detail;
@@ -76,8 +76,8 @@ class ErrorHandlerTest : public ::testing::Test {
   ErrorHandlerTest() {
     unit_.dir.MakeDir("Pcb");
     SetPcbDir(ctx(), "C:\\PCB");
-    ctx().currentFileName = "C:\\PCB\\GONE.DAT";
-    ctx().errorLocation = 42;
+    ctx().errors.currentFileName = "C:\\PCB\\GONE.DAT";
+    ctx().errors.errorLocation = 42;
   }
   Context& ctx() { return unit_.ctx; }
   const TextScreen& Screen() { return unit_.console.Screen(); }
@@ -126,13 +126,13 @@ TEST_F(ErrorHandlerTest, AKeyEndsTheErrorBoxWait) {
 }
 
 TEST_F(ErrorHandlerTest, TheLogHeaderIsWrittenOnlyWhileTheRetryCountIsAtMostOne) {
-  ctx().retryCount[0] = 2;
+  ctx().errors.retryCount[0] = 2;
   EXPECT_EQ(Handle(53), 53);
   EXPECT_EQ(Log(), "File not found:\r\n  File: C:\\PCB\\GONE.DAT\r\n  Error Code 0:42\r\n");
 }
 
 TEST_F(ErrorHandlerTest, PermissionDeniedRetriesFortyTimesThenAborts) {
-  ctx().currentFileName = "C:\\PCB\\LOCKED.DAT";
+  ctx().errors.currentFileName = "C:\\PCB\\LOCKED.DAT";
   for (int retry = 1; retry <= 40; ++retry) {
     ASSERT_EQ(Handle(70), -1) << retry;
     const std::string& shown = unit_.console.Snapshots().back();
@@ -161,10 +161,10 @@ TEST_F(ErrorHandlerTest, PermissionDeniedRetriesFortyTimesThenAborts) {
 }
 
 TEST_F(ErrorHandlerTest, RetryCountsArePerHandler) {
-  ctx().retryCount[0] = 40;
+  ctx().errors.retryCount[0] = 40;
   InstallErrorHandler(ctx(), HandlerKind::kCollection);
   EXPECT_EQ(Handle(70), -1);
-  EXPECT_EQ(ctx().retryCount[1], 1);
+  EXPECT_EQ(ctx().errors.retryCount[1], 1);
   InstallErrorHandler(ctx(), HandlerKind::kStartUp);
   EXPECT_EQ(Handle(70), 70);
 }
@@ -180,7 +180,7 @@ TEST_F(ErrorHandlerTest, AFailureOfTheLogItselfStopsAtOnceNamingIt) {
   for (const Case& c : cases) {
     testing::UnitContext unit;
     SetPcbDir(unit.ctx, c.pcbDir);
-    unit.ctx.currentFileName = "C:\\PCB\\GONE.DAT";
+    unit.ctx.errors.currentFileName = "C:\\PCB\\GONE.DAT";
     int status = -1;
     try {
       HandleFailure(unit.ctx, {53, ""});

@@ -16,14 +16,14 @@ constexpr char kCtrlZ = 0x1A;
 }  // namespace
 
 FileId OpenShared(Context& ctx, std::string_view name, OpenMode mode, Create create) {
-  ctx.currentFileName = std::string(name);
+  ctx.errors.currentFileName = std::string(name);
   FileId id = 0;
   Attempt(ctx, [&] { return ctx.fs.Open(name, mode, create, &id); });
   return id;
 }
 
 FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode) {
-  ctx.currentFileName = std::string(name);
+  ctx.errors.currentFileName = std::string(name);
   FileId id = 0;
   bool missing = false;
   Attempt(ctx, [&] {
@@ -68,12 +68,12 @@ void AppendBytes(Context& ctx, FileId id, std::string_view data) {
 void CloseFile(Context& ctx, FileId id) {
   if (id == kEmptyFile || id == 0) return;
   ctx.fs.Close(id);
-  if (id == ctx.textFile) ctx.textFile = 0;
+  if (id == ctx.package.textFile) ctx.package.textFile = 0;
 }
 
 void CloseAllFiles(Context& ctx) {
   ctx.fs.CloseAll();
-  ctx.textFile = 0;
+  ctx.package.textFile = 0;
 }
 
 bool FileExists(Context& ctx, std::string_view name) {
@@ -175,7 +175,7 @@ std::string TextReader::LineInput() {
 }
 
 ReplacementFile::ReplacementFile(Context& ctx, std::string_view name) : ctx_(ctx), name_(name) {
-  ctx.currentFileName = name_;
+  ctx.errors.currentFileName = name_;
   Attempt(ctx, [&] { return ctx.fs.CreateTemp(name_, &id_); });
 }
 
@@ -190,7 +190,7 @@ void ReplacementFile::Write(std::string_view data) {
 
 void ReplacementFile::Flush() {
   if (buffer_.empty()) return;
-  ctx_.currentFileName = name_;
+  ctx_.errors.currentFileName = name_;
   AppendBytes(ctx_, id_, buffer_);
   buffer_.clear();
 }
@@ -203,7 +203,7 @@ HostReplacement ReplacementFile::Finish() {
 }
 
 std::string CommitJournalName(const Context& ctx) {
-  return ctx.programDir + "TAMZO.JNL";
+  return ctx.package.programDir + "TAMZO.JNL";
 }
 
 void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group) {
@@ -212,7 +212,7 @@ void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group) {
     size_t failed = group.size() - 1;
     Failure failure = ctx.fs.ReplaceFiles(group, journal, &failed);
     if (!failure) return;
-    ctx.currentFileName =
+    ctx.errors.currentFileName =
         failed == kJournalFailed ? journal : group[std::min(failed, group.size() - 1)].name;
     HandleFailure(ctx, failure);
   }
@@ -220,7 +220,7 @@ void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group) {
 
 void RecoverInterruptedCommit(Context& ctx) {
   const std::string journal = CommitJournalName(ctx);
-  ctx.currentFileName = journal;
+  ctx.errors.currentFileName = journal;
   Attempt(ctx, [&] { return ctx.fs.RecoverReplacements(journal); });
 }
 

@@ -62,26 +62,27 @@ bool FindProgramDir(Context& ctx) {
     }
   }
   if (dir.empty()) dir = SearchPathForPackage(ctx);
-  ctx.programDir = dir;
+  ctx.package.programDir = dir;
   return noShareCheck;
 }
 
 bool ReadPackageOptions(Context& ctx) {
   bool noShareCheck = FindProgramDir(ctx);
-  FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.opt");
-  ctx.optionsRecord = ReadRecordBytes(ctx, id, 0, kOptionsRecordSize);
-  ctx.soundEnabled = TestFlagBit(ctx.optionsRecord.substr(283, 2), 2) == 1;
+  FileId id = OpenForRecords(ctx, ctx.package.programDir + "Korvath.opt");
+  ctx.package.optionsRecord = ReadRecordBytes(ctx, id, 0, kOptionsRecordSize);
+  ctx.package.soundEnabled = TestFlagBit(ctx.package.optionsRecord.substr(283, 2), 2) == 1;
   CloseFile(ctx, id);
   return noShareCheck;
 }
 
 void CheckPackageFiles(Context& ctx) {
-  ctx.errorLocation = 1;
+  ctx.errors.errorLocation = 1;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   ReadPackageOptions(ctx);
-  OpenForRecords(ctx, ctx.programDir + "Korvath.cfg");
+  OpenForRecords(ctx, ctx.package.programDir + "Korvath.cfg");
   CloseAllFiles(ctx);
-  FileId id = OpenForRecords(ctx, ctx.programDir + "Korvath.opt", OpenMode::kReadWriteOrRead);
+  FileId id =
+      OpenForRecords(ctx, ctx.package.programDir + "Korvath.opt", OpenMode::kReadWriteOrRead);
   uint64_t length = FileLength(ctx, id);
   std::string record = ReadRecordBytes(ctx, id, 0, kOptionsRecordSize);
   if (length != kOptionsRecordSize || record.substr(0, 5) != "v1.0 ") ShowPackageMismatch(ctx);
@@ -90,9 +91,9 @@ void CheckPackageFiles(Context& ctx) {
 
 void OpenPackageText(Context& ctx) {
   ReadPackageOptions(ctx);
-  CloseFile(ctx, ctx.textFile);
-  ctx.textFile = 0;
-  std::string name = ctx.programDir + "Korvath.dat";
+  CloseFile(ctx, ctx.package.textFile);
+  ctx.package.textFile = 0;
+  std::string name = ctx.package.programDir + "Korvath.dat";
   if (!FileExists(ctx, name)) {
     TextScreen& screen = ctx.console.Screen();
     screen.SetColor(15, 0);
@@ -107,14 +108,14 @@ void OpenPackageText(Context& ctx) {
     throw ProgramEnd{kStatusMissingFile};
   }
   // Nothing is written to the text file; a read-only package directory still works.
-  ctx.textFile = OpenShared(ctx, name, OpenMode::kReadWriteOrRead);
+  ctx.package.textFile = OpenShared(ctx, name, OpenMode::kReadWriteOrRead);
 }
 
 std::string ReadTextRecord(Context& ctx, int n) {
-  if (ctx.textFile == 0 || n < 1) return "";
+  if (ctx.package.textFile == 0 || n < 1) return "";
   std::string record(kTextRecordSize, ' ');
   uint64_t offset = kTextRecordSize * static_cast<uint64_t>(n) - 1;
-  size_t got = ReadBytes(ctx, ctx.textFile, offset, record.data(), kTextRecordSize);
+  size_t got = ReadBytes(ctx, ctx.package.textFile, offset, record.data(), kTextRecordSize);
   record.resize(got);
   while (!record.empty() && record.back() == ' ') record.pop_back();
   return record;

@@ -49,9 +49,9 @@ TEST_F(FindProgramDirTest, TakesTheFirstDosPathOfKorvathOrSearchesThePath) {
   };
   for (const Case& c : cases) {
     unit_.ctx.environment = c.env;
-    unit_.ctx.programDir = "stale";
+    unit_.ctx.package.programDir = "stale";
     EXPECT_EQ(FindProgramDir(unit_.ctx), c.noShareCheck) << ::testing::PrintToString(c.env);
-    EXPECT_EQ(unit_.ctx.programDir, c.dir) << ::testing::PrintToString(c.env);
+    EXPECT_EQ(unit_.ctx.package.programDir, c.dir) << ::testing::PrintToString(c.env);
   }
 }
 
@@ -60,7 +60,7 @@ TEST(ReadTextRecord, GivesSeventyCharacterRecordsWithoutTrailingSpaces) {
   testing::WritePackage(unit.dir, "KORVATH", "C:\\PCB");
   unit.ctx.environment = {"KORVATH=C:\\KORVATH"};
   OpenPackageText(unit.ctx);
-  ASSERT_NE(unit.ctx.textFile, 0);
+  ASSERT_NE(unit.ctx.package.textFile, 0);
   EXPECT_EQ(ReadTextRecord(unit.ctx, 211), " Korvath Package Mismatch");
   EXPECT_EQ(ReadTextRecord(unit.ctx, 102), "Korvath - A required file is missing!");
   // The last record ends with the file.
@@ -82,7 +82,7 @@ TEST(ReadPackageOptions, ReadsTheSoundFlagFromTheOptionsFile) {
     unit.dir.Write("KORVATH/Korvath.opt", options);
     unit.ctx.environment = {"KORVATH=C:\\KORVATH"};
     ReadPackageOptions(unit.ctx);
-    EXPECT_EQ(unit.ctx.soundEnabled, c.sound) << c.flags;
+    EXPECT_EQ(unit.ctx.package.soundEnabled, c.sound) << c.flags;
   }
 }
 

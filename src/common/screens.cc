@@ -53,11 +53,11 @@ void HelpLines(Context& ctx, std::initializer_list<HelpLine> lines) {
 }  // namespace
 
 void AttentionBeep(Context& ctx) {
-  ctx.errorLocation = 5;
-  int frequency = ctx.BeepFrequency();
-  if (ctx.soundEnabled && frequency > 0 && frequency < 7000) {
+  ctx.errors.errorLocation = 5;
+  int frequency = ctx.package.BeepFrequency();
+  if (ctx.package.soundEnabled && frequency > 0 && frequency < 7000) {
     Sound(ctx, frequency, 0.5);
-  } else if (ctx.soundEnabled && frequency <= 0) {
+  } else if (ctx.package.soundEnabled && frequency <= 0) {
     Sound(ctx, 1000, 0.5);
   }
 }
@@ -96,7 +96,7 @@ void WaitForKey(Context& ctx) {
 }
 
 void ShowHelpScreen(Context& ctx) {
-  ctx.errorLocation = 8;
+  ctx.errors.errorLocation = 8;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
   HelpHeading(ctx);
@@ -130,7 +130,7 @@ void ShowHelpScreen(Context& ctx) {
 }
 
 void ShowPackageMismatch(Context& ctx) {
-  ctx.errorLocation = 2;
+  ctx.errors.errorLocation = 2;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
   TextWindows& w = ctx.windows;

@@ -32,7 +32,7 @@ std::string TrimBlanks(std::string_view text) {
 }
 
 std::string CenterOn80(Context& ctx, std::string& text) {
-  ctx.utilityHandlerArmed = true;
+  ctx.errors.utilityHandlerArmed = true;
   try {
     text = TrimBlanks(text);
     int pad = 80 - static_cast<int>(text.size());

@@ -62,7 +62,7 @@ std::string CommandListTally::Summary() const {
 }
 
 void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally) {
-  std::string commandFile = ctx.programDir + "CNFN.PPE";
+  std::string commandFile = ctx.package.programDir + "CNFN.PPE";
   // A cut path would name no program the board can run, and would never match on a
   // later run; the J command is left out and the sysop told once.
   if (commandFile.size() > kCommandFileWidth) {

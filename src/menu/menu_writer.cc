@@ -56,7 +56,7 @@ void MenuWriter::Status(int row, int fore, const std::string& text) {
 }
 
 void MenuWriter::CopyPageHeaderText() {
-  std::string name = ctx_.programDir + "TAMZO.HDR";
+  std::string name = ctx_.package.programDir + "TAMZO.HDR";
   if (!FileExists(ctx_, name)) return;
   TextReader reader(ctx_, name);
   std::string line;

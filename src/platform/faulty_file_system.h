@@ -69,6 +69,9 @@ class FaultyFileSystem : public FileSystem {
   }
   void RemoveHost(const std::string& hostPath) override { inner_.RemoveHost(hostPath); }
   const DosPathResolver& Paths() const override { return inner_.Paths(); }
+  bool ShareInstalled() const override { return shareInstalled_ && inner_.ShareInstalled(); }
+  /// Makes the file-sharing service missing, for the start-up check.
+  void SetShareInstalled(bool installed) { shareInstalled_ = installed; }
 
  private:
   struct Fault {
@@ -88,6 +91,7 @@ class FaultyFileSystem : public FileSystem {
   std::vector<Fault> faults_;
   std::vector<std::pair<FileId, std::string>> paths_;
   std::function<void()> action_;
+  bool shareInstalled_ = true;
 };
 
 }  // namespace tamzo

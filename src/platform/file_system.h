@@ -89,6 +89,10 @@ class FileSystem {
   /// Removes a host file, if present.
   virtual void RemoveHost(const std::string& hostPath) = 0;
 
+  /// Whether files can be opened shared with the board's nodes (the DOS file-sharing
+  /// service); always so on this system.
+  virtual bool ShareInstalled() const { return true; }
+
   /// The path resolver, for the drive facts that messages need.
   virtual const DosPathResolver& Paths() const = 0;
 };

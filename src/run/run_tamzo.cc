@@ -28,7 +28,7 @@ void ReportInterrupt(Context& ctx, int status) {
     screen.Locate(23, 1);
     screen.Print(what + "; the previous menu was kept.", false);
     screen.Locate(24, 1);
-    ctx.failureReport = what + "; the previous menu was kept";
+    ctx.errors.failureReport = what + "; the previous menu was kept";
     LogNotice(ctx, {what, "  The previous menu was kept."});
   } catch (const ProgramEnd&) {
     // A second signal ends the report too.

@@ -34,7 +34,7 @@ std::string CommandTail(const std::vector<std::string>& arguments) {
 }
 
 std::string StartUp(Context& ctx) {
-  ctx.errorLocation = 66;
+  ctx.errors.errorLocation = 66;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   bool noShareCheck = ReadPackageOptions(ctx);
   OpenPackageText(ctx);
@@ -45,7 +45,7 @@ std::string StartUp(Context& ctx) {
   screen.SetColor(15, 0);
   screen.Print("Initalizing...", true);
   ctx.console.Refresh();
-  if (!ctx.shareInstalled && !noShareCheck) SharingRefused(ctx);
+  if (!ctx.fs.ShareInstalled() && !noShareCheck) SharingRefused(ctx);
   ctx.windows.InitMenuAndMouse();
   ctx.windows.InitTextWindows();
   screen.SetColor(15, 0);
