@@ -5,10 +5,12 @@
 #include <dirent.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 
 namespace tamzo {
 namespace {
@@ -228,10 +230,13 @@ const DosPathResolver::Entry* DosPathResolver::Listing::Find(std::string_view na
 }
 
 Failure DosPathResolver::ListingOf(const std::string& hostDir, const Listing** listing) {
-  auto found = cache_.find(hostDir);
-  if (found != cache_.end()) {
-    *listing = found->second.get();
-    return {};
+  {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    auto found = cache_.find(hostDir);
+    if (found != cache_.end()) {
+      *listing = found->second.get();
+      return {};
+    }
   }
   Observe(hostDir);
   auto fresh = std::make_unique<Listing>();
@@ -256,34 +261,76 @@ Failure DosPathResolver::ListingOf(const std::string& hostDir, const Listing** l
     // refused listing fails this lookup and is not remembered.
     return HostFailure(errno, hostDir);
   }
-  *listing = cache_.emplace(hostDir, std::move(fresh)).first->second.get();
+  std::unique_lock<std::shared_mutex> lock(mutex_);
+  // Another thread may have listed the same directory meanwhile; either listing serves.
+  *listing = cache_.try_emplace(hostDir, std::move(fresh)).first->second.get();
+  return {};
+}
+
+Failure DosPathResolver::FindEntry(const std::string& hostDir, std::string_view name,
+                                   FoundEntry* found) {
+  *found = {};
+  const Listing* listing = nullptr;
+  {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    auto cached = cache_.find(hostDir);
+    if (cached != cache_.end()) listing = cached->second.get();
+  }
+  if (!listing) {
+    // The exact spelling first: one stat, and no listing of a directory that holds the
+    // name as the board spells it.
+    const std::string host = JoinHost(hostDir, name);
+    Observe(host);
+    struct stat info {};
+    if (stat(host.c_str(), &info) == 0) {
+      found->found = true;
+      found->directoryExists = true;
+      found->name = std::string(name);
+      found->kind = S_ISDIR(info.st_mode)   ? EntryKind::kDirectory
+                    : S_ISREG(info.st_mode) ? EntryKind::kFile
+                                            : EntryKind::kUnknown;
+      return {};
+    }
+    if (errno != ENOENT && errno != ENOTDIR) return HostFailure(errno, host);
+    if (Failure failure = ListingOf(hostDir, &listing)) return failure;
+  }
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  found->directoryExists = listing->exists;
+  if (const Entry* entry = listing->Find(name)) {
+    found->found = true;
+    found->name = entry->name;
+    found->kind = entry->kind;
+  }
   return {};
 }
 
 Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth, Directory** out) {
   std::string key(1, path.drive);
   for (size_t i = 0; i < depth; ++i) key += "\\" + DosUpper(path.parts[i]);
-  auto found = directories_.find(key);
-  if (found != directories_.end()) {
-    *out = &found->second;
-    return {};
+  {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    auto found = directories_.find(key);
+    if (found != directories_.end()) {
+      *out = &found->second;
+      return {};
+    }
   }
   Directory dir;
   dir.host = drives_.Root(path.drive);
   for (size_t i = 0; i < depth && !dir.failure; ++i) {
-    const Listing* listing = nullptr;
-    if (Failure failure = ListingOf(dir.host, &listing)) return failure;
-    const Entry* entry = listing->Find(path.parts[i]);
-    if (!entry) {
+    FoundEntry entry;
+    if (Failure failure = FindEntry(dir.host, path.parts[i], &entry)) return failure;
+    if (!entry.found) {
       AbsoluteDosPath missing{path.drive, {path.parts.begin(), path.parts.begin() + i + 1}};
       dir.failure = HostFailure(ENOENT, JoinHost(dir.host, path.parts[i]));
       dir.failure.code = kPathNotFound;
       dir.failure.detail = "Directory not found: " + missing.Text();
       break;
     }
-    dir.host = JoinHost(dir.host, entry->name);
+    dir.host = JoinHost(dir.host, entry.name);
   }
-  *out = &directories_.emplace(std::move(key), std::move(dir)).first->second;
+  std::unique_lock<std::shared_mutex> lock(mutex_);
+  *out = &directories_.try_emplace(std::move(key), std::move(dir)).first->second;
   return {};
 }
 
@@ -314,31 +361,28 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   if (purpose == PathPurpose::kCreate && IsDosDeviceName(name)) {
     return {kBadFileName, name + " is a DOS device name, not a file"};
   }
-  if (!dir->listing) {
-    if (Failure failure = ListingOf(dir->host, &dir->listing)) return failure;
-  }
-  const Listing& listing = *dir->listing;
-  if (!listing.exists) {
+  FoundEntry entry;
+  if (Failure failure = FindEntry(dir->host, name, &entry)) return failure;
+  if (!entry.directoryExists) {
     Failure failure = HostFailure(ENOENT, dir->host);
     failure.code = kPathNotFound;
     return failure;
   }
-  const Entry* entry = listing.Find(name);
-  if (!entry && purpose == PathPurpose::kExisting) {
+  if (!entry.found && purpose == PathPurpose::kExisting) {
     return HostFailure(ENOENT, JoinHost(dir->host, name));
   }
-  if (entry && entry->kind == EntryKind::kDirectory && purpose == PathPurpose::kCreate) {
-    return HostFailure(EISDIR, JoinHost(dir->host, entry->name));
+  if (entry.found && entry.kind == EntryKind::kDirectory && purpose == PathPurpose::kCreate) {
+    return HostFailure(EISDIR, JoinHost(dir->host, entry.name));
   }
-  std::string_view actual = entry ? std::string_view(entry->name) : std::string_view(name);
-  if (kind) *kind = entry ? entry->kind : EntryKind::kNew;
-  *hostPath = JoinHost(dir->host, actual);
+  if (kind) *kind = entry.found ? entry.kind : EntryKind::kNew;
+  *hostPath = JoinHost(dir->host, entry.found ? entry.name : name);
   Observe(*hostPath);
   return {};
 }
 
 void DosPathResolver::NoteCreated(const std::string& hostPath) {
   auto [dir, name] = SplitHostPath(hostPath);
+  std::unique_lock<std::shared_mutex> lock(mutex_);
   auto found = cache_.find(dir);
   if (found == cache_.end()) return;
   std::vector<Entry>& entries = found->second->entries;
@@ -357,6 +401,7 @@ void DosPathResolver::NoteCreated(const std::string& hostPath) {
 void DosPathResolver::NoteRemoved(const std::string& hostPath) {
   std::pair<std::string, std::string> split = SplitHostPath(hostPath);
   const std::string& name = split.second;
+  std::unique_lock<std::shared_mutex> lock(mutex_);
   auto found = cache_.find(split.first);
   if (found == cache_.end()) return;
   std::vector<Entry>& entries = found->second->entries;

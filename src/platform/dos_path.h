@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,12 +102,21 @@ class DosPathResolver {
   struct Directory {
     Failure failure;
     std::string host;
-    const Listing* listing = nullptr;  // of host, once looked at
   };
+  // A name looked up in a directory.
+  struct FoundEntry {
+    bool found = false;
+    bool directoryExists = false;
+    std::string name;  // as the host spells it
+    EntryKind kind = EntryKind::kUnknown;
+  };
+  Failure FindEntry(const std::string& hostDir, std::string_view name, FoundEntry* found);
   Failure ListingOf(const std::string& hostDir, const Listing** listing);
   Failure DirectoryOf(const AbsoluteDosPath& path, size_t depth, Directory** out);
   void Observe(const std::string& hostPath) const {
-    if (observer_) observer_(hostPath);
+    if (!observer_) return;
+    std::lock_guard<std::mutex> lock(observerMutex_);
+    observer_(hostPath);
   }
 
   // Resolved directories by their upper-cased absolute DOS spelling: a board of
@@ -117,6 +128,10 @@ class DosPathResolver {
   AbsoluteDosPath cwdDos_;  // the current DOS directory
   std::unordered_map<std::string, std::unique_ptr<Listing>> cache_;
   std::function<void(const std::string&)> observer_;
+  // Resolution may run on the scan's gathering threads: the caches are shared, the
+  // file-system calls are made outside the lock.
+  mutable std::shared_mutex mutex_;
+  mutable std::mutex observerMutex_;
 };
 
 /// Joins a host directory and a name.
