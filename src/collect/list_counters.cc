@@ -17,11 +17,9 @@ void ShowProgress(Context& ctx, const std::string& label, const std::string& nam
   ShowProgressLine(ctx, label + name);
 }
 
+// The bulletin and directory lists count by their size alone.
 uint64_t RecordsInFile(Context& ctx, const std::string& name, size_t recordSize) {
-  FileId id = OpenForRecords(ctx, name);
-  uint64_t records = FileLength(ctx, id) / recordSize;
-  CloseFile(ctx, id);
-  return records;
+  return MeasuredLength(ctx, name) / recordSize;
 }
 
 }  // namespace

@@ -37,6 +37,20 @@ FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode) {
   return missing ? kEmptyFile : id;
 }
 
+uint64_t MeasuredLength(Context& ctx, std::string_view name) {
+  ctx.errors.currentFileName = std::string(name);
+  uint64_t length = 0;
+  Attempt(ctx, [&] {
+    Failure failure = ctx.fs.Size(name, &length);
+    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
+      length = 0;
+      return Failure{};
+    }
+    return failure;
+  });
+  return length;
+}
+
 size_t ReadBytes(Context& ctx, FileId id, uint64_t offset, void* buffer, size_t n) {
   if (id == kEmptyFile) return 0;
   size_t got = 0;

@@ -19,6 +19,9 @@ FileId OpenShared(Context& ctx, std::string_view name, OpenMode mode, Create cre
 /// Opens a file of records or bytes for reading; a missing file reads as empty
 /// (kEmptyFile) and is not created.
 FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode = OpenMode::kRead);
+/// The length of a file of records or bytes that is only measured, not read: a missing
+/// file is empty, and a lock on it does not matter.
+uint64_t MeasuredLength(Context& ctx, std::string_view name);
 /// Reads up to n bytes at offset; fewer only at the end of the file.
 size_t ReadBytes(Context& ctx, FileId id, uint64_t offset, void* buffer, size_t n);
 /// Reads n bytes at offset, zero-filled past the end of the file (as a record read).

@@ -79,6 +79,11 @@ Failure FaultyFileSystem::Remove(std::string_view dosPath) {
   return inner_.Remove(dosPath);
 }
 
+Failure FaultyFileSystem::Size(std::string_view dosPath, uint64_t* size) {
+  if (int code = Trip(FsOp::kSize, dosPath)) return {code, ""};
+  return inner_.Size(dosPath, size);
+}
+
 Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   if (int code = Trip(FsOp::kCreateTemp, dosPath)) return {code, ""};
   Failure failure = inner_.CreateTemp(dosPath, id);

@@ -18,7 +18,8 @@ enum class FsOp : unsigned {
   kRemove = 1 << 4,
   kCreateTemp = 1 << 5,
   kReplace = 1 << 6,  ///< ReplaceFiles
-  kAll = 0x7F,
+  kSize = 1 << 7,
+  kAll = 0xFF,
 };
 
 /// How long an armed fault lasts.
@@ -52,6 +53,15 @@ class FaultyFileSystem : public FileSystem {
   Failure WriteAt(FileId id, uint64_t offset, const void* data, size_t n) override;
   Failure Append(FileId id, const void* data, size_t n) override;
   Failure Length(FileId id, uint64_t* length) override;
+  Failure Size(std::string_view dosPath, uint64_t* size) override;
+  // Gathering ahead passes through untouched: faults trip on the operations that use
+  // what was gathered, in the scan's order, so a sweep is the same with threads or not.
+  Failure GatherFile(std::string_view dosPath, bool sizeOnly, size_t maxBytes,
+                     GatheredFile* out) override {
+    return inner_.GatherFile(dosPath, sizeOnly, maxBytes, out);
+  }
+  void Offer(std::vector<GatheredFile> files) override { inner_.Offer(std::move(files)); }
+  void DropOffers() override { inner_.DropOffers(); }
   void Close(FileId id) override { inner_.Close(id); }
   void CloseAll() override { inner_.CloseAll(); }
   bool Exists(std::string_view dosPath) override { return inner_.Exists(dosPath); }

@@ -39,6 +39,16 @@ struct HostReplacement {
 /// The index of ReplaceFiles' *failed that stands for the commit journal itself.
 inline constexpr size_t kJournalFailed = static_cast<size_t>(-1);
 
+/// What was found of a file ahead of the operation that needs it (GatherFile).
+struct GatheredFile {
+  std::string dosPath;    ///< the name the operation will use
+  bool sizeOnly = false;  ///< only the size was taken (Size), else the first bytes (Open)
+  uint64_t size = 0;      ///< the file's length
+  std::string bytes;      ///< its first bytes; all of them when complete
+  bool complete = false;  ///< bytes holds the whole file
+  std::string hostPath;   ///< where it was found
+};
+
 /// The file operations of the program, on DOS paths. Abstract so that tests can
 /// inject failures; RealFileSystem is the implementation on the host.
 class FileSystem {
@@ -55,6 +65,9 @@ class FileSystem {
   virtual Failure Append(FileId id, const void* data, size_t n) = 0;
   /// The file's length in bytes.
   virtual Failure Length(FileId id, uint64_t* length) = 0;
+  /// The length of a file that is not opened: one stat. A lock that a node holds on the
+  /// file does not matter, since a size can be read under any lock.
+  virtual Failure Size(std::string_view dosPath, uint64_t* size) = 0;
   /// Closes one file; unknown handles are ignored.
   virtual void Close(FileId id) = 0;
   /// Closes every open file (temporary outputs are closed but kept until discarded).
@@ -92,6 +105,16 @@ class FileSystem {
   /// Whether files can be opened shared with the board's nodes (the DOS file-sharing
   /// service); always so on this system.
   virtual bool ShareInstalled() const { return true; }
+
+  /// Takes a file's size (sizeOnly) or its first maxBytes bytes and length as Open for
+  /// reading and Read would, lock check included, without keeping it open. Safe to call
+  /// from several threads at once; nothing else of the file system is.
+  virtual Failure GatherFile(std::string_view dosPath, bool sizeOnly, size_t maxBytes,
+                             GatheredFile* out) = 0;
+  /// Serves the next Size or Open for reading of these files from what was gathered,
+  /// once each; DropOffers forgets what was not used.
+  virtual void Offer(std::vector<GatheredFile> files) = 0;
+  virtual void DropOffers() = 0;
 
   /// The path resolver, for the drive facts that messages need.
   virtual const DosPathResolver& Paths() const = 0;

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/program_end.h"
 
@@ -121,13 +123,30 @@ FileId RealFileSystem::Remember(OpenFile file) {
 
 Failure RealFileSystem::Lookup(FileId id, OpenFile** file) {
   auto found = files_.find(id);
-  if (found == files_.end() || found->second.fd < 0) return {kBadFileNameOrNumber, ""};
+  if (found == files_.end() || (found->second.fd < 0 && !found->second.gathered)) {
+    return {kBadFileNameOrNumber, ""};
+  }
   *file = &found->second;
   return {};
 }
 
 Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) {
   ThrowIfInterrupted();
+  if (mode == OpenMode::kRead && create == Create::kNo) {
+    auto offered = offers_.find({false, DosUpper(dosPath)});
+    if (offered != offers_.end()) {
+      OpenFile file;
+      file.hostPath = offered->second.hostPath;
+      file.readOnly = true;
+      file.lengthKnown = true;
+      file.length = offered->second.size;
+      file.gatheredComplete = offered->second.complete;
+      file.gathered = std::make_shared<const std::string>(std::move(offered->second.bytes));
+      offers_.erase(offered);
+      *id = Remember(std::move(file));
+      return {};
+    }
+  }
   std::string host;
   EntryKind kind = EntryKind::kUnknown;
   PathPurpose purpose = create == Create::kYes ? PathPurpose::kCreate : PathPurpose::kExisting;
@@ -165,10 +184,31 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
   return {};
 }
 
+Failure RealFileSystem::ReadGathered(OpenFile& file, uint64_t offset, void* buffer, size_t n,
+                                     size_t* got) {
+  const std::string& bytes = *file.gathered;
+  if (file.gatheredComplete || offset + n <= bytes.size()) {
+    size_t from = static_cast<size_t>(std::min<uint64_t>(offset, bytes.size()));
+    *got = std::min(n, bytes.size() - from);
+    std::memcpy(buffer, bytes.data() + from, *got);
+    return {};
+  }
+  // A read past what was gathered opens the file after all.
+  int fd = open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno, file.hostPath);
+  file.fd = fd;
+  file.gathered.reset();
+  return {};
+}
+
 Failure RealFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) {
   ThrowIfInterrupted();
   OpenFile* file = nullptr;
   if (Failure failure = Lookup(id, &file)) return failure;
+  if (file->gathered) {
+    if (Failure failure = ReadGathered(*file, offset, buffer, n, got)) return failure;
+    if (file->gathered) return {};
+  }
   size_t total = 0;
   char* out = static_cast<char*>(buffer);
   while (total < n) {
@@ -229,6 +269,78 @@ Failure RealFileSystem::Length(FileId id, uint64_t* length) {
   file->length = static_cast<uint64_t>(info.st_size);
   *length = static_cast<uint64_t>(info.st_size);
   return {};
+}
+
+Failure RealFileSystem::Size(std::string_view dosPath, uint64_t* size) {
+  ThrowIfInterrupted();
+  auto offered = offers_.find({true, DosUpper(dosPath)});
+  if (offered != offers_.end()) {
+    *size = offered->second.size;
+    offers_.erase(offered);
+    return {};
+  }
+  std::string host;
+  if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kExisting, &host)) return failure;
+  struct stat info {};
+  if (stat(host.c_str(), &info) != 0) return FromErrno(errno, host);
+  if (S_ISDIR(info.st_mode)) return FromErrno(EISDIR, host);
+  *size = static_cast<uint64_t>(info.st_size);
+  return {};
+}
+
+Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, size_t maxBytes,
+                                   GatheredFile* out) {
+  *out = {};
+  out->dosPath = std::string(dosPath);
+  out->sizeOnly = sizeOnly;
+  std::string host;
+  EntryKind kind = EntryKind::kUnknown;
+  if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kExisting, &host, &kind)) {
+    return failure;
+  }
+  if (kind == EntryKind::kDirectory) return FromErrno(EISDIR, host);
+  out->hostPath = host;
+  struct stat info {};
+  if (sizeOnly) {
+    if (stat(host.c_str(), &info) != 0) return FromErrno(errno, host);
+    if (S_ISDIR(info.st_mode)) return FromErrno(EISDIR, host);
+    out->size = static_cast<uint64_t>(info.st_size);
+    return {};
+  }
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno, host);
+  Failure failure;
+  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    failure = FromErrno(S_ISDIR(info.st_mode) ? EISDIR : errno, host);
+  } else if (LockConflicts(fd, OpenMode::kRead)) {
+    failure = {kPermissionDenied, "", host, 0};
+  } else {
+    out->size = static_cast<uint64_t>(info.st_size);
+    out->bytes.resize(static_cast<size_t>(std::min<uint64_t>(out->size, maxBytes)));
+    size_t total = 0;
+    while (total < out->bytes.size()) {
+      ssize_t r = pread(fd, out->bytes.data() + total, out->bytes.size() - total,
+                        static_cast<off_t>(total));
+      if (r < 0 && errno == EINTR) continue;
+      if (r < 0) {
+        failure = FromErrno(errno, host);
+        break;
+      }
+      if (r == 0) break;
+      total += static_cast<size_t>(r);
+    }
+    out->bytes.resize(total);
+    out->complete = total == out->size;
+  }
+  close(fd);
+  return failure;
+}
+
+void RealFileSystem::Offer(std::vector<GatheredFile> files) {
+  for (GatheredFile& file : files) {
+    auto key = std::make_pair(file.sizeOnly, DosUpper(file.dosPath));
+    offers_.insert_or_assign(std::move(key), std::move(file));
+  }
 }
 
 void RealFileSystem::Close(FileId id) {

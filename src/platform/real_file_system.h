@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/commit_journal.h"
@@ -23,6 +24,11 @@ class RealFileSystem : public FileSystem {
   Failure WriteAt(FileId id, uint64_t offset, const void* data, size_t n) override;
   Failure Append(FileId id, const void* data, size_t n) override;
   Failure Length(FileId id, uint64_t* length) override;
+  Failure Size(std::string_view dosPath, uint64_t* size) override;
+  Failure GatherFile(std::string_view dosPath, bool sizeOnly, size_t maxBytes,
+                     GatheredFile* out) override;
+  void Offer(std::vector<GatheredFile> files) override;
+  void DropOffers() override { offers_.clear(); }
   void Close(FileId id) override;
   void CloseAll() override;
   bool Exists(std::string_view dosPath) override;
@@ -57,7 +63,12 @@ class RealFileSystem : public FileSystem {
     std::string tempPath;   // set for temporary outputs
     std::string finalPath;  // what a temporary output replaces
     unsigned serial = 0;    // of the temporary name
+    // A file served from what was gathered: its first bytes (all when complete); the
+    // file itself is opened only for a read past them.
+    std::shared_ptr<const std::string> gathered;
+    bool gatheredComplete = false;
   };
+  Failure ReadGathered(OpenFile& file, uint64_t offset, void* buffer, size_t n, size_t* got);
   Failure Lookup(FileId id, OpenFile** file);
   FileId Remember(OpenFile file);
   void Step();
@@ -74,6 +85,7 @@ class RealFileSystem : public FileSystem {
   FileId next_ = 1;
   std::set<std::string> swept_;
   std::set<std::string> extras_;  // backup links of a commit under way
+  std::map<std::pair<bool, std::string>, GatheredFile> offers_;  // by (sizeOnly, DOS name)
   int abandonAt_ = 0;
   int steps_ = 0;
   bool abandoned_ = false;
