@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
+#include "collect/conference_gather.h"
 #include "common/context.h"
 #include "platform/clock.h"
 #include "platform/plain_console.h"
@@ -66,6 +68,8 @@ int main(int argc, char** argv) {
   }
   tamzo::RealClock clock;
   tamzo::Context ctx(fs, *console, clock, std::move(environment), std::move(arguments));
+  ctx.gatherThreads =
+      tamzo::GatherThreadsFor(std::getenv("KORVATH_THREADS"), std::thread::hardware_concurrency());
   try {
     return tamzo::RunTamzo(ctx);
   } catch (...) {

@@ -86,6 +86,7 @@ RunResult RunInProcess(const RunSetup& setup) {
   console.SetInteractive(setup.interactive);
   if (setup.script) setup.script(console);
   Context ctx(faulty, console, clock, setup.env, setup.args);
+  ctx.gatherThreads = setup.gatherThreads;
   RunResult result;
   try {
     result.status = RunTamzo(ctx);

@@ -46,6 +46,8 @@ struct RunSetup {
   DateTime now{1994, 12, 21, 10, 5};
   /// Also keep a snapshot at every refresh, for what the program shows only in passing.
   bool snapshotEveryRefresh = false;
+  /// Threads that gather the scan's list files ahead (1: none, as KORVATH_THREADS=1).
+  int gatherThreads = 3;
   /// Stops the run at this step of its commit as a killed run would (0: never).
   int abandonCommitAtStep = 0;
   /// Told every host path that the run's path resolver lists or hands out.

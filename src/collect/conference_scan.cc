@@ -2,6 +2,7 @@
 
 #include "collect/board_config.h"
 #include "collect/conf_records.h"
+#include "collect/conference_gather.h"
 #include "collect/list_counters.h"
 #include "collect/run_options.h"
 #include "collect/sort_order.h"
@@ -92,7 +93,11 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter,
                   "Scanning " + std::to_string(definitions.RecordCount() - 1) + " Conferences...");
   uint64_t records = definitions.CompleteRecords();
+  std::optional<ConferenceGatherer> gatherer;
+  if (ctx.gatherThreads > 1) gatherer.emplace(ctx, options, board, records, ctx.gatherThreads);
   for (uint64_t number = 0; number < records; ++number) {
+    std::vector<GatheredFile> gathered;
+    if (gatherer) gathered = gatherer->Take(number);
     ConfDefRecord record = definitions.Read(number);
     ConfAddRecord addition = additions.Read(number);
     std::string digits = std::to_string(number);
@@ -102,7 +107,10 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     }
     NetworkLookup lookup = FindConfNetwork(options, static_cast<int64_t>(number));
     if (!lookup.found) continue;
+    // The counters' own operations find the files gathered for this conference.
+    ctx.fs.Offer(std::move(gathered));
     ConfTableRow row = BuildRow(ctx, record, static_cast<int64_t>(number), lookup.network);
+    ctx.fs.DropOffers();
     ShowFields(ctx, digits, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
                record.publicFlag != 1 ? "Yes" : "No ");
     table.Insert(row);

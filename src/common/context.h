@@ -64,6 +64,7 @@ struct Context {
   TextWindows windows;
   std::vector<std::string> environment;  ///< "NAME=value" entries, in order
   std::vector<std::string> arguments;    ///< the command-line arguments
+  int gatherThreads = 1;  ///< threads that gather the scan's list files ahead; 1: none
 
   PackageSettings package;
   ErrorState errors;

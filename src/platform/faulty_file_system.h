@@ -56,9 +56,9 @@ class FaultyFileSystem : public FileSystem {
   Failure Size(std::string_view dosPath, uint64_t* size) override;
   // Gathering ahead passes through untouched: faults trip on the operations that use
   // what was gathered, in the scan's order, so a sweep is the same with threads or not.
-  Failure GatherFile(std::string_view dosPath, bool sizeOnly, size_t maxBytes,
+  Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                      GatheredFile* out) override {
-    return inner_.GatherFile(dosPath, sizeOnly, maxBytes, out);
+    return inner_.GatherFile(dosPath, sizeOnly, offset, maxBytes, out);
   }
   void Offer(std::vector<GatheredFile> files) override { inner_.Offer(std::move(files)); }
   void DropOffers() override { inner_.DropOffers(); }

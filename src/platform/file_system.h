@@ -106,10 +106,10 @@ class FileSystem {
   /// service); always so on this system.
   virtual bool ShareInstalled() const { return true; }
 
-  /// Takes a file's size (sizeOnly) or its first maxBytes bytes and length as Open for
-  /// reading and Read would, lock check included, without keeping it open. Safe to call
+  /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
+  /// length, as Open for reading and Read would, lock check included, without keeping it open. Safe to call
   /// from several threads at once; nothing else of the file system is.
-  virtual Failure GatherFile(std::string_view dosPath, bool sizeOnly, size_t maxBytes,
+  virtual Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                              GatheredFile* out) = 0;
   /// Serves the next Size or Open for reading of these files from what was gathered,
   /// once each; DropOffers forgets what was not used.

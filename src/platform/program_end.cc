@@ -26,6 +26,10 @@ const char* SignalOfStatus(int status) {
   }
 }
 
+bool InterruptPending() noexcept {
+  return interruptStatus.load(std::memory_order_relaxed) != 0;
+}
+
 void NoteInterrupt(int status) noexcept {
   interruptStatus.store(status);
 }

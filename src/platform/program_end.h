@@ -21,6 +21,9 @@ const char* SignalOfStatus(int status);
 /// Called at every wait and file operation, so a run stops promptly and unwinds.
 void ThrowIfInterrupted();
 
+/// Whether a signal that ends the run has arrived (for threads that cannot throw).
+bool InterruptPending() noexcept;
+
 /// Records a signal; safe to call from a signal handler.
 void NoteInterrupt(int status) noexcept;
 

@@ -288,8 +288,8 @@ Failure RealFileSystem::Size(std::string_view dosPath, uint64_t* size) {
   return {};
 }
 
-Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, size_t maxBytes,
-                                   GatheredFile* out) {
+Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset,
+                                   size_t maxBytes, GatheredFile* out) {
   *out = {};
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
@@ -316,11 +316,12 @@ Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, size
     failure = {kPermissionDenied, "", host, 0};
   } else {
     out->size = static_cast<uint64_t>(info.st_size);
-    out->bytes.resize(static_cast<size_t>(std::min<uint64_t>(out->size, maxBytes)));
+    uint64_t available = out->size > offset ? out->size - offset : 0;
+    out->bytes.resize(static_cast<size_t>(std::min<uint64_t>(available, maxBytes)));
     size_t total = 0;
     while (total < out->bytes.size()) {
       ssize_t r = pread(fd, out->bytes.data() + total, out->bytes.size() - total,
-                        static_cast<off_t>(total));
+                        static_cast<off_t>(offset + total));
       if (r < 0 && errno == EINTR) continue;
       if (r < 0) {
         failure = FromErrno(errno, host);
@@ -330,7 +331,7 @@ Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, size
       total += static_cast<size_t>(r);
     }
     out->bytes.resize(total);
-    out->complete = total == out->size;
+    out->complete = offset == 0 && total == out->size;
   }
   close(fd);
   return failure;

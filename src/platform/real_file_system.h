@@ -25,7 +25,7 @@ class RealFileSystem : public FileSystem {
   Failure Append(FileId id, const void* data, size_t n) override;
   Failure Length(FileId id, uint64_t* length) override;
   Failure Size(std::string_view dosPath, uint64_t* size) override;
-  Failure GatherFile(std::string_view dosPath, bool sizeOnly, size_t maxBytes,
+  Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                      GatheredFile* out) override;
   void Offer(std::vector<GatheredFile> files) override;
   void DropOffers() override { offers_.clear(); }

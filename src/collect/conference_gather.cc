@@ -1,0 +1,119 @@
+#include "collect/conference_gather.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "collect/conf_records.h"
+#include "platform/program_end.h"
+
+namespace tamzo {
+namespace {
+
+// Records read at a time, and how far ahead of the scan the workers may run: enough to
+// keep every thread busy, little enough that the gathered files stay small.
+constexpr uint64_t kChunkRecords = 32;
+constexpr uint64_t kWindow = 2048;
+constexpr size_t kMessageHeadBytes = 12;
+constexpr size_t kDoorsListBytes = 64 * 1024;
+constexpr int kThreadCap = 16;
+
+}  // namespace
+
+int GatherThreadsFor(const char* setting, unsigned hardware) {
+  if (setting && *setting) {
+    char* end = nullptr;
+    long value = std::strtol(setting, &end, 10);
+    if (*end == '\0' && value >= 1) return static_cast<int>(std::min<long>(value, 256));
+  }
+  return std::clamp(static_cast<int>(hardware), 1, kThreadCap);
+}
+
+ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
+                                       const BoardConfig& board, uint64_t records, int threads)
+    : ctx_(ctx), options_(options), board_(board), records_(records), slots_(records) {
+  running_ = threads;
+  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+ConferenceGatherer::~ConferenceGatherer() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  room_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+std::vector<GatheredFile> ConferenceGatherer::Take(uint64_t number) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  ready_.wait(lock, [&] { return stop_ || running_ == 0 || slots_[number].ready; });
+  taken_ = std::max(taken_, number + 1);
+  std::vector<GatheredFile> files = std::move(slots_[number].files);
+  slots_[number].files.clear();
+  lock.unlock();
+  // A worker waiting for room is woken once a chunk's worth has been taken, not at
+  // every conference: waking them all each time costs more than the gathering.
+  if ((number + 1) % kChunkRecords == 0) room_.notify_one();
+  return files;
+}
+
+void ConferenceGatherer::Work() {
+  try {
+    for (;;) {
+      uint64_t first = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(
+            lock, [&] { return stop_ || nextFirst_ >= records_ || nextFirst_ < taken_ + kWindow; });
+        if (stop_ || nextFirst_ >= records_) break;
+        first = nextFirst_;
+        nextFirst_ += kChunkRecords;
+      }
+      if (InterruptPending()) break;
+      GatherChunk(first, std::min(first + kChunkRecords, records_));
+    }
+  } catch (...) {
+    // Gathering is only ahead of the scan: whatever stops it, the scan reads itself.
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (--running_ == 0) ready_.notify_all();
+  if (InterruptPending()) stop_ = true;
+  ready_.notify_all();
+}
+
+void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
+  GatheredFile chunk;
+  Failure failure =
+      ctx_.fs.GatherFile(board_.confDefFile, false, kConfDefHeaderSize + first * kConfDefRecordSize,
+                         (end - first) * kConfDefRecordSize, &chunk);
+  for (uint64_t number = first; number < end; ++number) {
+    std::vector<GatheredFile> files;
+    size_t at = static_cast<size_t>((number - first) * kConfDefRecordSize);
+    if (!failure && at + kConfDefRecordSize <= chunk.bytes.size()) {
+      GatherConference(number, std::string_view(chunk.bytes).substr(at, kConfDefRecordSize),
+                       &files);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    slots_[number].files = std::move(files);
+    slots_[number].ready = true;
+  }
+  ready_.notify_all();
+}
+
+void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,
+                                          std::vector<GatheredFile>* out) {
+  ConfDefRecord record = DecodeConfDef(bytes);
+  if (record.confTitle.empty()) return;
+  if (!FindConfNetwork(options_, static_cast<int64_t>(number)).found) return;
+  auto gather = [&](const std::string& path, bool sizeOnly, size_t bytesWanted) {
+    if (path.empty()) return;
+    GatheredFile file;
+    if (!ctx_.fs.GatherFile(path, sizeOnly, 0, bytesWanted, &file)) out->push_back(std::move(file));
+  };
+  gather(record.dirListPath, true, 0);
+  gather(record.msgBasePath, false, kMessageHeadBytes);
+  gather(record.doorsListPath, false, kDoorsListBytes);
+  gather(record.bltListPath, true, 0);
+}
+
+}  // namespace tamzo

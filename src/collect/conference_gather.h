@@ -1,0 +1,66 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "collect/board_config.h"
+#include "collect/run_options.h"
+#include "common/context.h"
+
+namespace tamzo {
+
+/// Gathers ahead, on worker threads, what the scan's counters will read of each
+/// conference's lists (the sizes of the bulletin and directory lists, the message
+/// base's first bytes, the doors list), so that the file system's round trips overlap
+/// instead of waiting one after the other. The scan takes each conference's files in
+/// conference order and offers them to the file system, where its own operations find
+/// them. A file that could not be gathered is not offered: the scan's own operation
+/// then meets the failure, so messages, retries and the first failure reported are
+/// those of a scan without threads.
+class ConferenceGatherer {
+ public:
+  /// Starts gathering the first records conferences of the board's definition file.
+  ConferenceGatherer(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                     uint64_t records, int threads);
+  /// Stops the workers and waits for them.
+  ~ConferenceGatherer();
+  ConferenceGatherer(const ConferenceGatherer&) = delete;
+  ConferenceGatherer& operator=(const ConferenceGatherer&) = delete;
+
+  /// What was gathered for conference number, once it is there (nothing for one that
+  /// is not defined or not configured, or when gathering stopped). Numbers come in order.
+  std::vector<GatheredFile> Take(uint64_t number);
+
+ private:
+  struct Slot {
+    bool ready = false;
+    std::vector<GatheredFile> files;
+  };
+  void Work();
+  void GatherChunk(uint64_t first, uint64_t end);
+  void GatherConference(uint64_t number, std::string_view record, std::vector<GatheredFile>* out);
+
+  Context& ctx_;
+  const RunOptions& options_;
+  const BoardConfig& board_;
+  const uint64_t records_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable ready_;  // a slot was filled, or the workers stopped
+  std::condition_variable room_;   // the scan took a conference: the window moved
+  uint64_t nextFirst_ = 0;         // the first record of the next chunk to gather
+  uint64_t taken_ = 0;             // conferences the scan has taken
+  int running_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> workers_;
+};
+
+/// The threads a run gathers with: KORVATH_THREADS when it is a number from 1, else
+/// the hardware's concurrency, at most 16 (a share's round trips overlap well before
+/// that; more threads only cost memory).
+int GatherThreadsFor(const char* setting, unsigned hardware);
+
+}  // namespace tamzo
