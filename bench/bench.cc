@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,8 +97,8 @@ void WriteInfo(const boardgen::Board& board, const boardgen::WrittenBoard& writt
   out << board.conferences.size() << '\n';
   using boardgen::ListKind;
   for (const auto& [number, conference] : board.conferences) {
-    for (ListKind kind : {ListKind::kMessageBase, ListKind::kBulletins, ListKind::kDoors,
-                          ListKind::kDirectories}) {
+    for (ListKind kind :
+         {ListKind::kMessageBase, ListKind::kBulletins, ListKind::kDoors, ListKind::kDirectories}) {
       const boardgen::ListFile& list = conference.List(kind);
       if (list.state == boardgen::ListState::kWritten) {
         out << host(board.ListPath(conference, kind));
@@ -487,7 +487,9 @@ double Best(int repeat, F f) {
   return best;
 }
 
-bool HaveStrace() { return std::system("strace -V > /dev/null 2>&1") == 0; }
+bool HaveStrace() {
+  return std::system("strace -V > /dev/null 2>&1") == 0;
+}
 
 // System calls of a launch, all threads and children, from strace's summary.
 long CountSystemCalls(Launch launch, const fs::path& summary) {
@@ -621,8 +623,7 @@ void Report(const Options& options, const std::vector<SizeResult>& results, cons
     double sizes = static_cast<double>(results[i].size) / results[i - 1].size;
     char goal[32];
     std::snprintf(goal, sizeof goal, "at most %.1f", 1.1 * sizes);
-    Goal("growth " + std::to_string(results[i - 1].size) + " -> " +
-             std::to_string(results[i].size),
+    Goal("growth " + std::to_string(results[i - 1].size) + " -> " + std::to_string(results[i].size),
          results[i].full / results[i - 1].full, "%.2f", 1.1 * sizes, goal);
   }
   if (x.memorySize > 0) {
@@ -748,6 +749,10 @@ int main(int argc, char** argv) {
       extras.terminalSize, extras.onTerminal * 1e3, extras.drawn, extras.toFile * 1e3,
       (extras.onTerminal / extras.toFile - 1) * 100);
   std::fflush(stdout);
+  if (options.shareSize > 0 && !fs::exists(options.shim)) {
+    std::printf("simulated share: n/a (no latency library at %s)\n", options.shim.c_str());
+    options.shareSize = 0;
+  }
   if (options.shareSize > 0) {
     if (!shareBoard) shareBoard = PreparedBoard(options, options.shareSize);
     MeasureShare(options, *shareBoard, options.shareSize, extras);

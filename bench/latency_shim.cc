@@ -45,8 +45,7 @@ F Next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-#define REAL(name) \
-  static const auto real = Next<decltype(&name)>(#name)  // NOLINT: one per wrapper
+#define REAL(name) static const auto real = Next<decltype(&name)>(#name)  // NOLINT: one per wrapper
 
 void Wait() {
   if (g_latencyNs <= 0) return;
@@ -59,7 +58,9 @@ void Wait() {
   }
 }
 
-bool Tracked(int fd) { return fd >= 0 && fd < kTrackedFds && g_trackedFd[fd].load(); }
+bool Tracked(int fd) {
+  return fd >= 0 && fd < kTrackedFds && g_trackedFd[fd].load();
+}
 
 void Track(int fd, bool on) {
   if (fd >= 0 && fd < kTrackedFds) g_trackedFd[fd].store(on);
