@@ -380,6 +380,24 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   return {};
 }
 
+bool DosPathResolver::ExactCandidate(std::string_view dosPath, std::string* hostPath) {
+  AbsoluteDosPath path;
+  if (Absolute(dosPath, &path) || path.parts.empty()) return false;
+  const size_t cut = dosPath.find_last_of("\\/");
+  std::string_view last = dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1);
+  if (HasDriveLetter(last)) last.remove_prefix(2);
+  if (last.empty() || last == "." || last == "..") return false;
+  Directory* dir = nullptr;
+  if (DirectoryOf(path, path.parts.size() - 1, &dir) || dir->failure) return false;
+  {
+    std::shared_lock<std::shared_mutex> lock(mutex_);
+    if (cache_.count(dir->host)) return false;
+  }
+  *hostPath = JoinHost(dir->host, path.parts.back());
+  Observe(*hostPath);
+  return true;
+}
+
 void DosPathResolver::NoteCreated(const std::string& hostPath) {
   auto [dir, name] = SplitHostPath(hostPath);
   std::unique_lock<std::shared_mutex> lock(mutex_);

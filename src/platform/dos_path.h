@@ -61,6 +61,11 @@ class DosPathResolver {
   /// Resolves a DOS path; on success *hostPath is the host file to use.
   Failure Resolve(std::string_view dosPath, PathPurpose purpose, std::string* hostPath,
                   EntryKind* kind = nullptr);
+  /// The host path that a file of the exact spelling would have, found without looking
+  /// at the file itself: false when its directory is missing or was listed (Resolve
+  /// then knows more). The caller tries the file there and resolves fully only when it
+  /// is missing, so a file of another letter case is still found.
+  bool ExactCandidate(std::string_view dosPath, std::string* hostPath);
   /// The absolute form of a DOS path, resolved against the current DOS directory.
   Failure Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const;
   /// The drive of paths without a letter: the one holding the working directory,

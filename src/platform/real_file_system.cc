@@ -71,6 +71,32 @@ std::atomic<unsigned> tempSerial{0};
 
 constexpr size_t kJournalLimit = 64 * 1024;
 
+// Reads up to maxBytes from offset. A read that comes back short shows the end, and
+// so the length; a file that fills the buffer is measured (a directory fails here).
+int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, GatheredFile* out) {
+  out->bytes.resize(maxBytes);
+  size_t total = 0;
+  while (total < maxBytes) {
+    ssize_t r =
+        pread(fd, out->bytes.data() + total, maxBytes - total, static_cast<off_t>(offset + total));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return errno;
+    if (r == 0) break;
+    total += static_cast<size_t>(r);
+  }
+  out->bytes.resize(total);
+  if (total < maxBytes) {
+    out->size = offset + total;
+    out->complete = offset == 0;
+    return 0;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return errno;
+  out->size = static_cast<uint64_t>(info.st_size);
+  out->complete = offset == 0 && total == out->size;
+  return 0;
+}
+
 }  // namespace
 
 bool LockConflicts(int fd, OpenMode mode) {
@@ -279,13 +305,29 @@ Failure RealFileSystem::Size(std::string_view dosPath, uint64_t* size) {
     offers_.erase(offered);
     return {};
   }
-  std::string host;
-  if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kExisting, &host)) return failure;
-  struct stat info {};
-  if (stat(host.c_str(), &info) != 0) return FromErrno(errno, host);
-  if (S_ISDIR(info.st_mode)) return FromErrno(EISDIR, host);
-  *size = static_cast<uint64_t>(info.st_size);
+  GatheredFile file;
+  if (Failure failure = GatherFile(dosPath, true, 0, 0, &file)) return failure;
+  *size = file.size;
   return {};
+}
+
+// The file as the board spells it is tried first, with the call that needs it; only
+// when it is missing is the name resolved without regard to case (a listing).
+template <class Try>
+Failure TryExactThenResolved(DosPathResolver& paths, std::string_view dosPath, Try attempt) {
+  std::string host;
+  if (paths.ExactCandidate(dosPath, &host)) {
+    int err = attempt(host);
+    if (err == 0) return {};
+    if (err != ENOENT) return HostFailure(err, host);
+  }
+  EntryKind kind = EntryKind::kUnknown;
+  if (Failure failure = paths.Resolve(dosPath, PathPurpose::kExisting, &host, &kind)) {
+    return failure;
+  }
+  if (kind == EntryKind::kDirectory) return HostFailure(EISDIR, host);
+  int err = attempt(host);
+  return err == 0 ? Failure{} : HostFailure(err, host);
 }
 
 Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset,
@@ -293,47 +335,31 @@ Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, uint
   *out = {};
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
-  std::string host;
-  EntryKind kind = EntryKind::kUnknown;
-  if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kExisting, &host, &kind)) {
-    return failure;
-  }
-  if (kind == EntryKind::kDirectory) return FromErrno(EISDIR, host);
-  out->hostPath = host;
-  struct stat info {};
   if (sizeOnly) {
-    if (stat(host.c_str(), &info) != 0) return FromErrno(errno, host);
-    if (S_ISDIR(info.st_mode)) return FromErrno(EISDIR, host);
-    out->size = static_cast<uint64_t>(info.st_size);
-    return {};
+    return TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
+      struct stat info {};
+      if (stat(host.c_str(), &info) != 0) return errno;
+      if (S_ISDIR(info.st_mode)) return EISDIR;
+      out->hostPath = host;
+      out->size = static_cast<uint64_t>(info.st_size);
+      return 0;
+    });
   }
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno, host);
-  Failure failure;
-  if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-    failure = FromErrno(S_ISDIR(info.st_mode) ? EISDIR : errno, host);
-  } else if (LockConflicts(fd, OpenMode::kRead)) {
-    failure = {kPermissionDenied, "", host, 0};
-  } else {
-    out->size = static_cast<uint64_t>(info.st_size);
-    uint64_t available = out->size > offset ? out->size - offset : 0;
-    out->bytes.resize(static_cast<size_t>(std::min<uint64_t>(available, maxBytes)));
-    size_t total = 0;
-    while (total < out->bytes.size()) {
-      ssize_t r = pread(fd, out->bytes.data() + total, out->bytes.size() - total,
-                        static_cast<off_t>(offset + total));
-      if (r < 0 && errno == EINTR) continue;
-      if (r < 0) {
-        failure = FromErrno(errno, host);
-        break;
-      }
-      if (r == 0) break;
-      total += static_cast<size_t>(r);
+  bool locked = false;
+  Failure failure = TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    out->hostPath = host;
+    int err = 0;
+    if (LockConflicts(fd, OpenMode::kRead)) {
+      locked = true;
+    } else {
+      err = ReadUpTo(fd, offset, maxBytes, out);
     }
-    out->bytes.resize(total);
-    out->complete = offset == 0 && total == out->size;
-  }
-  close(fd);
+    close(fd);
+    return err;
+  });
+  if (locked) return {kPermissionDenied, "", out->hostPath, 0};
   return failure;
 }
 
