@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace tamzo {
 namespace {
@@ -42,24 +43,18 @@ const char* IndexSql(TableIndex index) {
   return "";
 }
 
-// Rows are inserted in conference-number order, so rowid order is conference order:
-// equal keys come in conference-number order, and each walk reads its index as it is.
-const char* WalkSql(TableIndex index) {
+const char* IndexName(TableIndex index) {
   switch (index) {
     case TableIndex::kIdx1:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx1 ORDER BY CONFNUMBER, rowid";
+      return "Idx1";
     case TableIndex::kIdx2:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx2 ORDER BY CONFNAME COLLATE DOSNOCASE, "
-             "rowid";
+      return "Idx2";
     case TableIndex::kIdx3:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx3 ORDER BY NETWORK COLLATE DOSNOCASE, "
-             "CONFNUMBER, rowid";
+      return "Idx3";
     case TableIndex::kIdx4:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx4 ORDER BY CONFNAME COLLATE DOSNOCASE, "
-             "NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
+      return "Idx4";
     case TableIndex::kIdx5:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx5 ORDER BY NETWORK COLLATE DOSNOCASE, "
-             "rowid";
+      return "Idx5";
   }
   return "";
 }
@@ -153,11 +148,9 @@ WorkTableStore::~WorkTableStore() {
 
 void WorkTableStore::Close() {
   sqlite3_finalize(insert_);
-  sqlite3_finalize(walk_);
-  insert_ = walk_ = nullptr;
+  insert_ = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
-  atEnd_ = true;
 }
 
 Failure WorkTableStore::Check(int rc) {
@@ -278,29 +271,52 @@ Failure WorkTableStore::Insert(const ConfTableRow& row) {
   return failure;
 }
 
-Failure WorkTableStore::Step() {
-  int rc = sqlite3_step(walk_);
-  if (rc == SQLITE_ROW) {
-    ReadRow(walk_, current_);
-    atEnd_ = false;
-    return {};
-  }
-  atEnd_ = true;
-  return Check(rc);
+void WorkTableStore::Interrupt() {
+  if (db_) sqlite3_interrupt(db_);
 }
 
-Failure WorkTableStore::First() {
-  sqlite3_finalize(walk_);
-  walk_ = nullptr;
-  if (Failure failure = Check(sqlite3_prepare_v2(db_, WalkSql(index_), -1, &walk_, nullptr))) {
+// A walk through the index reads all its pages, as the walks in index order that
+// earlier runs made did, so a damaged or missing index still ends the run.
+Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
+  const std::string sql =
+      std::string("SELECT count(*) FROM TempConfTable INDEXED BY ") + IndexName(index);
+  sqlite3_stmt* count = nullptr;
+  if (Failure failure = Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &count, nullptr))) {
     return failure;
   }
-  return Step();
+  int rc = sqlite3_step(count);
+  int64_t entries = rc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+  sqlite3_finalize(count);
+  if (rc != SQLITE_ROW) return Check(rc);
+  if (entries != rows) {
+    return {kNotWorkTable,
+            std::string("the index ") + IndexName(index) + " does not match the table"};
+  }
+  return {};
 }
 
-Failure WorkTableStore::Next() {
-  if (atEnd_ || !walk_) return {};
-  return Step();
+Failure WorkTableStore::ReadAll(const std::function<void(const ConfTableRow&)>& row) {
+  sqlite3_stmt* scan = nullptr;
+  if (Failure failure = Check(sqlite3_prepare_v2(db_, "SELECT * FROM TempConfTable ORDER BY rowid",
+                                                 -1, &scan, nullptr))) {
+    return failure;
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(scan, sqlite3_finalize);
+  ConfTableRow current;
+  int64_t rows = 0;
+  int rc;
+  while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+    ReadRow(scan, current);
+    row(current);
+    ++rows;
+  }
+  if (Failure failure = Check(rc)) return failure;
+  finalize.reset();
+  for (TableIndex index : {TableIndex::kIdx1, TableIndex::kIdx2, TableIndex::kIdx3,
+                           TableIndex::kIdx4, TableIndex::kIdx5}) {
+    if (Failure failure = CheckIndex(index, rows)) return failure;
+  }
+  return {};
 }
 
 }  // namespace tamzo
