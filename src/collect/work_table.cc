@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "common/error_handler.h"
+#include "platform/ascii.h"
 
 namespace tamzo {
 namespace {
@@ -23,89 +24,64 @@ constexpr TableIndex kAllIndexes[] = {TableIndex::kIdx1, TableIndex::kIdx2, Tabl
 // Rows the scan hands over at a time: one wake-up of the builder per batch.
 constexpr size_t kBatch = 256;
 
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text) {
-  size_t n = std::min(N, text.size());
-  std::memcpy(field, text.data(), n);
-  std::memset(field + n, ' ', N - n);
-}
+// A text key in the table's collation: the letters folded and the trailing blanks cut
+// once, so that comparing keys is comparing bytes (unsigned, a shorter key first).
+struct TextKey {
+  char bytes[14];
+  uint8_t length = 0;
+  template <size_t N>
+  explicit TextKey(const char (&field)[N]) {
+    static_assert(N <= sizeof bytes);
+    size_t n = N;
+    while (n > 0 && field[n - 1] == ' ') --n;
+    for (size_t i = 0; i < n; ++i) {
+      bytes[i] = static_cast<char>(FoldAscii(static_cast<unsigned char>(field[i])));
+    }
+    length = static_cast<uint8_t>(n);
+  }
+  int Compare(const TextKey& other) const {
+    return std::string_view(bytes, length).compare(std::string_view(other.bytes, other.length));
+  }
+};
 
-void PutText(char& field, const std::string& text) {
-  field = text.empty() ? ' ' : text[0];
-}
-
-template <size_t N>
-std::string_view Text(const char (&field)[N]) {
-  return {field, N};
-}
+// The key columns of the indexes (IndexSql) for one row.
+struct SortKey {
+  TextKey name, network;
+  int32_t number;
+  explicit SortKey(const PackedRow& row)
+      : name(row.confName), network(row.network), number(row.confNumber) {}
+};
 
 int CompareNumbers(int32_t a, int32_t b) {
   return (a > b) - (a < b);
 }
 
-}  // namespace
-
-PackedRow Pack(const ConfTableRow& row) {
-  PackedRow packed;
-  PutText(packed.confName, row.confName);
-  PutText(packed.network, row.network);
-  PutText(packed.filesIn, row.filesIn);
-  PutText(packed.msgsIn, row.msgsIn);
-  PutText(packed.bltsIn, row.bltsIn);
-  PutText(packed.doorsIn, row.doorsIn);
-  PutText(packed.activeMsgs, row.activeMsgs);
-  PutText(packed.fileAreas, row.fileAreas);
-  PutText(packed.blts, row.blts);
-  PutText(packed.doors, row.doors);
-  PutText(packed.publicConf, row.publicConf);
-  packed.reqSecLevel = row.reqSecLevel;
-  packed.confNumber = row.confNumber;
-  return packed;
-}
-
-ConfTableRow Unpack(const PackedRow& packed) {
-  ConfTableRow row;
-  row.confName.assign(Text(packed.confName));
-  row.confNumber = packed.confNumber;
-  row.network.assign(Text(packed.network));
-  row.filesIn.assign(1, packed.filesIn);
-  row.msgsIn.assign(1, packed.msgsIn);
-  row.bltsIn.assign(1, packed.bltsIn);
-  row.doorsIn.assign(1, packed.doorsIn);
-  row.activeMsgs.assign(Text(packed.activeMsgs));
-  row.fileAreas.assign(Text(packed.fileAreas));
-  row.blts.assign(Text(packed.blts));
-  row.doors.assign(Text(packed.doors));
-  row.reqSecLevel = packed.reqSecLevel;
-  row.publicConf.assign(1, packed.publicConf);
-  return row;
-}
-
-// The key columns of each index as the store defines it (IndexSql).
-bool BeforeInIndex(TableIndex index, const PackedRow& a, const PackedRow& b) {
+bool BeforeInIndex(TableIndex index, const SortKey& a, const SortKey& b) {
   int order = 0;
   switch (index) {
     case TableIndex::kIdx1:
-      order = CompareNumbers(a.confNumber, b.confNumber);
+      order = CompareNumbers(a.number, b.number);
       break;
     case TableIndex::kIdx2:
-      order = CompareCollated(Text(a.confName), Text(b.confName));
+      order = a.name.Compare(b.name);
       break;
     case TableIndex::kIdx3:
-      order = CompareCollated(Text(a.network), Text(b.network));
-      if (order == 0) order = CompareNumbers(a.confNumber, b.confNumber);
+      order = a.network.Compare(b.network);
+      if (order == 0) order = CompareNumbers(a.number, b.number);
       break;
     case TableIndex::kIdx4:
-      order = CompareCollated(Text(a.confName), Text(b.confName));
-      if (order == 0) order = CompareCollated(Text(a.network), Text(b.network));
-      if (order == 0) order = CompareNumbers(a.confNumber, b.confNumber);
+      order = a.name.Compare(b.name);
+      if (order == 0) order = a.network.Compare(b.network);
+      if (order == 0) order = CompareNumbers(a.number, b.number);
       break;
     case TableIndex::kIdx5:
-      order = CompareCollated(Text(a.network), Text(b.network));
+      order = a.network.Compare(b.network);
       break;
   }
   return order < 0;
 }
+
+}  // namespace
 
 // Fills a new store from the rows the scan appends, then builds the indexes and
 // commits, on a thread of its own. Only that thread uses the store until Join; the
@@ -221,7 +197,7 @@ void WorkTable::OpenExisting(const std::string& dosName) {
   Attempt(ctx_, [&] {
     rows_.clear();
     if (Failure failure = store_.Open(host)) return failure;
-    return store_.ReadAll([&](const ConfTableRow& row) { rows_.push_back(Pack(row)); });
+    return store_.ReadAll([&](const PackedRow& row) { rows_.push_back(row); });
   });
   store_.Close();
 }
@@ -281,11 +257,12 @@ std::optional<HostReplacement> WorkTable::Pending() {
 
 void WorkTable::First() {
   Touch();
+  const std::vector<SortKey> keys(rows_.begin(), rows_.end());
   order_.resize(rows_.size());
   std::iota(order_.begin(), order_.end(), 0u);
-  std::stable_sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) {
-    return BeforeInIndex(index_, rows_[a], rows_[b]);
-  });
+  // Stable: rows with equal keys stay in insertion order.
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&](uint32_t a, uint32_t b) { return BeforeInIndex(index_, keys[a], keys[b]); });
   at_ = 0;
   Load();
 }

@@ -11,26 +11,6 @@
 
 namespace tamzo {
 
-/// A row as the table's 53 bytes: the texts in their column widths, then the numbers.
-struct PackedRow {
-  char confName[14];
-  char network[14];
-  char filesIn, msgsIn, bltsIn, doorsIn;
-  char activeMsgs[5];
-  char fileAreas[3];
-  char blts[3];
-  char doors[3];
-  char publicConf;
-  int16_t reqSecLevel;
-  int32_t confNumber;
-};
-/// A row with each text cut or blank-padded to its width, as the table gives it back.
-PackedRow Pack(const ConfTableRow& row);
-ConfTableRow Unpack(const PackedRow& row);
-/// Whether a comes before b in the order of the index (its key columns, texts in the
-/// table's collation); rows with equal keys are not before one another.
-bool BeforeInIndex(TableIndex index, const PackedRow& a, const PackedRow& b);
-
 class TableBuilder;
 
 /// The work table of a run, with failures going to the current error handler. The rows

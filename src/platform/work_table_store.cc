@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace tamzo {
@@ -99,10 +100,34 @@ int FailureCodeForSqlite(int rc) {
   }
 }
 
-void ColumnText(sqlite3_stmt* statement, int column, size_t width, std::string& text) {
+template <size_t N>
+void PutText(char (&field)[N], const std::string& text) {
+  size_t n = std::min(N, text.size());
+  std::memcpy(field, text.data(), n);
+  std::memset(field + n, ' ', N - n);
+}
+
+void PutText(char& field, const std::string& text) {
+  field = text.empty() ? ' ' : text[0];
+}
+
+template <size_t N>
+std::string_view Text(const char (&field)[N]) {
+  return {field, N};
+}
+
+// A text column into its field, cut or blank-padded to the width, as for Pack.
+template <size_t N>
+void ColumnText(sqlite3_stmt* statement, int column, char (&field)[N]) {
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-  text.assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
-  text.resize(width, ' ');
+  size_t n = std::min(N, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+  if (n > 0) std::memcpy(field, bytes, n);
+  std::memset(field + n, ' ', N - n);
+}
+
+void ColumnText(sqlite3_stmt* statement, int column, char& field) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+  field = bytes && sqlite3_column_bytes(statement, column) > 0 ? bytes[0] : ' ';
 }
 
 void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
@@ -110,23 +135,59 @@ void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
   sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-void ReadRow(sqlite3_stmt* s, ConfTableRow& row) {
-  ColumnText(s, 0, 14, row.confName);
+void ReadRow(sqlite3_stmt* s, PackedRow& row) {
+  ColumnText(s, 0, row.confName);
   row.confNumber = static_cast<int32_t>(sqlite3_column_int64(s, 1));
-  ColumnText(s, 2, 14, row.network);
-  ColumnText(s, 3, 1, row.filesIn);
-  ColumnText(s, 4, 1, row.msgsIn);
-  ColumnText(s, 5, 1, row.bltsIn);
-  ColumnText(s, 6, 1, row.doorsIn);
-  ColumnText(s, 7, 5, row.activeMsgs);
-  ColumnText(s, 8, 3, row.fileAreas);
-  ColumnText(s, 9, 3, row.blts);
-  ColumnText(s, 10, 3, row.doors);
+  ColumnText(s, 2, row.network);
+  ColumnText(s, 3, row.filesIn);
+  ColumnText(s, 4, row.msgsIn);
+  ColumnText(s, 5, row.bltsIn);
+  ColumnText(s, 6, row.doorsIn);
+  ColumnText(s, 7, row.activeMsgs);
+  ColumnText(s, 8, row.fileAreas);
+  ColumnText(s, 9, row.blts);
+  ColumnText(s, 10, row.doors);
   row.reqSecLevel = static_cast<int16_t>(sqlite3_column_int(s, 11));
-  ColumnText(s, 12, 1, row.publicConf);
+  ColumnText(s, 12, row.publicConf);
 }
 
 }  // namespace
+
+PackedRow Pack(const ConfTableRow& row) {
+  PackedRow packed;
+  PutText(packed.confName, row.confName);
+  PutText(packed.network, row.network);
+  PutText(packed.filesIn, row.filesIn);
+  PutText(packed.msgsIn, row.msgsIn);
+  PutText(packed.bltsIn, row.bltsIn);
+  PutText(packed.doorsIn, row.doorsIn);
+  PutText(packed.activeMsgs, row.activeMsgs);
+  PutText(packed.fileAreas, row.fileAreas);
+  PutText(packed.blts, row.blts);
+  PutText(packed.doors, row.doors);
+  PutText(packed.publicConf, row.publicConf);
+  packed.reqSecLevel = row.reqSecLevel;
+  packed.confNumber = row.confNumber;
+  return packed;
+}
+
+ConfTableRow Unpack(const PackedRow& packed) {
+  ConfTableRow row;
+  row.confName.assign(Text(packed.confName));
+  row.confNumber = packed.confNumber;
+  row.network.assign(Text(packed.network));
+  row.filesIn.assign(1, packed.filesIn);
+  row.msgsIn.assign(1, packed.msgsIn);
+  row.bltsIn.assign(1, packed.bltsIn);
+  row.doorsIn.assign(1, packed.doorsIn);
+  row.activeMsgs.assign(Text(packed.activeMsgs));
+  row.fileAreas.assign(Text(packed.fileAreas));
+  row.blts.assign(Text(packed.blts));
+  row.doors.assign(Text(packed.doors));
+  row.reqSecLevel = packed.reqSecLevel;
+  row.publicConf.assign(1, packed.publicConf);
+  return row;
+}
 
 int CompareCollated(std::string_view a, std::string_view b) {
   a = WithoutTrailingBlanks(a);
@@ -295,14 +356,14 @@ Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
   return {};
 }
 
-Failure WorkTableStore::ReadAll(const std::function<void(const ConfTableRow&)>& row) {
+Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row) {
   sqlite3_stmt* scan = nullptr;
   if (Failure failure = Check(sqlite3_prepare_v2(db_, "SELECT * FROM TempConfTable ORDER BY rowid",
                                                  -1, &scan, nullptr))) {
     return failure;
   }
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(scan, sqlite3_finalize);
-  ConfTableRow current;
+  PackedRow current;
   int64_t rows = 0;
   int rc;
   while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {

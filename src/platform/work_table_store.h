@@ -31,6 +31,23 @@ struct ConfTableRow {
   bool operator==(const ConfTableRow&) const = default;
 };
 
+/// A row as the table's 53 bytes: the texts in their column widths, then the numbers.
+struct PackedRow {
+  char confName[14];
+  char network[14];
+  char filesIn, msgsIn, bltsIn, doorsIn;
+  char activeMsgs[5];
+  char fileAreas[3];
+  char blts[3];
+  char doors[3];
+  char publicConf;
+  int16_t reqSecLevel;
+  int32_t confNumber;
+};
+/// A row with each text cut or blank-padded to its width, as the table gives it back.
+PackedRow Pack(const ConfTableRow& row);
+ConfTableRow Unpack(const PackedRow& row);
+
 /// The table's indexes.
 enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
 
@@ -61,7 +78,7 @@ class WorkTableStore {
   /// Gives every row in the order of insertion (rowid order), then reads each index
   /// through, so that damage anywhere in the file is found; a table without its five
   /// indexes is kNotWorkTable.
-  Failure ReadAll(const std::function<void(const ConfTableRow&)>& row);
+  Failure ReadAll(const std::function<void(const PackedRow&)>& row);
   /// Makes the statement that runs in another thread stop soon with an error.
   void Interrupt();
   /// Closes the database.

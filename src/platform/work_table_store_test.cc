@@ -69,7 +69,7 @@ class WorkTableStoreTest : public ::testing::Test {
   }
   std::vector<ConfTableRow> ReadAll() {
     std::vector<ConfTableRow> rows;
-    EXPECT_FALSE(store_.ReadAll([&](const ConfTableRow& row) { rows.push_back(row); }));
+    EXPECT_FALSE(store_.ReadAll([&](const PackedRow& row) { rows.push_back(Unpack(row)); }));
     return rows;
   }
 
@@ -145,7 +145,7 @@ TEST_F(WorkTableStoreTest, ReadAllRefusesATableWithoutAnIndex) {
   store_.Close();
   ExecSql(path_, "DROP INDEX Idx3");
   ASSERT_FALSE(store_.Open(path_));
-  EXPECT_EQ(store_.ReadAll([](const ConfTableRow&) {}).code, kNotWorkTable);
+  EXPECT_EQ(store_.ReadAll([](const PackedRow&) {}).code, kNotWorkTable);
 }
 
 }  // namespace
