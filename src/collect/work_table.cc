@@ -1,6 +1,19 @@
 #include "collect/work_table.h"
 
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <numeric>
+#include <string_view>
+#include <thread>
+#include <utility>
+
 #include "common/error_handler.h"
+#include "platform/ascii.h"
 
 namespace tamzo {
 namespace {
@@ -8,64 +21,261 @@ namespace {
 constexpr TableIndex kAllIndexes[] = {TableIndex::kIdx1, TableIndex::kIdx2, TableIndex::kIdx3,
                                       TableIndex::kIdx4, TableIndex::kIdx5};
 
+// Rows the scan hands over at a time: one wake-up of the builder per batch.
+constexpr size_t kBatch = 256;
+
+// A text key in the table's collation: the letters folded and the trailing blanks cut
+// once, so that comparing keys is comparing bytes (unsigned, a shorter key first).
+struct TextKey {
+  char bytes[14];
+  uint8_t length = 0;
+  template <size_t N>
+  explicit TextKey(const char (&field)[N]) {
+    static_assert(N <= sizeof bytes);
+    size_t n = N;
+    while (n > 0 && field[n - 1] == ' ') --n;
+    for (size_t i = 0; i < n; ++i) {
+      bytes[i] = static_cast<char>(FoldAscii(static_cast<unsigned char>(field[i])));
+    }
+    length = static_cast<uint8_t>(n);
+  }
+  int Compare(const TextKey& other) const {
+    return std::string_view(bytes, length).compare(std::string_view(other.bytes, other.length));
+  }
+};
+
+// The key columns of the indexes (IndexSql) for one row.
+struct SortKey {
+  TextKey name, network;
+  int32_t number;
+  explicit SortKey(const PackedRow& row)
+      : name(row.confName), network(row.network), number(row.confNumber) {}
+};
+
+int CompareNumbers(int32_t a, int32_t b) {
+  return (a > b) - (a < b);
+}
+
+bool BeforeInIndex(TableIndex index, const SortKey& a, const SortKey& b) {
+  int order = 0;
+  switch (index) {
+    case TableIndex::kIdx1:
+      order = CompareNumbers(a.number, b.number);
+      break;
+    case TableIndex::kIdx2:
+      order = a.name.Compare(b.name);
+      break;
+    case TableIndex::kIdx3:
+      order = a.network.Compare(b.network);
+      if (order == 0) order = CompareNumbers(a.number, b.number);
+      break;
+    case TableIndex::kIdx4:
+      order = a.name.Compare(b.name);
+      if (order == 0) order = a.network.Compare(b.network);
+      if (order == 0) order = CompareNumbers(a.number, b.number);
+      break;
+    case TableIndex::kIdx5:
+      order = a.network.Compare(b.network);
+      break;
+  }
+  return order < 0;
+}
+
 }  // namespace
 
-WorkTable::~WorkTable() {
-  store_.Close();
-  if (tempId_ != 0 && !replaced_) ctx_.fs.DiscardTemp(tempId_);
-}
+// Fills a new store from the rows the scan appends, then builds the indexes and
+// commits, on a thread of its own. Only that thread uses the store until Join; the
+// rows are shared under the mutex while the scan appends them.
+class TableBuilder {
+ public:
+  TableBuilder(WorkTableStore& store, std::vector<PackedRow>& rows) : store_(store), rows_(rows) {
+    // Signals are the main thread's: its next file operation turns them into the end
+    // of the run.
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    thread_ = std::thread([this] { result_ = Build(); });
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  }
+  ~TableBuilder() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      abandoned_ = true;
+    }
+    wake_.notify_one();
+    store_.Interrupt();
+    thread_.join();
+  }
 
-void WorkTable::Run(const std::function<Failure()>& op) {
-  ctx_.errors.currentFileName = name_;
-  Attempt(ctx_, op);
-}
+  void Append(const PackedRow& row) {
+    size_t count;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      rows_.push_back(row);
+      count = rows_.size();
+    }
+    if (count % kBatch == 0) wake_.notify_one();
+  }
 
-void WorkTable::CreateNew(const std::string& dosName) {
-  name_ = dosName;
-  // The file system names and removes the temporary file; SQLite writes it.
-  Run([&] { return ctx_.fs.CreateTemp(dosName, &tempId_); });
-  pending_ = ctx_.fs.FinishTemp(tempId_);
-  pending_.name = name_;
-  Run([&] {
-    if (Failure failure = store_.Create(pending_.temp)) return failure;
-    return store_.Begin();
-  });
-}
+  void Finish() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      finished_ = true;
+    }
+    wake_.notify_one();
+  }
 
-void WorkTable::OpenExisting(const std::string& dosName) {
-  name_ = dosName;
-  std::string host;
-  Run([&] { return ctx_.fs.HostPath(dosName, PathPurpose::kExisting, &host); });
-  Run([&] { return store_.Open(host); });
-}
+  Failure Join() {
+    thread_.join();
+    return result_;
+  }
 
-void WorkTable::Insert(const ConfTableRow& row) {
-  Run([&] { return store_.Insert(row); });
-}
-
-void WorkTable::FinishScan() {
-  // The indexes are built once over the finished rows, in their order, which costs a
-  // fraction of keeping five indexes up to date row by row.
-  Run([&] {
+ private:
+  Failure Build() {
+    size_t taken = 0;
+    std::vector<PackedRow> batch;
+    for (bool last = false; !last;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return abandoned_ || finished_ || rows_.size() - taken >= kBatch; });
+        if (abandoned_) return {};
+        batch.assign(rows_.begin() + static_cast<std::ptrdiff_t>(taken), rows_.end());
+        taken = rows_.size();
+        last = finished_;
+      }
+      for (const PackedRow& row : batch) {
+        if (Failure failure = store_.Insert(Unpack(row))) return failure;
+      }
+    }
+    // The indexes are built once over the finished rows, in their order, which costs a
+    // fraction of keeping five indexes up to date row by row.
     for (TableIndex index : kAllIndexes) {
       if (Failure failure = store_.CreateIndex(index)) return failure;
     }
     return store_.Commit();
+  }
+
+  WorkTableStore& store_;
+  std::vector<PackedRow>& rows_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool finished_ = false;
+  bool abandoned_ = false;
+  Failure result_;
+  std::thread thread_;
+};
+
+WorkTable::WorkTable(Context& ctx) : ctx_(ctx) {}
+
+WorkTable::~WorkTable() {
+  builder_.reset();
+  store_.Close();
+  if (tempId_ != 0 && !replaced_) ctx_.fs.DiscardTemp(tempId_);
+}
+
+void WorkTable::CreateNew(const std::string& dosName) {
+  name_ = dosName;
+  Touch();
+  // The file system names and removes the temporary file; SQLite writes it.
+  Attempt(ctx_, [&] { return ctx_.fs.CreateTemp(dosName, &tempId_); });
+  pending_ = ctx_.fs.FinishTemp(tempId_);
+  pending_.name = name_;
+  Attempt(ctx_, [&] {
+    if (Failure failure = store_.Create(pending_.temp)) return failure;
+    return store_.Begin();
+  });
+  builder_ = std::make_unique<TableBuilder>(store_, rows_);
+}
+
+void WorkTable::OpenExisting(const std::string& dosName) {
+  name_ = dosName;
+  Touch();
+  std::string host;
+  Attempt(ctx_, [&] { return ctx_.fs.HostPath(dosName, PathPurpose::kExisting, &host); });
+  // One read through the table in insertion order; the walks sort in memory.
+  Attempt(ctx_, [&] {
+    rows_.clear();
+    if (Failure failure = store_.Open(host)) return failure;
+    return store_.ReadAll([&](const PackedRow& row) { rows_.push_back(row); });
+  });
+  store_.Close();
+}
+
+// Each step of the table records it as the current file, as when every step was a
+// file operation of its own: a later failure that names no file of its own names it.
+void WorkTable::Touch() {
+  ctx_.errors.currentFileName = name_;
+}
+
+void WorkTable::Insert(const ConfTableRow& row) {
+  Touch();
+  if (builder_) {
+    builder_->Append(Pack(row));
+  } else {
+    rows_.push_back(Pack(row));
+  }
+}
+
+void WorkTable::FinishScan() {
+  Touch();
+  if (builder_) builder_->Finish();
+}
+
+// The whole table again, in this thread: after a failure of the builder that the error
+// handler retries.
+Failure WorkTable::BuildHere() {
+  if (Failure failure = store_.Create(pending_.temp)) return failure;
+  if (Failure failure = store_.Begin()) return failure;
+  for (const PackedRow& row : rows_) {
+    if (Failure failure = store_.Insert(Unpack(row))) return failure;
+  }
+  for (TableIndex index : kAllIndexes) {
+    if (Failure failure = store_.CreateIndex(index)) return failure;
+  }
+  return store_.Commit();
+}
+
+void WorkTable::Settle() {
+  if (!builder_) return;
+  Failure built = builder_->Join();
+  builder_.reset();
+  Touch();
+  bool first = true;
+  Attempt(ctx_, [&] {
+    if (!std::exchange(first, false)) return BuildHere();
+    return built;
   });
 }
 
 std::optional<HostReplacement> WorkTable::Pending() {
+  Settle();
   store_.Close();
   if (tempId_ == 0) return std::nullopt;
   return pending_;
 }
 
 void WorkTable::First() {
-  Run([&] { return store_.First(); });
+  Touch();
+  const std::vector<SortKey> keys(rows_.begin(), rows_.end());
+  order_.resize(rows_.size());
+  std::iota(order_.begin(), order_.end(), 0u);
+  // Stable: rows with equal keys stay in insertion order.
+  std::stable_sort(order_.begin(), order_.end(),
+                   [&](uint32_t a, uint32_t b) { return BeforeInIndex(index_, keys[a], keys[b]); });
+  at_ = 0;
+  Load();
 }
 
 void WorkTable::Next() {
-  Run([&] { return store_.Next(); });
+  Touch();
+  if (AtEnd()) return;
+  ++at_;
+  Load();
+}
+
+void WorkTable::Load() {
+  if (!AtEnd()) current_ = Unpack(rows_[order_[at_]]);
 }
 
 }  // namespace tamzo

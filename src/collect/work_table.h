@@ -1,54 +1,61 @@
 #pragma once
 
-#include <functional>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/context.h"
 #include "platform/work_table_store.h"
 
 namespace tamzo {
 
-/// The work table of a run, with failures going to the current error handler. A new
-/// table is built under a temporary name and replaces the old CMENU.MDB only when the
-/// scan has completed; a run that fails leaves the old one as it was.
+class TableBuilder;
+
+/// The work table of a run, with failures going to the current error handler. The rows
+/// are kept in memory and walked there in the order of an index; a new CMENU.MDB is
+/// built from them under a temporary name by a thread of its own while the scan and
+/// the menu go on, and replaces the old one only with the menu; a run that fails
+/// leaves the old one as it was.
 class WorkTable {
  public:
-  explicit WorkTable(Context& ctx) : ctx_(ctx) {}
+  explicit WorkTable(Context& ctx);
   ~WorkTable();
   WorkTable(const WorkTable&) = delete;
   WorkTable& operator=(const WorkTable&) = delete;
 
   /// Starts a new, empty table with its five indexes to replace dosName.
   void CreateNew(const std::string& dosName);
-  /// Opens the table an earlier run left in dosName; one that is not such a table
-  /// ends the run with a clear message.
+  /// Reads the table an earlier run left in dosName; one that is not such a table, or
+  /// damage found while reading it, ends the run with a clear message.
   void OpenExisting(const std::string& dosName);
   /// Adds a row (the scan's inserts form one transaction).
   void Insert(const ConfTableRow& row);
-  /// Ends the scan: builds the indexes and commits the rows. The new table takes the
-  /// place of the old one only with the menu (Pending, Replaced).
+  /// Ends the scan: the indexes are built and the rows committed in the background.
   void FinishScan();
-  /// For a new table: closes it and gives what ReplaceTogether needs; nothing for a
-  /// kept one.
+  /// For a new table: waits until it is built (its failure goes to the error handler
+  /// here), closes it and gives what ReplaceTogether needs; nothing for a kept one.
   std::optional<HostReplacement> Pending();
   /// Marks the new table as put in place.
   void Replaced() { replaced_ = true; }
-  /// Makes an index current.
-  void SetIndex(TableIndex index) { store_.SetIndex(index); }
-  /// Moves to the first row of the current order.
+  /// Chooses the order of the next walk.
+  void SetIndex(TableIndex index) { index_ = index; }
+  /// Moves to the first row of the chosen order (equal keys in insertion order, which
+  /// the scan makes conference-number order).
   void First();
   /// Moves to the next row.
   void Next();
   /// Whether the walk has passed the last row.
-  bool AtEnd() const { return store_.AtEnd(); }
+  bool AtEnd() const { return at_ >= order_.size(); }
   /// The row the walk is on.
-  const ConfTableRow& Current() const { return store_.Current(); }
-  /// Closes the table.
-  void Close() { store_.Close(); }
+  const ConfTableRow& Current() const { return current_; }
 
  private:
-  void Run(const std::function<Failure()>& op);
+  void Touch();
+  void Load();
+  void Settle();
+  Failure BuildHere();
 
   Context& ctx_;
   WorkTableStore store_;
@@ -56,6 +63,12 @@ class WorkTable {
   FileId tempId_ = 0;
   HostReplacement pending_;
   bool replaced_ = false;
+  std::vector<PackedRow> rows_;
+  std::vector<uint32_t> order_;
+  size_t at_ = 0;
+  TableIndex index_ = TableIndex::kIdx1;
+  ConfTableRow current_;
+  std::unique_ptr<TableBuilder> builder_;
 };
 
 }  // namespace tamzo

@@ -5,9 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "collect_board.h"
+#include "common/text_utils.h"
+#include "platform/program_end.h"
 #include "unit_context.h"
 
 namespace tamzo {
@@ -271,6 +275,111 @@ TEST(WorkTable, TableOfAnotherLetterCaseIsReused) {
 
   EXPECT_FALSE(std::filesystem::exists(package / "CMENU.MDB"));
   EXPECT_EQ(StoredRows(package / "cmenu.mdb").size(), 2u);
+}
+
+int CollateCallback(void*, int lengthA, const void* a, int lengthB, const void* b) {
+  return CompareCollated({static_cast<const char*>(a), static_cast<size_t>(lengthA)},
+                         {static_cast<const char*>(b), static_cast<size_t>(lengthB)});
+}
+
+// The conference numbers in the order of an index as SQLite walks it (equal keys in
+// rowid order), the order the menu had when it was written from the table.
+std::vector<int> SqliteWalk(const std::string& database, TableIndex index) {
+  static const char* const kKeys[] = {
+      "",
+      "CONFNUMBER",
+      "CONFNAME COLLATE DOSNOCASE",
+      "NETWORK COLLATE DOSNOCASE, CONFNUMBER",
+      "CONFNAME COLLATE DOSNOCASE, NETWORK COLLATE DOSNOCASE, CONFNUMBER",
+      "NETWORK COLLATE DOSNOCASE"};
+  const int n = static_cast<int>(index);
+  const std::string sql = "SELECT CONFNUMBER FROM TempConfTable INDEXED BY Idx" +
+                          std::to_string(n) + " ORDER BY " + kKeys[n] + ", rowid";
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_create_collation(db, "DOSNOCASE", SQLITE_UTF8, nullptr, CollateCallback);
+  sqlite3_stmt* walk = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &walk, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  std::vector<int> numbers;
+  while (sqlite3_step(walk) == SQLITE_ROW) numbers.push_back(sqlite3_column_int(walk, 0));
+  sqlite3_finalize(walk);
+  sqlite3_close(db);
+  return numbers;
+}
+
+std::vector<int> MemoryWalk(WorkTable& table, TableIndex index) {
+  std::vector<int> numbers;
+  table.SetIndex(index);
+  for (table.First(); !table.AtEnd(); table.Next()) numbers.push_back(table.Current().confNumber);
+  return numbers;
+}
+
+ConfTableRow OrderRow(int number, const std::string& name, const std::string& network) {
+  ConfTableRow row;
+  row.confNumber = number;
+  row.confName = PadRight(name, 14);
+  row.network = PadRight(network, 14);
+  row.activeMsgs = PadRight(std::to_string(number), 5);
+  return row;
+}
+
+// The walks are sorted in memory; they give the orders of the indexes in the table the
+// run leaves, equal keys (names and networks in other letter cases, blanks at the end)
+// included. The rows go in out of number order, as in a table another program filled:
+// equal keys then keep the order of insertion, here and in the table, and a later
+// sort-only run reading the table gives the same orders.
+TEST(WorkTable, WalksInMemoryFollowTheIndexesOfTheTable) {
+  testing::UnitContext unit;
+  unit.dir.MakeDir("KORVATH");
+  const std::string name = "C:\\KORVATH\\CMENU.MDB";
+  std::vector<ConfTableRow> rows = {
+      OrderRow(4, "beta", "FidoNet"),    OrderRow(2, "Alpha", "ilink"),
+      OrderRow(9, "alpha", "FIDONET"),   OrderRow(1, "[Sys]", "Local"),
+      OrderRow(7, "Beta", ""),           OrderRow(3, "alpha ", "Fidonet"),
+      OrderRow(8, "\x82t\x82", "_net"),  OrderRow(5, "ALPHA", "ilink"),
+      OrderRow(6, "alpha\x01", "Ilink"), OrderRow(0, "", "Local")};
+  // Enough equal keys that a sort which is not stable shows.
+  const char* const names[] = {"gamma", "GAMMA", "Gamma  "};
+  const char* const networks[] = {"net", "NET", "Net "};
+  for (int i = 0; i < 60; ++i) {
+    rows.push_back(OrderRow(10 + (i * 37) % 60, names[i % 3], networks[(i / 3) % 3]));
+  }
+  std::optional<HostReplacement> built;
+  try {
+    WorkTable table(unit.ctx);
+    table.CreateNew(name);
+    for (const ConfTableRow& row : rows) table.Insert(row);
+    table.FinishScan();
+    std::vector<int> byName = MemoryWalk(table, TableIndex::kIdx2);
+    byName.resize(10);
+    EXPECT_EQ(byName, (std::vector<int>{0, 2, 9, 3, 5, 6, 4, 7, 10, 47}));
+    std::vector<int> byNetwork = MemoryWalk(table, TableIndex::kIdx5);
+    byNetwork.resize(10);
+    EXPECT_EQ(byNetwork, (std::vector<int>{7, 4, 9, 3, 2, 5, 6, 1, 0, 10}));
+    built = table.Pending();
+    ASSERT_TRUE(built);
+    std::filesystem::rename(built->temp, unit.dir.At("KORVATH/CMENU.MDB"));
+    table.Replaced();
+  } catch (const ProgramEnd& end) {
+    FAIL() << end.status << "\n" << unit.console.Screen().Text();
+  }
+  // A later run, whose file system lists the package directory afresh.
+  testing::UnitContext later(";D=" + unit.dir.Path());
+  WorkTable kept(later.ctx);
+  try {
+    kept.OpenExisting("D:\\KORVATH\\CMENU.MDB");
+  } catch (const ProgramEnd& end) {
+    FAIL() << end.status << "\n" << later.console.Screen().Text();
+  }
+  const std::string database = unit.dir.At("KORVATH/CMENU.MDB");
+  for (TableIndex index : {TableIndex::kIdx1, TableIndex::kIdx2, TableIndex::kIdx3,
+                           TableIndex::kIdx4, TableIndex::kIdx5}) {
+    SCOPED_TRACE(static_cast<int>(index));
+    const std::vector<int> expected = SqliteWalk(database, index);
+    ASSERT_EQ(expected.size(), rows.size());
+    EXPECT_EQ(MemoryWalk(kept, index), expected);
+  }
 }
 
 }  // namespace

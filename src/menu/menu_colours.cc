@@ -81,11 +81,27 @@ void ApplyColourLine(const std::string& line, MenuColours& colours) {
 
 void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colours,
                      ColourFileCache* cache) {
+  // The version is taken before the reading, so a change made after it shows at the
+  // next page. A version whose time is recent is not trusted: a change within the same
+  // timestamp tick would keep it. Anything the stat cannot tell (a missing file, a
+  // failure) is met by the reading, as it always was.
+  std::optional<FileVersion> version;
+  if (cache) {
+    version = VersionOf(ctx.fs, cfgFile);
+    if (cache->valid && version && cache->version && cache->version->settled &&
+        *version == *cache->version) {
+      ctx.errors.currentFileName = cfgFile;  // as the reading would
+      return;
+    }
+  }
   std::string text = ReadWholeFile(ctx, cfgFile);
   // Applying the same lines again gives the same colours: each colour is set by the
   // last line that names it.
-  if (cache && cache->valid && cache->text == text) return;
-  if (cache) *cache = {true, text};
+  if (cache && cache->valid && cache->text == text) {
+    cache->version = version;
+    return;
+  }
+  if (cache) *cache = {true, text, version};
   TextReader reader(ctx, TextReader::FromText{}, std::move(text));
   for (std::string line; reader.Next(&line);) ApplyColourLine(line, colours);
 }

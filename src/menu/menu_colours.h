@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/context.h"
+#include "platform/file_version.h"
 
 namespace tamzo {
 
@@ -21,13 +23,15 @@ std::string BrightDigit(double value);
 /// Applies one line of the menu configuration file to the colours.
 void ApplyColourLine(const std::string& line, MenuColours& colours);
 /// The colour lines as last read, so that a file that did not change since the last
-/// page is not parsed again.
+/// page is neither read nor parsed again.
 struct ColourFileCache {
   bool valid = false;
   std::string text;
+  std::optional<FileVersion> version;  ///< the file's, taken just before it was read
 };
 
-/// Re-reads every colour line of the menu configuration file.
+/// Re-reads every colour line of the menu configuration file; with a cache, only when
+/// the file may have changed since the last reading (one stat tells).
 void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colours,
                      ColourFileCache* cache = nullptr);
 

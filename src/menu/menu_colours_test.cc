@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 
 #include "menu_test_board.h"
@@ -129,6 +131,51 @@ TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
   for (size_t i = 0; i < after[2].size(); ++i) {
     // Title lines come before the colours are read.
     std::string expected = i < 2 ? before[2][i] : Replaced(before[2][i], "@X11", "@X12");
+    EXPECT_EQ(after[2][i], expected) << "line " << i + 1;
+  }
+}
+
+void MakeOld(const std::filesystem::path& file) {
+  std::filesystem::last_write_time(
+      file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+// A file that has not changed for a while is read at the first page only; one stat a
+// page shows a change, and the following pages take it as before.
+TEST(ReadMenuColours, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
+  boardgen::Board board = ThreePageBoard();
+  board.headerLines = {"Header"};
+  BoardUnderTest written(board);
+  const std::string menu = "C:\\PCB\\GEN\\CNFN";
+  const std::filesystem::path cfgHost = written.Host("C:\\KORVATH\\Tamzo.cfg");
+  auto countOpens = [&] {
+    RunResult counting = written.Run({}, [](FaultyFileSystem& fs) {
+      fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.CFG");
+    });
+    EXPECT_EQ(counting.status, 0);
+    return counting.faultCalls;
+  };
+  const int recentOpens = countOpens();
+  const auto before = Pages(written.Read(menu));
+  ASSERT_EQ(before.size(), 3u);
+  MakeOld(cfgHost);
+  EXPECT_EQ(countOpens(), recentOpens - 2) << "pages 2 and 3 do not open the file";
+  EXPECT_EQ(Pages(written.Read(menu)), before);
+
+  // The third page's header text is copied just before its colours are read.
+  RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
+    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 3, kOk, FaultSpan::kOnce, "TAMZO.HDR");
+    fs.OnFire([&] { std::ofstream(cfgHost, std::ios::binary) << "1-13:Net\r\nBORDER:2\r\n"; });
+  });
+  ASSERT_EQ(changed.status, 0);
+  ASSERT_TRUE(changed.faultFired);
+  const auto after = Pages(written.Read(menu));
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  ASSERT_EQ(after[2].size(), before[2].size());
+  for (size_t i = 0; i < after[2].size(); ++i) {
+    std::string expected = i < 3 ? before[2][i] : Replaced(before[2][i], "@X11", "@X12");
     EXPECT_EQ(after[2][i], expected) << "line " << i + 1;
   }
 }

@@ -22,8 +22,12 @@ class MenuWriter {
   std::vector<HostReplacement> Run();
 
  private:
-  void Display(const std::string& line) { out_.display.Write(line + "\r\n"); }
-  void Text(const std::string& line) { out_.text.Write(line + "\r\n"); }
+  void Display(const std::string& line) { WriteLine(out_.display, line); }
+  void Text(const std::string& line) { WriteLine(out_.text, line); }
+  static void WriteLine(ReplacementFile& file, const std::string& line) {
+    file.Write(line);
+    file.Write("\r\n");
+  }
   void Status(int row, int fore, const std::string& text);
   void WritePageHeader();
   void CopyPageHeaderText();

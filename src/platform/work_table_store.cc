@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 
 namespace tamzo {
 namespace {
@@ -42,24 +44,18 @@ const char* IndexSql(TableIndex index) {
   return "";
 }
 
-// Rows are inserted in conference-number order, so rowid order is conference order:
-// equal keys come in conference-number order, and each walk reads its index as it is.
-const char* WalkSql(TableIndex index) {
+const char* IndexName(TableIndex index) {
   switch (index) {
     case TableIndex::kIdx1:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx1 ORDER BY CONFNUMBER, rowid";
+      return "Idx1";
     case TableIndex::kIdx2:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx2 ORDER BY CONFNAME COLLATE DOSNOCASE, "
-             "rowid";
+      return "Idx2";
     case TableIndex::kIdx3:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx3 ORDER BY NETWORK COLLATE DOSNOCASE, "
-             "CONFNUMBER, rowid";
+      return "Idx3";
     case TableIndex::kIdx4:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx4 ORDER BY CONFNAME COLLATE DOSNOCASE, "
-             "NETWORK COLLATE DOSNOCASE, CONFNUMBER, rowid";
+      return "Idx4";
     case TableIndex::kIdx5:
-      return "SELECT * FROM TempConfTable INDEXED BY Idx5 ORDER BY NETWORK COLLATE DOSNOCASE, "
-             "rowid";
+      return "Idx5";
   }
   return "";
 }
@@ -104,10 +100,34 @@ int FailureCodeForSqlite(int rc) {
   }
 }
 
-void ColumnText(sqlite3_stmt* statement, int column, size_t width, std::string& text) {
+template <size_t N>
+void PutText(char (&field)[N], const std::string& text) {
+  size_t n = std::min(N, text.size());
+  std::memcpy(field, text.data(), n);
+  std::memset(field + n, ' ', N - n);
+}
+
+void PutText(char& field, const std::string& text) {
+  field = text.empty() ? ' ' : text[0];
+}
+
+template <size_t N>
+std::string_view Text(const char (&field)[N]) {
+  return {field, N};
+}
+
+// A text column into its field, cut or blank-padded to the width, as for Pack.
+template <size_t N>
+void ColumnText(sqlite3_stmt* statement, int column, char (&field)[N]) {
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-  text.assign(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement, column)));
-  text.resize(width, ' ');
+  size_t n = std::min(N, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
+  if (n > 0) std::memcpy(field, bytes, n);
+  std::memset(field + n, ' ', N - n);
+}
+
+void ColumnText(sqlite3_stmt* statement, int column, char& field) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+  field = bytes && sqlite3_column_bytes(statement, column) > 0 ? bytes[0] : ' ';
 }
 
 void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
@@ -115,23 +135,59 @@ void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
   sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
-void ReadRow(sqlite3_stmt* s, ConfTableRow& row) {
-  ColumnText(s, 0, 14, row.confName);
+void ReadRow(sqlite3_stmt* s, PackedRow& row) {
+  ColumnText(s, 0, row.confName);
   row.confNumber = static_cast<int32_t>(sqlite3_column_int64(s, 1));
-  ColumnText(s, 2, 14, row.network);
-  ColumnText(s, 3, 1, row.filesIn);
-  ColumnText(s, 4, 1, row.msgsIn);
-  ColumnText(s, 5, 1, row.bltsIn);
-  ColumnText(s, 6, 1, row.doorsIn);
-  ColumnText(s, 7, 5, row.activeMsgs);
-  ColumnText(s, 8, 3, row.fileAreas);
-  ColumnText(s, 9, 3, row.blts);
-  ColumnText(s, 10, 3, row.doors);
+  ColumnText(s, 2, row.network);
+  ColumnText(s, 3, row.filesIn);
+  ColumnText(s, 4, row.msgsIn);
+  ColumnText(s, 5, row.bltsIn);
+  ColumnText(s, 6, row.doorsIn);
+  ColumnText(s, 7, row.activeMsgs);
+  ColumnText(s, 8, row.fileAreas);
+  ColumnText(s, 9, row.blts);
+  ColumnText(s, 10, row.doors);
   row.reqSecLevel = static_cast<int16_t>(sqlite3_column_int(s, 11));
-  ColumnText(s, 12, 1, row.publicConf);
+  ColumnText(s, 12, row.publicConf);
 }
 
 }  // namespace
+
+PackedRow Pack(const ConfTableRow& row) {
+  PackedRow packed;
+  PutText(packed.confName, row.confName);
+  PutText(packed.network, row.network);
+  PutText(packed.filesIn, row.filesIn);
+  PutText(packed.msgsIn, row.msgsIn);
+  PutText(packed.bltsIn, row.bltsIn);
+  PutText(packed.doorsIn, row.doorsIn);
+  PutText(packed.activeMsgs, row.activeMsgs);
+  PutText(packed.fileAreas, row.fileAreas);
+  PutText(packed.blts, row.blts);
+  PutText(packed.doors, row.doors);
+  PutText(packed.publicConf, row.publicConf);
+  packed.reqSecLevel = row.reqSecLevel;
+  packed.confNumber = row.confNumber;
+  return packed;
+}
+
+ConfTableRow Unpack(const PackedRow& packed) {
+  ConfTableRow row;
+  row.confName.assign(Text(packed.confName));
+  row.confNumber = packed.confNumber;
+  row.network.assign(Text(packed.network));
+  row.filesIn.assign(1, packed.filesIn);
+  row.msgsIn.assign(1, packed.msgsIn);
+  row.bltsIn.assign(1, packed.bltsIn);
+  row.doorsIn.assign(1, packed.doorsIn);
+  row.activeMsgs.assign(Text(packed.activeMsgs));
+  row.fileAreas.assign(Text(packed.fileAreas));
+  row.blts.assign(Text(packed.blts));
+  row.doors.assign(Text(packed.doors));
+  row.reqSecLevel = packed.reqSecLevel;
+  row.publicConf.assign(1, packed.publicConf);
+  return row;
+}
 
 int CompareCollated(std::string_view a, std::string_view b) {
   a = WithoutTrailingBlanks(a);
@@ -153,11 +209,9 @@ WorkTableStore::~WorkTableStore() {
 
 void WorkTableStore::Close() {
   sqlite3_finalize(insert_);
-  sqlite3_finalize(walk_);
-  insert_ = walk_ = nullptr;
+  insert_ = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
-  atEnd_ = true;
 }
 
 Failure WorkTableStore::Check(int rc) {
@@ -278,29 +332,52 @@ Failure WorkTableStore::Insert(const ConfTableRow& row) {
   return failure;
 }
 
-Failure WorkTableStore::Step() {
-  int rc = sqlite3_step(walk_);
-  if (rc == SQLITE_ROW) {
-    ReadRow(walk_, current_);
-    atEnd_ = false;
-    return {};
-  }
-  atEnd_ = true;
-  return Check(rc);
+void WorkTableStore::Interrupt() {
+  if (db_) sqlite3_interrupt(db_);
 }
 
-Failure WorkTableStore::First() {
-  sqlite3_finalize(walk_);
-  walk_ = nullptr;
-  if (Failure failure = Check(sqlite3_prepare_v2(db_, WalkSql(index_), -1, &walk_, nullptr))) {
+// A walk through the index reads all its pages, as the walks in index order that
+// earlier runs made did, so a damaged or missing index still ends the run.
+Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
+  const std::string sql =
+      std::string("SELECT count(*) FROM TempConfTable INDEXED BY ") + IndexName(index);
+  sqlite3_stmt* count = nullptr;
+  if (Failure failure = Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &count, nullptr))) {
     return failure;
   }
-  return Step();
+  int rc = sqlite3_step(count);
+  int64_t entries = rc == SQLITE_ROW ? sqlite3_column_int64(count, 0) : -1;
+  sqlite3_finalize(count);
+  if (rc != SQLITE_ROW) return Check(rc);
+  if (entries != rows) {
+    return {kNotWorkTable,
+            std::string("the index ") + IndexName(index) + " does not match the table"};
+  }
+  return {};
 }
 
-Failure WorkTableStore::Next() {
-  if (atEnd_ || !walk_) return {};
-  return Step();
+Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row) {
+  sqlite3_stmt* scan = nullptr;
+  if (Failure failure = Check(sqlite3_prepare_v2(db_, "SELECT * FROM TempConfTable ORDER BY rowid",
+                                                 -1, &scan, nullptr))) {
+    return failure;
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(scan, sqlite3_finalize);
+  PackedRow current;
+  int64_t rows = 0;
+  int rc;
+  while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+    ReadRow(scan, current);
+    row(current);
+    ++rows;
+  }
+  if (Failure failure = Check(rc)) return failure;
+  finalize.reset();
+  for (TableIndex index : {TableIndex::kIdx1, TableIndex::kIdx2, TableIndex::kIdx3,
+                           TableIndex::kIdx4, TableIndex::kIdx5}) {
+    if (Failure failure = CheckIndex(index, rows)) return failure;
+  }
+  return {};
 }
 
 }  // namespace tamzo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,23 @@ struct ConfTableRow {
   bool operator==(const ConfTableRow&) const = default;
 };
 
+/// A row as the table's 53 bytes: the texts in their column widths, then the numbers.
+struct PackedRow {
+  char confName[14];
+  char network[14];
+  char filesIn, msgsIn, bltsIn, doorsIn;
+  char activeMsgs[5];
+  char fileAreas[3];
+  char blts[3];
+  char doors[3];
+  char publicConf;
+  int16_t reqSecLevel;
+  int32_t confNumber;
+};
+/// A row with each text cut or blank-padded to its width, as the table gives it back.
+PackedRow Pack(const ConfTableRow& row);
+ConfTableRow Unpack(const PackedRow& row);
+
 /// The table's indexes.
 enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
 
@@ -37,9 +55,8 @@ enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
 /// unsigned value, trailing blanks insignificant.
 int CompareCollated(std::string_view a, std::string_view b);
 
-/// The work table `TempConfTable` in an SQLite database file, with its five indexes
-/// and ordered walks in the order of an index (equal keys in the order of insertion,
-/// which the scan makes conference-number order).
+/// The work table `TempConfTable` in an SQLite database file, with its five indexes.
+/// One thread at a time uses a store (it may be handed to another thread).
 class WorkTableStore {
  public:
   WorkTableStore() = default;
@@ -58,31 +75,23 @@ class WorkTableStore {
   Failure Commit();
   /// Adds a row.
   Failure Insert(const ConfTableRow& row);
-  /// Makes an index current; the walk starts again at First().
-  void SetIndex(TableIndex index) { index_ = index; }
-  /// Moves to the first row in the current order.
-  Failure First();
-  /// Moves to the next row.
-  Failure Next();
-  /// Whether the walk has passed the last row.
-  bool AtEnd() const { return atEnd_; }
-  /// The row the walk is on.
-  const ConfTableRow& Current() const { return current_; }
+  /// Gives every row in the order of insertion (rowid order), then reads each index
+  /// through, so that damage anywhere in the file is found; a table without its five
+  /// indexes is kNotWorkTable.
+  Failure ReadAll(const std::function<void(const PackedRow&)>& row);
+  /// Makes the statement that runs in another thread stop soon with an error.
+  void Interrupt();
   /// Closes the database.
   void Close();
 
  private:
   Failure Exec(const char* sql);
   Failure Check(int rc);
-  Failure Step();
   Failure Validate();
+  Failure CheckIndex(TableIndex index, int64_t rows);
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
-  sqlite3_stmt* walk_ = nullptr;
-  TableIndex index_ = TableIndex::kIdx1;
-  ConfTableRow current_;
-  bool atEnd_ = true;
 };
 
 }  // namespace tamzo

@@ -67,15 +67,10 @@ class WorkTableStoreTest : public ::testing::Test {
       ASSERT_FALSE(store_.CreateIndex(static_cast<TableIndex>(index)));
     }
   }
-  std::vector<int> Walk(TableIndex index) {
-    std::vector<int> numbers;
-    store_.SetIndex(index);
-    EXPECT_FALSE(store_.First());
-    while (!store_.AtEnd()) {
-      numbers.push_back(store_.Current().confNumber);
-      EXPECT_FALSE(store_.Next());
-    }
-    return numbers;
+  std::vector<ConfTableRow> ReadAll() {
+    std::vector<ConfTableRow> rows;
+    EXPECT_FALSE(store_.ReadAll([&](const PackedRow& row) { rows.push_back(Unpack(row)); }));
+    return rows;
   }
 
   testing::TempDir dir_;
@@ -83,29 +78,13 @@ class WorkTableStoreTest : public ::testing::Test {
   WorkTableStore store_;
 };
 
-// Rows go in out of conference order: indexes that end in the conference number still
-// walk in that order.
-TEST_F(WorkTableStoreTest, IndexesEndingInTheConferenceNumberSortByIt) {
-  for (const ConfTableRow& row :
-       {Row(4, "beta", "FidoNet"), Row(2, "Alpha", "ilink"), Row(9, "alpha", "FIDONET"),
-        Row(1, "[Sys]", "Local"), Row(7, "Beta", ""), Row(3, "alpha", "Fidonet")}) {
-    ASSERT_FALSE(store_.Insert(row));
-  }
-  EXPECT_EQ(Walk(TableIndex::kIdx1), (std::vector<int>{1, 2, 3, 4, 7, 9}));
-  EXPECT_EQ(Walk(TableIndex::kIdx3), (std::vector<int>{7, 3, 4, 9, 2, 1}));
-  EXPECT_EQ(Walk(TableIndex::kIdx4), (std::vector<int>{3, 9, 2, 7, 4, 1}));
-}
-
-// The scan inserts rows in conference-number order; equal names (Idx2) and equal
-// networks (Idx5) keep that order, whatever their letter case.
-TEST_F(WorkTableStoreTest, EqualKeysComeInConferenceOrder) {
-  for (const ConfTableRow& row :
-       {Row(1, "[Sys]", "Local"), Row(2, "Alpha", "ilink"), Row(3, "alpha", "Fidonet"),
-        Row(4, "beta", "FidoNet"), Row(7, "Beta", ""), Row(9, "alpha", "FIDONET")}) {
-    ASSERT_FALSE(store_.Insert(row));
-  }
-  EXPECT_EQ(Walk(TableIndex::kIdx2), (std::vector<int>{2, 3, 9, 4, 7, 1}));
-  EXPECT_EQ(Walk(TableIndex::kIdx5), (std::vector<int>{7, 3, 4, 9, 2, 1}));
+// The menu's orders are sorted from the rows as inserted (collect/work_table_test.cc
+// checks them against the indexes).
+TEST_F(WorkTableStoreTest, ReadAllGivesTheRowsInInsertionOrder) {
+  for (int number : {4, 2, 9, 1}) ASSERT_FALSE(store_.Insert(Row(number, "n", "net")));
+  std::vector<int> numbers;
+  for (const ConfTableRow& row : ReadAll()) numbers.push_back(row.confNumber);
+  EXPECT_EQ(numbers, (std::vector<int>{4, 2, 9, 1}));
 }
 
 TEST_F(WorkTableStoreTest, ReadsBackEveryColumnAsInserted) {
@@ -121,16 +100,11 @@ TEST_F(WorkTableStoreTest, ReadsBackEveryColumnAsInserted) {
   row.reqSecLevel = -32768;
   row.publicConf = "\0"s;
   ASSERT_FALSE(store_.Insert(row));
-  store_.SetIndex(TableIndex::kIdx1);
-  ASSERT_FALSE(store_.First());
-  ASSERT_FALSE(store_.AtEnd());
-  EXPECT_EQ(store_.Current(), row);
-  EXPECT_FALSE(store_.Next());
-  EXPECT_TRUE(store_.AtEnd());
+  EXPECT_EQ(ReadAll(), std::vector<ConfTableRow>{row});
 }
 
-TEST_F(WorkTableStoreTest, EmptyTableWalksNoRows) {
-  EXPECT_TRUE(Walk(TableIndex::kIdx3).empty());
+TEST_F(WorkTableStoreTest, EmptyTableReadsNoRows) {
+  EXPECT_TRUE(ReadAll().empty());
 }
 
 void ExecSql(const std::string& path, const char* sql) {
@@ -162,6 +136,16 @@ TEST(WorkTableStore, OpenRefusesAFileThatIsNotTheWorkTable) {
     WorkTableStore store;
     EXPECT_EQ(store.Open(path).code, kNotWorkTable);
   }
+}
+
+// The rows alone would do for the menu; a missing index shows a file that is not the
+// table a run left.
+TEST_F(WorkTableStoreTest, ReadAllRefusesATableWithoutAnIndex) {
+  for (int number : {1, 2, 3}) ASSERT_FALSE(store_.Insert(Row(number, "n", "net")));
+  store_.Close();
+  ExecSql(path_, "DROP INDEX Idx3");
+  ASSERT_FALSE(store_.Open(path_));
+  EXPECT_EQ(store_.ReadAll([](const PackedRow&) {}).code, kNotWorkTable);
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "platform/file_version.h"
+
+#include <sys/stat.h>
+#include <time.h>
+
+#include <string>
+
+namespace tamzo {
+namespace {
+
+constexpr int64_t kSettledNs = 3'000'000'000;
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+std::optional<FileVersion> VersionOf(FileSystem& fs, std::string_view dosPath) {
+  std::string host;
+  if (fs.HostPath(dosPath, PathPurpose::kExisting, &host)) return std::nullopt;
+  struct stat info {};
+  if (stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  FileVersion version;
+  version.device = info.st_dev;
+  version.inode = info.st_ino;
+  version.size = static_cast<uint64_t>(info.st_size);
+  version.modifiedNs = Nanoseconds(info.st_mtim);
+  version.changedNs = Nanoseconds(info.st_ctim);
+  version.settled = version.modifiedNs + kSettledNs < Nanoseconds(now);
+  return version;
+}
+
+}  // namespace tamzo
