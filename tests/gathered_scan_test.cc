@@ -24,10 +24,7 @@ using testing::RunSetup;
 
 // Conferences in several directories, some lists shared, some missing, one a directory.
 Board MixedBoard() {
-  Board board;
-  board.menuConfigLines = {"0-400:Local"};
-  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
-                               testing::kUsualColourLines.end());
+  Board board = testing::BoardWithNetworks({"0-400:Local"});
   for (int n = 0; n < 300; ++n) {
     boardgen::Conference& c = board.AddConference(n, "Conf " + std::to_string(n));
     c.Messages(n % 7).Bulletins(n % 4).DoorCount(n % 3).Directories(n % 5);

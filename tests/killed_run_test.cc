@@ -31,10 +31,7 @@ constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
 
 Board SmallBoard(int count) {
-  Board board;
-  board.menuConfigLines = {"0-4:Local", "5-999999:FidoNet"};
-  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
-                               testing::kUsualColourLines.end());
+  Board board = testing::BoardWithNetworks({"0-4:Local", "5-999999:FidoNet"});
   for (int n = 0; n < count; ++n) {
     board.AddConference(n, "Conf " + std::to_string(count - n)).Messages(n).Bulletins(n % 3);
   }

@@ -34,4 +34,12 @@ std::vector<std::vector<std::string>> Pages(const std::string& display) {
   return pages;
 }
 
+boardgen::Board BoardWithNetworks(std::vector<std::string> networkLines) {
+  boardgen::Board board;
+  board.menuConfigLines = std::move(networkLines);
+  board.menuConfigLines.insert(board.menuConfigLines.end(), kUsualColourLines.begin(),
+                               kUsualColourLines.end());
+  return board;
+}
+
 }  // namespace tamzo::testing

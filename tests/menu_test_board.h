@@ -17,6 +17,9 @@ namespace tamzo::testing {
 /// Colour lines that set all twelve colours (the golden files' usual colours).
 extern const std::vector<std::string> kUsualColourLines;
 
+/// A board whose Tamzo.cfg holds these network lines, then the usual colour lines.
+boardgen::Board BoardWithNetworks(std::vector<std::string> networkLines);
+
 /// The golden file tests/golden/NAME, byte for byte.
 std::string Golden(const std::string& name);
 

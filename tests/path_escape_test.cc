@@ -35,10 +35,7 @@ struct Source {
 };
 
 Board BaseBoard() {
-  Board board;
-  board.menuConfigLines = {"0-99:Local"};
-  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
-                               testing::kUsualColourLines.end());
+  Board board = testing::BoardWithNetworks({"0-99:Local"});
   board.AddConference(0, "Main").Messages(3).Bulletins(1).DoorCount(1).Directories(1);
   board.AddConference(1, "Second").Messages(2).Commands();
   return board;

@@ -29,10 +29,7 @@ constexpr char kMenu[] = "C:\\PCB\\GEN\\CNFN";
 constexpr char kLog[] = "C:\\PCB\\TAMZO.ERR";
 
 Board SmallBoard() {
-  Board board;
-  board.menuConfigLines = {"0-99:Local"};
-  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
-                               testing::kUsualColourLines.end());
+  Board board = testing::BoardWithNetworks({"0-99:Local"});
   for (int n = 0; n < 5; ++n) board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
   return board;
 }

@@ -15,10 +15,7 @@ using testing::RunResult;
 using testing::RunSetup;
 
 Board SmallBoard() {
-  Board board;
-  board.menuConfigLines = {"0-99:Local"};
-  board.menuConfigLines.insert(board.menuConfigLines.end(), testing::kUsualColourLines.begin(),
-                               testing::kUsualColourLines.end());
+  Board board = testing::BoardWithNetworks({"0-99:Local"});
   board.AddConference(0, "Main Board").Doors({"ONE", "TWO"}, "C:\\PCB\\GEN\\DOORS.LST");
   for (int n = 1; n < 4; ++n) board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
   return board;

@@ -30,10 +30,7 @@ constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 // Conferences 0..count-1 over two networks, with a header file and (withLists) the four
 // lists, so that every kind of file operation of a run happens.
 Board SweptBoard(int count, bool withLists = true) {
-  Board board;
-  board.menuConfigLines = {"0-4:Local", "5-999999:FidoNet"};
-  board.menuConfigLines.insert(board.menuConfigLines.end(), kUsualColourLines.begin(),
-                               kUsualColourLines.end());
+  Board board = testing::BoardWithNetworks({"0-4:Local", "5-999999:FidoNet"});
   board.headerLines = {"@X1F Header@CLREOL@"};
   for (int n = 0; n < count; ++n) {
     // Names in the reverse of number order, so that the two orders differ.
