@@ -74,17 +74,20 @@ constexpr size_t kJournalLimit = 64 * 1024;
 // Reads up to maxBytes from offset. A read that comes back short shows the end, and
 // so the length; a file that fills the buffer is measured (a directory fails here).
 int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, GatheredFile* out) {
-  out->bytes.resize(maxBytes);
+  // Read into a buffer of the thread's, so that what is kept is only as large as the
+  // file: thousands of small lists wait in memory for the scan.
+  thread_local std::string scratch;
+  if (scratch.size() < maxBytes) scratch.resize(maxBytes);
   size_t total = 0;
   while (total < maxBytes) {
     ssize_t r =
-        pread(fd, out->bytes.data() + total, maxBytes - total, static_cast<off_t>(offset + total));
+        pread(fd, scratch.data() + total, maxBytes - total, static_cast<off_t>(offset + total));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return errno;
     if (r == 0) break;
     total += static_cast<size_t>(r);
   }
-  out->bytes.resize(total);
+  out->bytes.assign(scratch.data(), total);
   if (total < maxBytes) {
     out->size = offset + total;
     out->complete = offset == 0;
