@@ -182,3 +182,44 @@ TEST(ReadMenuColours, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
 
 }  // namespace
 }  // namespace tamzo
+
+namespace tamzo {
+namespace {
+
+// The page header text is read at the first page only while it stays as it was, and a
+// change made while the menu is written shows from the next page on.
+TEST(PageHeaderText, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
+  boardgen::Board board = ThreePageBoard();
+  board.headerLines = {"Header"};
+  BoardUnderTest written(board);
+  const std::string menu = "C:\\PCB\\GEN\\CNFN";
+  const std::filesystem::path headerHost = written.Host("C:\\KORVATH\\TAMZO.HDR");
+  auto headerOpens = [&] {
+    RunResult counting = written.Run({}, [](FaultyFileSystem& fs) {
+      fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.HDR");
+    });
+    EXPECT_EQ(counting.status, 0);
+    return counting.faultCalls;
+  };
+  EXPECT_EQ(headerOpens(), 3);
+  const auto before = Pages(written.Read(menu));
+  MakeOld(headerHost);
+  EXPECT_EQ(headerOpens(), 1);
+  EXPECT_EQ(Pages(written.Read(menu)), before);
+
+  // Tamzo.cfg is opened for the run options, then for each page's colours, just after
+  // the page's header text is copied: the third open comes during page 2.
+  RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
+    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 3, kOk, FaultSpan::kOnce, "TAMZO.CFG");
+    fs.OnFire([&] { std::ofstream(headerHost, std::ios::binary) << "Changed\r\n"; });
+  });
+  ASSERT_TRUE(changed.faultFired);
+  const auto after = Pages(written.Read(menu));
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_EQ(after[2][2], "Changed");
+}
+
+}  // namespace
+}  // namespace tamzo

@@ -1,10 +1,14 @@
 #include "menu/menu_writer.h"
 
+#include <optional>
+#include <vector>
+
 #include "collect/sort_order.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "menu/menu_colours.h"
 #include "menu/menu_layout.h"
+#include "platform/file_version.h"
 
 namespace tamzo {
 namespace {
@@ -13,6 +17,35 @@ constexpr int kNetworkSlots = 11;
 constexpr int kConferenceSlots = 12;
 
 enum class Section { kNetwork, kConference };
+
+// TAMZO.HDR as last read, and the version it had: read again only when one stat shows
+// that it may have changed, which gives the same pages as reading it for every page.
+class PageHeaderText {
+ public:
+  const std::vector<std::string>& Lines(Context& ctx);
+
+ private:
+  bool valid_ = false;
+  std::optional<FileVersion> version_;
+  std::vector<std::string> lines_;
+};
+
+const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
+  const std::string name = ctx.package.programDir + "TAMZO.HDR";
+  std::optional<FileVersion> now = VersionOf(ctx.fs, name);
+  if (valid_ && now && version_ && version_->settled && *now == *version_) {
+    ctx.errors.currentFileName = name;
+    return lines_;
+  }
+  valid_ = false;
+  lines_.clear();
+  if (!FileExists(ctx, name)) return lines_;
+  TextReader reader(ctx, name);
+  for (std::string line; reader.Next(&line);) lines_.push_back(line);
+  version_ = now;
+  valid_ = true;
+  return lines_;
+}
 
 class MenuWriter {
  public:
@@ -50,6 +83,7 @@ class MenuWriter {
   std::string caption_;
   MenuColours colours_;
   ColourFileCache colourCache_;
+  PageHeaderText header_;
 };
 
 void MenuWriter::Status(int row, int fore, const std::string& text) {
@@ -60,11 +94,7 @@ void MenuWriter::Status(int row, int fore, const std::string& text) {
 }
 
 void MenuWriter::CopyPageHeaderText() {
-  std::string name = ctx_.package.programDir + "TAMZO.HDR";
-  if (!FileExists(ctx_, name)) return;
-  TextReader reader(ctx_, name);
-  std::string line;
-  while (reader.Next(&line)) Display(line);
+  for (const std::string& line : header_.Lines(ctx_)) Display(line);
 }
 
 void MenuWriter::WritePageHeader() {

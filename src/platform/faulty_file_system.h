@@ -61,6 +61,9 @@ class FaultyFileSystem : public FileSystem {
     return inner_.GatherFile(dosPath, sizeOnly, offset, maxBytes, out);
   }
   void Offer(std::vector<GatheredFile> files) override { inner_.Offer(std::move(files)); }
+  Failure StatFile(std::string_view dosPath, struct stat* info) override {
+    return inner_.StatFile(dosPath, info);
+  }
   void DropOffers() override { inner_.DropOffers(); }
   void Close(FileId id) override { inner_.Close(id); }
   void CloseAll() override { inner_.CloseAll(); }

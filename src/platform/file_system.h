@@ -1,6 +1,8 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <cstddef>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -106,11 +108,14 @@ class FileSystem {
   /// service); always so on this system.
   virtual bool ShareInstalled() const { return true; }
 
+  /// The host's facts about a file (struct stat), for the platform's own uses: one stat
+  /// when the name as spelled exists.
+  virtual Failure StatFile(std::string_view dosPath, struct stat* info) = 0;
   /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
-  /// length, as Open for reading and Read would, lock check included, without keeping it open. Safe to call
-  /// from several threads at once; nothing else of the file system is.
-  virtual Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
-                             GatheredFile* out) = 0;
+  /// length, as Open for reading and Read would, lock check included, without keeping it open. Safe
+  /// to call from several threads at once; nothing else of the file system is.
+  virtual Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset,
+                             size_t maxBytes, GatheredFile* out) = 0;
   /// Serves the next Size or Open for reading of these files from what was gathered,
   /// once each; DropOffers forgets what was not used.
   virtual void Offer(std::vector<GatheredFile> files) = 0;

@@ -17,10 +17,8 @@ int64_t Nanoseconds(const timespec& t) {
 }  // namespace
 
 std::optional<FileVersion> VersionOf(FileSystem& fs, std::string_view dosPath) {
-  std::string host;
-  if (fs.HostPath(dosPath, PathPurpose::kExisting, &host)) return std::nullopt;
   struct stat info {};
-  if (stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (fs.StatFile(dosPath, &info) || !S_ISREG(info.st_mode)) return std::nullopt;
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   FileVersion version;

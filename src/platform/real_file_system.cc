@@ -366,6 +366,12 @@ Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, uint
   return failure;
 }
 
+Failure RealFileSystem::StatFile(std::string_view dosPath, struct stat* info) {
+  return TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
+    return stat(host.c_str(), info) == 0 ? 0 : errno;
+  });
+}
+
 void RealFileSystem::Offer(std::vector<GatheredFile> files) {
   for (GatheredFile& file : files) {
     auto key = std::make_pair(file.sizeOnly, DosUpper(file.dosPath));

@@ -28,6 +28,7 @@ class RealFileSystem : public FileSystem {
   Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                      GatheredFile* out) override;
   void Offer(std::vector<GatheredFile> files) override;
+  Failure StatFile(std::string_view dosPath, struct stat* info) override;
   void DropOffers() override { offers_.clear(); }
   void Close(FileId id) override;
   void CloseAll() override;
