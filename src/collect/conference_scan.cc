@@ -152,7 +152,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   if (options.sortCmd) {
     if (!FileExists(ctx, database)) ShowFatalFileMessage(ctx, database);
     options.sortType = options.sortCmdType;
-    table.OpenExisting(database);
+    table.OpenExisting(database, SortOrderFor(options.sortType).index);
   } else {
     table.CreateNew(database);
   }

@@ -188,7 +188,7 @@ void WorkTable::CreateNew(const std::string& dosName) {
   builder_ = std::make_unique<TableBuilder>(store_, rows_);
 }
 
-void WorkTable::OpenExisting(const std::string& dosName) {
+void WorkTable::OpenExisting(const std::string& dosName, std::optional<TableIndex> walked) {
   name_ = dosName;
   Touch();
   std::string host;
@@ -197,7 +197,13 @@ void WorkTable::OpenExisting(const std::string& dosName) {
   Attempt(ctx_, [&] {
     rows_.clear();
     if (Failure failure = store_.Open(host)) return failure;
-    return store_.ReadAll([&](const PackedRow& row) { rows_.push_back(row); });
+    auto keep = [&](const PackedRow& row) { rows_.push_back(row); };
+    // The indexes that the writer's walks use are read through, as those walks did, so
+    // that a damaged one still ends the run; all five when the walk is not known.
+    if (!walked) return store_.ReadAll(keep);
+    std::vector<TableIndex> checked{TableIndex::kIdx5};
+    if (*walked != TableIndex::kIdx5) checked.push_back(*walked);
+    return store_.ReadAll(keep, checked);
   });
   store_.Close();
 }

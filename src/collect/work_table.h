@@ -29,7 +29,7 @@ class WorkTable {
   void CreateNew(const std::string& dosName);
   /// Reads the table an earlier run left in dosName; one that is not such a table, or
   /// damage found while reading it, ends the run with a clear message.
-  void OpenExisting(const std::string& dosName);
+  void OpenExisting(const std::string& dosName, std::optional<TableIndex> walked = std::nullopt);
   /// Adds a row (the scan's inserts form one transaction).
   void Insert(const ConfTableRow& row);
   /// Ends the scan: the indexes are built and the rows committed in the background.

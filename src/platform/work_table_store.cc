@@ -356,7 +356,8 @@ Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
   return {};
 }
 
-Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row) {
+Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row,
+                                const std::vector<TableIndex>& checked) {
   sqlite3_stmt* scan = nullptr;
   if (Failure failure = Check(sqlite3_prepare_v2(db_, "SELECT * FROM TempConfTable ORDER BY rowid",
                                                  -1, &scan, nullptr))) {
@@ -373,8 +374,7 @@ Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row
   }
   if (Failure failure = Check(rc)) return failure;
   finalize.reset();
-  for (TableIndex index : {TableIndex::kIdx1, TableIndex::kIdx2, TableIndex::kIdx3,
-                           TableIndex::kIdx4, TableIndex::kIdx5}) {
+  for (TableIndex index : checked) {
     if (Failure failure = CheckIndex(index, rows)) return failure;
   }
   return {};

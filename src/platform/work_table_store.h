@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/failure.h"
 
@@ -75,10 +76,13 @@ class WorkTableStore {
   Failure Commit();
   /// Adds a row.
   Failure Insert(const ConfTableRow& row);
-  /// Gives every row in the order of insertion (rowid order), then reads each index
-  /// through, so that damage anywhere in the file is found; a table without its five
-  /// indexes is kNotWorkTable.
-  Failure ReadAll(const std::function<void(const PackedRow&)>& row);
+  /// Gives every row in the order of insertion (rowid order), then reads the checked
+  /// indexes through, so that damage in what a run uses is found; a table without its
+  /// five indexes is kNotWorkTable.
+  Failure ReadAll(const std::function<void(const PackedRow&)>& row,
+                  const std::vector<TableIndex>& checked = {TableIndex::kIdx1, TableIndex::kIdx2,
+                                                            TableIndex::kIdx3, TableIndex::kIdx4,
+                                                            TableIndex::kIdx5});
   /// Makes the statement that runs in another thread stop soon with an error.
   void Interrupt();
   /// Closes the database.
