@@ -565,6 +565,8 @@ Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
       if (!backup.empty()) Unlink(backup);
     }
   };
+  // The temporary files' names (and the backup links) are made durable before the
+  // journal: a journal that goes forward must find every temporary file it names.
   if (!journalHost.empty()) {
     for (const std::string& dir : dirs) SyncDirectory(dir);
     if (Failure failure = WriteJournal(journalHost, journal, false)) {
@@ -590,10 +592,11 @@ Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
     paths_.NoteCreated(r.final);
     Step();
   }
+  // The renames are durable before the journal goes; its removal need not be: a
+  // journal whose temporary files are gone completes nothing and is removed.
   for (const std::string& dir : dirs) SyncDirectory(dir);
   if (!journalHost.empty()) {
     Unlink(journalHost);
-    SyncDirectory(DirectoryOf(journalHost));
     Step();
   }
   for (const std::string& backup : backups) {
