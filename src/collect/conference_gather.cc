@@ -36,6 +36,7 @@ ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
 }
 
 ConferenceGatherer::~ConferenceGatherer() {
+  stopping_.store(true, std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;
@@ -89,7 +90,9 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
   for (uint64_t number = first; number < end; ++number) {
     std::vector<GatheredFile> files;
     size_t at = static_cast<size_t>((number - first) * kConfDefRecordSize);
-    if (!failure && at + kConfDefRecordSize <= chunk.bytes.size()) {
+    // A run that is ending does not wait for a chunk's round trips on a slow share.
+    const bool ending = stopping_.load(std::memory_order_relaxed) || InterruptPending();
+    if (!failure && !ending && at + kConfDefRecordSize <= chunk.bytes.size()) {
       GatherConference(number, std::string_view(chunk.bytes).substr(at, kConfDefRecordSize),
                        &files);
     }

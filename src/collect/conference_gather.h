@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -55,6 +56,7 @@ class ConferenceGatherer {
   uint64_t taken_ = 0;             // conferences the scan has taken
   int running_ = 0;
   bool stop_ = false;
+  std::atomic<bool> stopping_{false};  // stop_, for the workers to see between files
   std::vector<std::thread> workers_;
 };
 
