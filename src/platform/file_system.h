@@ -48,6 +48,7 @@ struct GatheredFile {
   uint64_t size = 0;      ///< the file's length
   std::string bytes;      ///< its first bytes; all of them when complete
   bool complete = false;  ///< bytes holds the whole file
+  bool sizeKnown = true;  ///< size was taken (a read that filled maxBytes does not take it)
   std::string hostPath;   ///< where it was found
 };
 

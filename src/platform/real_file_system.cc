@@ -93,10 +93,8 @@ int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, GatheredFile* out) {
     out->complete = offset == 0;
     return 0;
   }
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return errno;
-  out->size = static_cast<uint64_t>(info.st_size);
-  out->complete = offset == 0 && total == out->size;
+  // The bytes asked for are all there; the length is taken only if someone asks.
+  out->sizeKnown = false;
   return 0;
 }
 
@@ -167,7 +165,7 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
       OpenFile file;
       file.hostPath = offered->second.hostPath;
       file.readOnly = true;
-      file.lengthKnown = true;
+      file.lengthKnown = offered->second.sizeKnown;
       file.length = offered->second.size;
       file.gatheredComplete = offered->second.complete;
       file.gathered = std::make_shared<const std::string>(std::move(offered->second.bytes));
@@ -291,6 +289,12 @@ Failure RealFileSystem::Length(FileId id, uint64_t* length) {
   if (file->readOnly && file->lengthKnown) {
     *length = file->length;
     return {};
+  }
+  if (file->fd < 0) {  // served from what was gathered: measured after all
+    int fd = open(file->hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return FromErrno(errno, file->hostPath);
+    file->fd = fd;
+    file->gathered.reset();
   }
   struct stat info {};
   if (fstat(file->fd, &info) != 0) return FromErrno(errno, file->hostPath);
