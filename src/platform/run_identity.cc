@@ -63,10 +63,6 @@ RunIdentity NewRunIdentity() {
   return run;
 }
 
-bool SameMachine(const RunIdentity& run) {
-  return run.host == HostName() && run.boot == BootId();
-}
-
 bool ProcessExists(int64_t pid) {
   if (pid <= 0) return false;
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;

@@ -19,9 +19,6 @@ struct RunIdentity {
 
 /// The identity of a new run of this process.
 RunIdentity NewRunIdentity();
-/// Whether this process is on the host and boot of the identity, so that its pid
-/// means something here.
-bool SameMachine(const RunIdentity& run);
 /// Whether the run may still be alive: another host's run always may.
 bool RunMayBeAlive(const RunIdentity& run);
 /// Whether a process of this machine exists.
