@@ -111,7 +111,7 @@ bool NamesFileSeparately(const Context& ctx, const Failure& failure, const Failu
          text.detail.find(ctx.errors.currentFileName) == std::string::npos;
 }
 
-// The platform's own explanation, where the spec's detail line does not already give it.
+// The platform's own explanation, where the box's detail line does not already give it.
 std::string ExtraDetail(const Failure& failure, const FailureText& text) {
   if (failure.detail.empty() || text.detail == failure.detail) return "";
   return failure.detail;
