@@ -36,9 +36,8 @@ ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
 }
 
 ConferenceGatherer::~ConferenceGatherer() {
-  stopping_.store(true, std::memory_order_relaxed);
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);  // a waiting worker sees it at its wake-up
     stop_ = true;
   }
   room_.notify_all();
@@ -77,7 +76,7 @@ void ConferenceGatherer::Work() {
     // Gathering is only ahead of the scan: whatever stops it, the scan reads itself.
   }
   std::lock_guard<std::mutex> lock(mutex_);
-  if (--running_ == 0) ready_.notify_all();
+  --running_;
   if (InterruptPending()) stop_ = true;
   ready_.notify_all();
 }
@@ -91,7 +90,7 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
     std::vector<GatheredFile> files;
     size_t at = static_cast<size_t>((number - first) * kConfDefRecordSize);
     // A run that is ending does not wait for a chunk's round trips on a slow share.
-    const bool ending = stopping_.load(std::memory_order_relaxed) || InterruptPending();
+    const bool ending = stop_.load(std::memory_order_relaxed) || InterruptPending();
     if (!failure && !ending && at + kConfDefRecordSize <= chunk.bytes.size()) {
       GatherConference(number, std::string_view(chunk.bytes).substr(at, kConfDefRecordSize),
                        &files);

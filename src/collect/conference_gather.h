@@ -55,8 +55,7 @@ class ConferenceGatherer {
   uint64_t nextFirst_ = 0;         // the first record of the next chunk to gather
   uint64_t taken_ = 0;             // conferences the scan has taken
   int running_ = 0;
-  bool stop_ = false;
-  std::atomic<bool> stopping_{false};  // stop_, for the workers to see between files
+  std::atomic<bool> stop_{false};  // set under mutex_, read by the workers between files
   std::vector<std::thread> workers_;
 };
 

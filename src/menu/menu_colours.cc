@@ -88,8 +88,7 @@ void ReadMenuColours(Context& ctx, const std::string& cfgFile, MenuColours& colo
   std::optional<FileVersion> version;
   if (cache) {
     version = VersionOf(ctx.fs, cfgFile);
-    if (cache->valid && version && cache->version && cache->version->settled &&
-        *version == *cache->version) {
+    if (cache->valid && StillAsRead(cache->version, version)) {
       ctx.errors.currentFileName = cfgFile;  // as the reading would
       return;
     }

@@ -140,6 +140,15 @@ void MakeOld(const std::filesystem::path& file) {
       file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
 }
 
+// How often a run of the board opens the files whose DOS names hold namePart.
+int OpensOf(const BoardUnderTest& board, const char* namePart) {
+  RunResult counting = board.Run({}, [namePart](FaultyFileSystem& fs) {
+    fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, namePart);
+  });
+  EXPECT_EQ(counting.status, 0);
+  return counting.faultCalls;
+}
+
 // A file that has not changed for a while is read at the first page only; one stat a
 // page shows a change, and the following pages take it as before.
 TEST(ReadMenuColours, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
@@ -148,18 +157,11 @@ TEST(ReadMenuColours, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
   BoardUnderTest written(board);
   const std::string menu = "C:\\PCB\\GEN\\CNFN";
   const std::filesystem::path cfgHost = written.Host("C:\\KORVATH\\Tamzo.cfg");
-  auto countOpens = [&] {
-    RunResult counting = written.Run({}, [](FaultyFileSystem& fs) {
-      fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.CFG");
-    });
-    EXPECT_EQ(counting.status, 0);
-    return counting.faultCalls;
-  };
-  const int recentOpens = countOpens();
+  const int recentOpens = OpensOf(written, "TAMZO.CFG");
   const auto before = Pages(written.Read(menu));
   ASSERT_EQ(before.size(), 3u);
   MakeOld(cfgHost);
-  EXPECT_EQ(countOpens(), recentOpens - 2) << "pages 2 and 3 do not open the file";
+  EXPECT_EQ(OpensOf(written, "TAMZO.CFG"), recentOpens - 2) << "pages 2 and 3 do not open the file";
   EXPECT_EQ(Pages(written.Read(menu)), before);
 
   // The third page's header text is copied just before its colours are read.
@@ -194,17 +196,10 @@ TEST(PageHeaderText, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
   BoardUnderTest written(board);
   const std::string menu = "C:\\PCB\\GEN\\CNFN";
   const std::filesystem::path headerHost = written.Host("C:\\KORVATH\\TAMZO.HDR");
-  auto headerOpens = [&] {
-    RunResult counting = written.Run({}, [](FaultyFileSystem& fs) {
-      fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.HDR");
-    });
-    EXPECT_EQ(counting.status, 0);
-    return counting.faultCalls;
-  };
-  EXPECT_EQ(headerOpens(), 3);
+  EXPECT_EQ(OpensOf(written, "TAMZO.HDR"), 3);
   const auto before = Pages(written.Read(menu));
   MakeOld(headerHost);
-  EXPECT_EQ(headerOpens(), 1);
+  EXPECT_EQ(OpensOf(written, "TAMZO.HDR"), 1);
   EXPECT_EQ(Pages(written.Read(menu)), before);
 
   // Tamzo.cfg is opened for the run options, then for each page's colours, just after

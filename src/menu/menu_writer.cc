@@ -33,7 +33,7 @@ class PageHeaderText {
 const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
   const std::string name = ctx.package.programDir + "TAMZO.HDR";
   std::optional<FileVersion> now = VersionOf(ctx.fs, name);
-  if (valid_ && now && version_ && version_->settled && *now == *version_) {
+  if (valid_ && StillAsRead(version_, now)) {
     ctx.errors.currentFileName = name;
     return lines_;
   }

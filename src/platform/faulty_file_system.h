@@ -80,7 +80,6 @@ class FaultyFileSystem : public FileSystem {
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return inner_.HostPath(dosPath, purpose, host);
   }
-  void RemoveHost(const std::string& hostPath) override { inner_.RemoveHost(hostPath); }
   const DosPathResolver& Paths() const override { return inner_.Paths(); }
   bool ShareInstalled() const override { return shareInstalled_ && inner_.ShareInstalled(); }
   /// Makes the file-sharing service missing, for the start-up check.

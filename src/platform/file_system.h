@@ -102,8 +102,6 @@ class FileSystem {
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;
-  /// Removes a host file, if present.
-  virtual void RemoveHost(const std::string& hostPath) = 0;
 
   /// Whether files can be opened shared with the board's nodes (the DOS file-sharing
   /// service); always so on this system.

@@ -26,4 +26,11 @@ struct FileVersion {
 /// there.
 std::optional<FileVersion> VersionOf(FileSystem& fs, std::string_view dosPath);
 
+/// Whether a file read at version `read` is still as it was, `now` taken later: only a
+/// settled version is trusted, and anything the stat could not tell is a change.
+inline bool StillAsRead(const std::optional<FileVersion>& read,
+                        const std::optional<FileVersion>& now) {
+  return read && now && read->settled && *read == *now;
+}
+
 }  // namespace tamzo

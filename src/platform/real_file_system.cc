@@ -220,7 +220,10 @@ Failure RealFileSystem::ReadGathered(OpenFile& file, uint64_t offset, void* buff
     std::memcpy(buffer, bytes.data() + from, *got);
     return {};
   }
-  // A read past what was gathered opens the file after all.
+  return OpenGathered(file);  // a read past what was gathered opens the file after all
+}
+
+Failure RealFileSystem::OpenGathered(OpenFile& file) {
   int fd = open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FromErrno(errno, file.hostPath);
   file.fd = fd;
@@ -291,10 +294,7 @@ Failure RealFileSystem::Length(FileId id, uint64_t* length) {
     return {};
   }
   if (file->fd < 0) {  // served from what was gathered: measured after all
-    int fd = open(file->hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FromErrno(errno, file->hostPath);
-    file->fd = fd;
-    file->gathered.reset();
+    if (Failure failure = OpenGathered(*file)) return failure;
   }
   struct stat info {};
   if (fstat(file->fd, &info) != 0) return FromErrno(errno, file->hostPath);
@@ -693,10 +693,6 @@ void RealFileSystem::SweepLeftovers(const std::string& hostDir) {
   for (const std::string& path : dead) {
     if (unlink(path.c_str()) == 0) paths_.NoteRemoved(path);
   }
-}
-
-void RealFileSystem::RemoveHost(const std::string& hostPath) {
-  Unlink(hostPath);
 }
 
 }  // namespace tamzo

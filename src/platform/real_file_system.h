@@ -41,7 +41,6 @@ class RealFileSystem : public FileSystem {
   Failure ReplaceFiles(const std::vector<HostReplacement>& group, std::string_view journal,
                        size_t* failed = nullptr) override;
   Failure RecoverReplacements(std::string_view journal) override;
-  void RemoveHost(const std::string& hostPath) override;
   const DosPathResolver& Paths() const override { return paths_; }
 
   /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop
@@ -70,6 +69,8 @@ class RealFileSystem : public FileSystem {
     bool gatheredComplete = false;
   };
   Failure ReadGathered(OpenFile& file, uint64_t offset, void* buffer, size_t n, size_t* got);
+  /// Opens the file behind what was gathered, which then reads as any open file.
+  Failure OpenGathered(OpenFile& file);
   Failure Lookup(FileId id, OpenFile** file);
   FileId Remember(OpenFile file);
   void Step();
