@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Times tamzo on generated boards against baselines that do the least work a run could
 // do, measured side by side so that a busy machine cancels out of the ratios:
 // - reading every input file once;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LD_PRELOAD library that makes a directory tree behave like a network share: every
 // file-system metadata operation on a path under TAMZO_LATENCY_ROOT (open, the stat
 // family, access, a directory listing's open and each of its reads, a lock request)

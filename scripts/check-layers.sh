@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Fails when a source file includes a header of a layer above its own (or of another
 # layer of the same rank), as ARCHITECTURE.md's plan forbids. Tests are not layers.
 set -eu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything, generates the sample board into build/sample-board, runs tamzo on
 # it and shows the menu as a caller sees it.
 set -eu

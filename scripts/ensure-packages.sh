@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes sure the Debian packages the build needs, and any named as arguments, are
 # installed: installs the missing ones when run as root, otherwise prints the apt-get
 # line to run.

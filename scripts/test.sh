@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything in build/ and runs all tests. Arguments go to cmake (.ci/run passes
 # -DTAMZO_WERROR=ON).
 set -eu

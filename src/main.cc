@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry of tamzo: builds the real file system, console and clock from the process's
 // environment and runs the program.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built tamzo, for what only a process shows: the plain backend's output, the
 // exit status and a lock held by another process.
 

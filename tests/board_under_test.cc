@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "board_under_test.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect_board.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scan that gathers its list files on threads gives what the scan without threads
 // gives: the same files, screens, log and status, failures and retries included.
 #include "collect/conference_gather.h"

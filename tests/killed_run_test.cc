@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run killed at any instant, even while it puts its files in place, leaves what the
 // next run turns back into the whole old set or the whole new set, and the leftovers of
 // dead runs are swept.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu_test_board.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // No value that a board file, the package settings or the environment gives can make
 // tamzo touch a host file outside the mapped drives: ".." stops at a drive's root and
 // a relative path never starts outside a drive.

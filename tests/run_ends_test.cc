@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every way a run can end is named: signals, a file-size limit, a device name as the
 // menu, and a package directory that cannot be written.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "run_harness.h"
 
 #include <stdlib.h>

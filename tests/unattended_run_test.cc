@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs that nobody watches (cron, board events, pipes): the screens meant for reading
 // are shown at once instead of waited on, and a failure also says what went wrong in
 // one line for standard error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes data/Korvath.dat, the package text file: 70-byte blank-padded records,
 # record n at byte offset 70*n-1 (the first 69 bytes are a file tag).
 set -eu

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect/board_config.h"
 
 #include "common/error_handler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect/conf_records.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect/conference_gather.h"
 
 #include <algorithm>

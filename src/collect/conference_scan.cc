@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect/conference_scan.h"
 
 #include "collect/board_config.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs of the collection driver on boardgen boards; the work table is read back
 // with SQLite itself.
 #include "collect/conference_scan.h"

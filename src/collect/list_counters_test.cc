@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect/list_counters.h"
 
 #include <gtest/gtest.h>

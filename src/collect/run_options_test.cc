@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect/run_options.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect/sort_order.h"
 
 #include <gtest/gtest.h>

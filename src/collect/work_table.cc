@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "collect/work_table.h"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The work table across runs: what a sort-only run needs, and what a failed run leaves.
 #include "collect/work_table.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/package_files.h"
 
 #include <gtest/gtest.h>

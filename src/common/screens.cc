@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/screens.h"
 
 #include "common/error_handler.h"

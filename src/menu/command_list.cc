@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/command_list.h"
 
 #include "common/error_handler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The J command is installed by whole runs with /INSTALL on boardgen boards.
 #include "menu/command_list.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "menu/menu_colours.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run that fails or is interrupted at any point leaves the previous menu and its text
 // copy as they were, and no temporary files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole runs on boardgen boards, compared byte for byte with golden files written from
 // the layout by tests/golden/make_menu_golden.py (which lists the expected lines of each
 // board below by hand).

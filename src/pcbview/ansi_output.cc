@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcbview/ansi_output.h"
 
 #include <algorithm>

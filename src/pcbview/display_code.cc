@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcbview/display_code.h"
 
 #include "platform/ascii.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcbview/display_parser.h"
 
 #include <cstddef>

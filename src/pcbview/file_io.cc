@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcbview/file_io.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcbview/macro_values.h"
 
 #include "platform/ascii.h"

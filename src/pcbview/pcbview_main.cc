@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pcbview: shows a PCBoard display file as a caller sees it.
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built program, for what only a process shows: output, messages, exit status.
 
 #include <gtest/gtest.h>

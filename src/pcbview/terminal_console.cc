@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcbview/terminal_console.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pcbview/virtual_screen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/commit_journal.h"
 
 #include <sstream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/faulty_file_system.h"
 
 namespace tamzo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/file_version.h"
 
 #include <sys/stat.h>

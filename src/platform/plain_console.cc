@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/plain_console.h"
 
 namespace tamzo {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/work_table_store.h"
 
 #include "platform/ascii.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "setup/board_survey.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry of korvath-setup: the process's arguments, environment and location.
 #include <unistd.h>
 

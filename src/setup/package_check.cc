@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "setup/package_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "setup/package_records.h"
 
 #include "common/context.h"

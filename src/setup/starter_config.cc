@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "setup/starter_config.h"
 
 #include <algorithm>

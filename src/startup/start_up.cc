@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "startup/start_up.h"
 
 #include "common/error_handler.h"

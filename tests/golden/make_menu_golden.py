@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the expected menu files of src/menu/menu_golden_test.cc from the menu layout.
 
 Each case lists, by hand, the lines a menu must hold: the network lines in network order,

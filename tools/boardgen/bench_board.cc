@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/bench_board.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/board.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/board_description.h"
 
 #include <charconv>

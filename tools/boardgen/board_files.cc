@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/board_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // boardgen: writes a board's files from a description, or a large board for benchmarks.
 #include <charconv>
 #include <cstring>

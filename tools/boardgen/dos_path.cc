@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/dos_path.h"
 
 #include "boardgen/board_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/host_tree.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/mbf.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/out_dir.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "boardgen/pcboard_dat.h"
 
 #include <string_view>

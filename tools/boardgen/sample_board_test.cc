@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The committed sample board is what the quick start runs tamzo on: it must keep generating.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the glyphs of code page 437 from GNU Unifont as a small WOFF font, base64-encoded
 in a C++ source, so that pcbview's web pages carry the 8x16 console font themselves.
 

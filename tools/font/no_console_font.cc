@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Built when GNU Unifont or fontTools was missing: pages fall back to the browser's font.
 #include "pcbview/console_font.h"
 
