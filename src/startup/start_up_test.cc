@@ -287,7 +287,9 @@ TEST_F(StartUpRun, AMissingMenuConfigurationFileIsAFatalMessageWithStatusFive) {
   EXPECT_EQ(ScreenRow(result.screen, 1), "Korvath - A required file is missing!");
   std::string named = ScreenRow(result.screen, 2);
   EXPECT_EQ(UpperAscii(named), "  C:\\KORVATH\\TAMZO.CFG WAS NOT FOUND.  PROGRAM ABORTED.");
-  EXPECT_EQ(ScreenRow(result.screen, 3), "");
+  EXPECT_EQ(ScreenRow(result.screen, 3),
+            "  Host: " + dir_.At("c/KORVATH/Tamzo.cfg") + ": No such file or directory");
+  EXPECT_EQ(ScreenRow(result.screen, 4), "");
   EXPECT_EQ(result.tones, (std::vector<ToneEvent>{{1500, 20}, {1000, 10}}));
   // About four seconds.
   EXPECT_GT(result.waited, 3.5 * 18.2);
