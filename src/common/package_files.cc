@@ -49,10 +49,10 @@ std::string SearchPathForPackage(Context& ctx) {
   return "";
 }
 
-// Why no package directory was found: the sysop's KORVATH says nothing usable, or
-// there is none.
-std::string NoPackageDirectoryHint(Context& ctx) {
-  const std::string search = "no directory on PATH holds Korvath.exe and Korvath.dat";
+// Why no package directory was found: what the sysop's KORVATH says, and that the
+// search path holds none either.
+std::vector<std::string> NoPackageDirectoryHints(Context& ctx) {
+  const std::string search = "No directory on PATH holds Korvath.exe and Korvath.dat";
   std::vector<std::string> named;
   bool set = false;
   for (const std::string& entry : ctx.environment) {
@@ -63,12 +63,12 @@ std::string NoPackageDirectoryHint(Context& ctx) {
       if (!item.empty() && UpperAscii(item) != "NS") named.push_back(item);
     }
   }
-  if (!set) return "KORVATH is not set, and " + search;
-  if (named.empty()) return "KORVATH names no package directory, and " + search;
+  if (!set) return {"KORVATH is not set", search};
+  if (named.empty()) return {"KORVATH names no package directory", search};
   const std::string& item = named.front();
   const std::string why = item[0] == '/' ? "lies on no drive of KORVATH_DRIVES"
                                          : "is not a DOS path with a drive (C:\\KORVATH)";
-  return "KORVATH names " + item + ", which " + why + ", and " + search;
+  return {"KORVATH names " + item + ", which " + why, search};
 }
 
 }  // namespace
@@ -125,7 +125,7 @@ void OpenPackageText(Context& ctx) {
     screen.Print("File name : " + name, true);
     screen.Print("Exiting", true);
     MissingFileNote note;
-    if (ctx.package.programDir.empty()) note.hints.push_back(NoPackageDirectoryHint(ctx));
+    if (ctx.package.programDir.empty()) note.hints = NoPackageDirectoryHints(ctx);
     for (const std::string& hint : note.hints) screen.Print(hint, true);
     PrintDriveHint(ctx, name);
     NoteMissingFile(ctx, name, note);
