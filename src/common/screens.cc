@@ -183,9 +183,9 @@ void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const Missing
   if (!host.empty()) screen.Print("  Host: " + host, true);
   for (const std::string& hint : note.hints) screen.Print("  " + hint, true);
   PrintDriveHint(ctx, fileName);
-  std::vector<std::string> log{note.problem.empty() ? "Required file not found:"
-                                                    : "Required file " + note.problem,
-                               "  File: " + std::string(fileName)};
+  std::vector<std::string> log{
+      note.problem.empty() ? "Required file not found:" : "Required file " + note.problem,
+      "  File: " + std::string(fileName)};
   if (!host.empty()) log.push_back("  Host: " + host);
   for (const std::string& hint : note.hints) log.push_back("  " + hint);
   LogNotice(ctx, log);
@@ -250,9 +250,8 @@ void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings) {
   TextWindows& w = ctx.windows;
   w.DrawTextWindowDivider(panel::kInformationRow);
   w.SetTextWindowColor(15, 1);
-  const std::string title = warnings.size() == 1
-                                ? " Warning "
-                                : " " + std::to_string(warnings.size()) + " Warnings ";
+  const std::string title =
+      warnings.size() == 1 ? " Warning " : " " + std::to_string(warnings.size()) + " Warnings ";
   PrintInWindowAt(ctx, panel::kInformationRow, 1, kPrintCenter, title);
   w.SetTextWindowColor(14, 1);
   for (int row = panel::kNumberRow; row <= panel::kPrivateRow; ++row) {
@@ -295,10 +294,9 @@ std::string NoteMissingFile(Context& ctx, std::string_view fileName, const Missi
   std::string problem = note.problem;
   while (!problem.empty() && problem.back() == '.') problem.pop_back();
   const std::string file(fileName);
-  NoteFailureReport(ctx,
-                    problem.empty() ? "Required file not found:"
-                                    : "Required file " + file + " " + problem,
-                    file, detail, failure);
+  NoteFailureReport(
+      ctx, problem.empty() ? "Required file not found:" : "Required file " + file + " " + problem,
+      file, detail, failure);
   return HostText(failure);
 }
 

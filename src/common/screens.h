@@ -78,7 +78,8 @@ void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings);
 void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text);
 /// Notes a missing required file for the failure's line on standard error; gives its
 /// host path with the system's error text, where the host was asked.
-std::string NoteMissingFile(Context& ctx, std::string_view fileName, const MissingFileNote& note = {});
+std::string NoteMissingFile(Context& ctx, std::string_view fileName,
+                            const MissingFileNote& note = {});
 /// When a name lies on a drive that is not mapped, prints a line saying how to map it.
 void PrintDriveHint(Context& ctx, std::string_view fileName);
 

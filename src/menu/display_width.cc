@@ -22,8 +22,8 @@ bool IsUpper(char c) {
 // @NODE@ and @ENV=...@ may print nothing at all.
 bool TakesNoWidth(std::string_view name) {
   static constexpr std::string_view kNames[] = {
-      "CLS",  "CLREOL", "MORE",  "PAUSE", "WAIT", "POFF", "PON", "QOFF", "QON",
-      "BEEP", "DELAY",  "AUTOMORE", "XOFF", "XON", "HANGUP", "WHO", "NODE", "ENV"};
+      "CLS",  "CLREOL", "MORE",     "PAUSE", "WAIT", "POFF",   "PON", "QOFF", "QON",
+      "BEEP", "DELAY",  "AUTOMORE", "XOFF",  "XON",  "HANGUP", "WHO", "NODE", "ENV"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 

@@ -25,8 +25,9 @@ namespace {
 // how to mend it.
 [[noreturn]] void NoDriveMapped(Context& ctx) {
   const std::string& mapError = ctx.fs.Paths().Drives().Error();
-  const std::string what = "no DOS drive is mapped: " +
-                           (mapError.empty() ? "set KORVATH_DRIVES" : mapError) + ", see man tamzo";
+  const std::string what =
+      "no DOS drive is mapped: " + (mapError.empty() ? "set KORVATH_DRIVES" : mapError) +
+      ", see man tamzo";
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
