@@ -27,8 +27,9 @@ bool TakesNoWidth(std::string_view name) {
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-// A code at line[at] ("@NAME@", "@NAME:mods@", "@ENV=var@"): its length, name and
-// number (the width, or @POS's column); 0 when the "@" there starts no code.
+// A code ("@NAME@", "@NAME:mods@", "@ENV=var@") as ReadCode finds it at line[at]: its
+// length (0 when the "@" there starts no code), name and number (the width, or @POS's
+// column).
 struct Code {
   size_t length = 0;
   std::string_view name;
