@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "board_under_test.h"
+#include "boardgen/board_description.h"
 #include "menu_test_board.h"
 #include "unit_context.h"
 
@@ -188,6 +189,14 @@ TEST(RunWarnings, AHeaderLineWiderThanTheBoardsScreenIsNamedOnce) {
   EXPECT_EQ(result.warnings, (std::vector<std::string>{
                                  "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 2: is 80" + tail,
                                  "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 4: is 84" + tail}));
+}
+
+// The quick start's board is one a new sysop copies from: it gives no warning.
+TEST(RunWarnings, TheSampleBoardGivesNone) {
+  BoardUnderTest sample(boardgen::ReadBoardDescription(TAMZO_SOURCE_DIR "/sample/board.txt"));
+  RunResult result = RunUnwatched(sample, {});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.warnings, std::vector<std::string>{});
 }
 
 }  // namespace
