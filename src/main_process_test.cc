@@ -181,7 +181,7 @@ TEST(TamzoProcess, WithoutADriveMapTheFirstLineNamesKorvathDrives) {
 
 TEST(TamzoProcess, AWarningAlsoGoesToStandardErrorWhereNoTerminalShowsTheScreen) {
   boardgen::Board board = testing::BoardWithNetworks({"0-9:Local"});
-  board.AddConference(0, "Main Board");
+  board.AddConference(0, "Main Board").Messages(0);
   testing::BoardUnderTest written(board);
   TempDir dir;
   TamzoProcess tamzo(written.Environment(), written.Host("C:\\PCB").string(), dir.At("out.txt"),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "collect/board_config.h"
 
+#include <charconv>
 #include <optional>
 
 #include "collect/conf_records.h"
@@ -8,11 +9,14 @@
 #include "common/files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
+#include "common/warnings.h"
 
 namespace tamzo {
 namespace {
 
-constexpr int kLinesRead = 42;
+constexpr int kLinesRequired = 42;
+constexpr int kHighestConferenceLine = 108;
+constexpr int kDefaultCmdListLine = 232;
 
 // The level as it becomes part of a file name: its integer value in decimal, so that
 // nothing of the command line but digits and a sign can reach a path.
@@ -29,6 +33,10 @@ bool IsRelativeDosPath(std::string_view path) {
 // directory than the board's needs to see it.
 std::string RelativeLineHint(Context& ctx, const std::string& line31) {
   const DosPathResolver& paths = ctx.fs.Paths();
+  if (paths.CurrentDirectorySet()) {
+    return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative to " + paths.CurrentDirectory() +
+           " (KORVATH_CWD); set KORVATH_CWD to the directory the board runs in";
+  }
   const std::string& cwd = paths.HostCwd();
   const std::string fix = "; run tamzo from the directory the board runs in";
   if (std::optional<std::string> dos = paths.DosOfHost(cwd)) {
@@ -50,24 +58,83 @@ std::string MenuFileName(const Context& ctx, const RunOptions& options, const st
   return base;
 }
 
+void UseBoardDirectorySetting(Context& ctx) {
+  constexpr std::string_view kName = "KORVATH_CWD=";
+  for (const std::string& entry : ctx.environment) {
+    if (!entry.starts_with(kName)) continue;
+    const std::string dir = TrimBlanks(entry.substr(kName.size()));
+    if (dir.empty()) return;
+    ctx.errors.currentFileName = dir;
+    Attempt(ctx, [&] {
+      Failure failure = ctx.fs.SetCurrentDirectory(dir);
+      if (failure) failure.detail = "KORVATH_CWD: " + failure.detail;
+      return failure;
+    });
+    return;
+  }
+}
+
+bool BoardHasConference(const BoardConfig& config, int64_t number) {
+  return !config.highestConference || number <= *config.highestConference;
+}
+
+void WarnConferencesAboveBoard(Context& ctx, const BoardConfig& config,
+                               const std::vector<int64_t>& numbers) {
+  if (numbers.empty() || !config.highestConference) return;
+  const bool one = numbers.size() == 1;
+  Warn(ctx, config.pcboardDat + " line " + std::to_string(kHighestConferenceLine),
+       std::string(one ? "conference " : "conferences ") + NumberRanges(numbers) +
+           (one ? " is" : " are") + " above the board's highest conference number " +
+           std::to_string(*config.highestConference) + (one ? " and was" : " and were") +
+           " left out");
+}
+
+void WarnConferencesWithoutMessageBase(Context& ctx, const BoardConfig& config,
+                                       const std::vector<int64_t>& numbers) {
+  if (numbers.empty()) return;
+  const bool one = numbers.size() == 1;
+  Warn(ctx, config.confDefFile,
+       std::string(one ? "conference " : "conferences ") + NumberRanges(numbers) +
+           (one ? " has" : " have") + " no message base; the board refuses to join " +
+           (one ? "it" : "them"));
+}
+
+std::optional<int64_t> HighestConferenceOfLine(const std::string& line) {
+  const std::string digits = TrimBlanks(line);
+  int64_t value = 0;
+  const char* end = digits.data() + digits.size();
+  auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (digits.empty() || digits[0] == '-' || error != std::errc() || stop != end) return {};
+  return value;
+}
+
 BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir) {
   std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
   if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
+  BoardConfig config;
+  config.pcboardDat = TrimBlanks(pcbDir) + "\\PCBOARD.DAT";
   std::string line8, line31, line42;
   {
     TextReader reader(ctx, name);
-    for (int number = 1; number <= kLinesRead; ++number) {
+    for (int number = 1; number <= kLinesRequired; ++number) {
       std::string line = reader.LineInput();
       if (number == 8) line8 = line;
       if (number == 31) line31 = TrimBlanks(line);
       if (number == 42) line42 = TrimBlanks(line);
     }
+    // Files that stop early (some tools write only what they need) say nothing more.
+    std::string line;
+    for (int number = kLinesRequired + 1; number <= kDefaultCmdListLine && reader.Next(&line);
+         ++number) {
+      if (number == kHighestConferenceLine) config.highestConference = HighestConferenceOfLine(line);
+      if (number == kDefaultCmdListLine) config.defaultCmdList = TrimBlanks(line);
+    }
   }
-  BoardConfig config;
   config.confDefFile = line31 + ".@@@";
   config.confAddFile = line31 + ".ADD";
   config.allConfsLevel = line8;
   if (options.allConfs) options.secLevel = config.allConfsLevel;
+  config.menuBase = options.ppeOutput ? ctx.package.programDir + "CNFN" : line42;
   config.menuFile = MenuFileName(ctx, options, line42, config.allConfsLevel);
   return config;
 }

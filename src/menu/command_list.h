@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "collect/conference_scan.h"
 #include "common/context.h"
@@ -18,38 +20,61 @@ inline constexpr size_t kCmdListRecordSize = 64;
 std::string MenuCommandRecord(const std::string& commandFile);
 
 /// What the board runs for "J" from a list's records: the command file of the first
-/// record whose keyword, as a C string, is exactly "J" (trailing blanks stripped);
-/// empty when no record binds J.
-std::string BoardJCommand(std::string_view records);
+/// record whose keyword, as a C string, is exactly "J" (trailing blanks stripped; empty
+/// for a J without a program); nothing when no record binds J.
+std::optional<std::string> BoardJCommand(std::string_view records);
+
+/// The J the board finds first in a list, include records expanded.
+struct BoundJ {
+  std::string commandFile;  ///< what it runs; empty for a J without a program
+  std::string list;         ///< the list that holds it: the one read, or one it includes
+};
+
+/// The first J of a list's records as the board reads them: a record whose keyword is
+/// empty and whose command file starts with "%" stands for the records of the list it
+/// names, in its place (read, never written; a missing one holds none).
+std::optional<BoundJ> BoardJOfList(Context& ctx, const std::string& list,
+                                   std::string_view records);
+
+/// The per-level lists beside a command list that the board loads instead of it for
+/// callers at level S: the list's name with S before its extension (CMD100.LST beside
+/// CMD.LST), where such a file exists and holds whole records. By level.
+std::vector<std::string> PerLevelLists(Context& ctx, const std::string& list);
 
 /// What /INSTALL did to the command lists of one run, each list counted once.
 struct CommandListTally {
   int installed = 0;           ///< lists that got the record
   int present = 0;             ///< lists whose J already runs the package's CNFN.PPE
-  int shadowed = 0;            ///< lists whose J runs another program first
+  int shadowed = 0;            ///< lists whose first J runs another program, or none
   int skipped = 0;             ///< lists left alone: not whole records
   bool pathTooLong = false;    ///< nothing installed: the CNFN.PPE path does not fit
-  std::set<std::string> seen;  ///< the lists already handled, upper-cased
+  std::set<std::string> seen;  ///< the lists already handled, absolute and upper-cased
 
   /// The one-line summary for the final screen.
   std::string Summary() const;
 };
 
-/// Makes sure the command list binds "J" to ProgramDir + "CNFN.PPE" as the board reads
-/// it: appends the record when no record binds J, creates a missing list holding just
-/// it, and leaves a list whose J runs another program as it is, saying so once.
+/// Makes sure that every list the board loads in place of cmdListPath's (the list
+/// itself and its per-level lists) binds "J" to ProgramDir + "CNFN.PPE" as the board
+/// reads it: appends the record where no record binds J, creates a missing list
+/// holding just it, and leaves a list whose first J runs another program (or none) as
+/// it is, saying so once.
 void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally);
 
-/// The /INSTALL step of the scan: the menu command in the command list of every
-/// conference entered, and the summary line once the scan is done.
+/// The /INSTALL step of the scan: the menu command in every list that the board loads
+/// for a conference entered (its own list, else the board's default list), and the
+/// summary line once the scan is done.
 class MenuCommandInstaller : public ConferenceStep {
  public:
-  explicit MenuCommandInstaller(Context& ctx) : ctx_(ctx) {}
+  /// defaultList: the board's list for conferences without one (may be empty).
+  MenuCommandInstaller(Context& ctx, std::string defaultList)
+      : ctx_(ctx), defaultList_(std::move(defaultList)) {}
   void Entered(const ConfAddRecord& addition) override;
   void ScanDone() override;
 
  private:
   Context& ctx_;
+  std::string defaultList_;
   CommandListTally tally_;
 };
 

@@ -92,6 +92,11 @@ Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   return failure;
 }
 
+Failure FaultyFileSystem::ListFiles(std::string_view dosDir, std::vector<std::string>* names) {
+  if (int code = Trip(FsOp::kList, dosDir)) return {code, ""};
+  return inner_.ListFiles(dosDir, names);
+}
+
 Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
                                        std::string_view journal, size_t* failed) {
   std::string finals;

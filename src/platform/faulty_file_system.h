@@ -21,6 +21,7 @@ enum class FsOp : unsigned {
   kReplace = 1 << 6,  ///< ReplaceFiles
   kSize = 1 << 7,
   kAll = 0xFF,
+  kList = 1 << 8,  ///< ListFiles; outside kAll, which the failure sweeps arm
 };
 
 /// How long an armed fault lasts.
@@ -81,6 +82,10 @@ class FaultyFileSystem : public FileSystem {
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return inner_.HostPath(dosPath, purpose, host);
   }
+  Failure SetCurrentDirectory(std::string_view dosDir) override {
+    return inner_.SetCurrentDirectory(dosDir);
+  }
+  Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override;
   const DosPathResolver& Paths() const override { return inner_.Paths(); }
   bool ShareInstalled() const override { return shareInstalled_ && inner_.ShareInstalled(); }
   /// Makes the file-sharing service missing, for the start-up check.

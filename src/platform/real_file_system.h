@@ -42,6 +42,12 @@ class RealFileSystem : public FileSystem {
   Failure ReplaceFiles(const std::vector<HostReplacement>& group, std::string_view journal,
                        size_t* failed = nullptr) override;
   Failure RecoverReplacements(std::string_view journal) override;
+  Failure SetCurrentDirectory(std::string_view dosDir) override {
+    return paths_.SetCurrentDirectory(dosDir);
+  }
+  Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override {
+    return paths_.ListFiles(dosDir, names);
+  }
   const DosPathResolver& Paths() const override { return paths_; }
 
   /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop

@@ -11,6 +11,7 @@
 #include "common/warnings.h"
 #include "menu/command_list.h"
 #include "menu/menu_writer.h"
+#include "menu/menus_shown_instead.h"
 #include "platform/program_end.h"
 #include "startup/start_up.h"
 
@@ -44,10 +45,11 @@ int RunStages(Context& ctx) {
   const std::string commandLine = StartUp(ctx);
   Collection collection(ctx);
   PrepareCollection(ctx, commandLine, collection);
-  MenuCommandInstaller installer(ctx);
+  MenuCommandInstaller installer(ctx, collection.board.defaultCmdList);
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
   const std::vector<HostReplacement> menu = WriteConferenceMenu(ctx, collection);
   PutMenuInPlace(ctx, collection, menu);
+  WarnOfMenusShownInstead(ctx, collection);
   return 0;
 }
 
