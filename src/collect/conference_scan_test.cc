@@ -488,6 +488,61 @@ TEST(BuildConferenceMenu, RelativePathsResolveFromTheBoardDirectory) {
   EXPECT_EQ(rows[0].doors, "2  ");
 }
 
+// A board run from a node directory, with paths relative to it: KORVATH_CWD names
+// that directory, so tamzo started anywhere (cron, systemd) reads what the board reads.
+TEST(BuildConferenceMenu, KorvathCwdIsTheDirectoryRelativePathsStartFrom) {
+  Board board;
+  board.runDir = "C:\\PCB\\NODE1";
+  board.conferenceFiles = "..\\MAIN\\CNAMES";
+  board.menuFile = "..\\GEN\\CNFN";
+  board.menuConfigLines = {"0:Local"};
+  board.AddConference(0, "Main Board").Messages(64, "..\\CONF0\\MSGS");
+  CollectBoard written(board);
+  testing::TempDir elsewhere;
+  const auto runFrom = [&](std::vector<std::string> env) {
+    return written.RunAdjusted({}, [&](testing::RunSetup& setup) {
+      setup.cwd = elsewhere.Path();
+      setup.interactive = false;
+      setup.env.insert(setup.env.end(), env.begin(), env.end());
+    });
+  };
+
+  testing::RunResult result = runFrom({"KORVATH_CWD=C:\\PCB\\NODE1"});
+  ASSERT_EQ(result.status, 0) << result.screen;
+  EXPECT_EQ(StoredRows(written.Host(kWorkTable)).at(0).activeMsgs, "64   ");
+  EXPECT_TRUE(written.Exists(kGenericMenu));
+
+  const struct {
+    const char* value;
+    int status;
+    const char* says;
+  } bad[] = {
+      {"C:\\PCB\\NODE9", 76, "KORVATH_CWD: Directory not found: C:\\PCB\\NODE9"},
+      {"C:\\PCB\\PCBOARD.DAT", 76, "KORVATH_CWD: Directory not found: C:\\PCB\\PCBOARD.DAT"},
+      {"NODE1", 64, "KORVATH_CWD: NODE1 is no DOS directory with its drive"},
+      {"E:\\NODE1", 68, "KORVATH_CWD: Drive E: is not mapped"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.value);
+    const std::string menu = written.Read(kGenericMenu);
+    result = runFrom({std::string("KORVATH_CWD=") + c.value});
+    EXPECT_EQ(result.status, c.status);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].find(c.says), std::string::npos) << result.errors[0];
+    EXPECT_EQ(written.Read(kGenericMenu), menu);
+  }
+  // Another existing directory: the conference file is looked for from there, and the
+  // message says where that came from.
+  result = runFrom({"KORVATH_CWD=C:\\KORVATH"});
+  EXPECT_EQ(result.status, 5);
+  EXPECT_NE(Squeezed(result.screen)
+                .find(Squeezed("Line 31 of PCBOARD.DAT (..\\MAIN\\CNAMES) is relative to "
+                               "C:\\KORVATH (KORVATH_CWD); set KORVATH_CWD to the directory the "
+                               "board runs in")),
+            std::string::npos)
+      << result.screen;
+}
+
 // The board reads no record above line 108 and refuses to join such a number: those
 // conferences count nowhere, and the ones the menu would have listed are named.
 TEST(BuildConferenceMenu, ConferencesAboveLine108AreLeftOutAndNamed) {

@@ -95,6 +95,7 @@ WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& outDir)
   tree->AddFile(Join(board.pcboardDir, "PCBOARD.DAT"), DosTextFile(PcboardDatLines(board)));
   AddConferenceFiles(board, *tree);
   AddMenuDirectory(board, *tree);
+  tree->AddDirectory(board.RunDir());  // KORVATH_CWD names it
   // Before anything is written: a directory the environment file cannot name fails first.
   WrittenBoard written{root, board.packageDir, DrivesValue(*tree), board.RunDir(), tree};
   const std::string envText = EnvFileText(written);
