@@ -4,6 +4,8 @@
 in a C++ source, so that pcbview's web pages carry the 8x16 console font themselves.
 
 Usage: console_font.py UNIFONT.otf OUTPUT.cc
+       console_font.py --notice UNIFONT.otf   (the font's copyright line and version, for
+                                              the package's copyright file)
 """
 import base64
 import io
@@ -45,7 +47,22 @@ def main(source, output):
         cc.write("      ;\n}\n\n}  // namespace tamzo::pcbview\n")
 
 
+def notice(source):
+    names = TTFont(source)["name"]
+    copyright_line = names.getDebugName(0) or ""
+    for prefix in ("Copyright \u00a9 ", "Copyright (C) ", "Copyright "):
+        if copyright_line.startswith(prefix):
+            copyright_line = copyright_line[len(prefix):]
+            break
+    version = (names.getDebugName(5) or "").removeprefix("Version ")
+    print(copyright_line)
+    print(version)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) == 3 and sys.argv[1] == "--notice":
+        notice(sys.argv[2])
+    elif len(sys.argv) == 3:
+        main(sys.argv[1], sys.argv[2])
+    else:
         sys.exit(__doc__)
-    main(sys.argv[1], sys.argv[2])
