@@ -78,32 +78,19 @@ endforeach()
 string(STRIP "${tamzo_debian_changelog}" tamzo_debian_changelog)
 file(CONFIGURE OUTPUT ${TAMZO_DOC_DIR}/changelog.Debian CONTENT "${tamzo_debian_changelog}\n")
 
-# The copyright file; Unifont's stanzas only when pcbview carries its glyphs.
-if(PCBVIEW_HAS_CONSOLE_FONT)
-  execute_process(COMMAND ${PCBVIEW_FONT_PYTHON} ${CMAKE_SOURCE_DIR}/tools/font/console_font.py
-      --notice ${PCBVIEW_UNIFONT}
-    OUTPUT_VARIABLE tamzo_unifont_notice OUTPUT_STRIP_TRAILING_WHITESPACE
-    COMMAND_ERROR_IS_FATAL ANY)
-  string(REPLACE "\n" ";" tamzo_unifont_notice "${tamzo_unifont_notice}")
-  list(GET tamzo_unifont_notice 0 TAMZO_UNIFONT_COPYRIGHT)
-  list(GET tamzo_unifont_notice 1 TAMZO_UNIFONT_VERSION)
-  set(TAMZO_THIRD_PARTY_NOTE "The package holds one work of another party: the glyphs of GNU Unifont
- that pcbview embeds in its web pages (the stanza for
- generated/pcbview/console_font.cc). Nothing else of another party is in it.")
-  configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright-unifont-files.in
-    ${CMAKE_BINARY_DIR}/packaging/unifont-files @ONLY)
-  file(READ ${CMAKE_BINARY_DIR}/packaging/unifont-files TAMZO_UNIFONT_FILES)
-  file(READ ${CMAKE_SOURCE_DIR}/packaging/copyright-unifont-licenses.in TAMZO_UNIFONT_LICENSES)
-else()
-  set(TAMZO_THIRD_PARTY_NOTE "Everything in the package is the tamzo authors' own work (this build of
- pcbview carries no font).")
-  set(TAMZO_UNIFONT_FILES "")
-  set(TAMZO_UNIFONT_LICENSES "")
-endif()
-configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${TAMZO_DOC_DIR}/copyright @ONLY)
+# The copyright file, written once the font's notice is known; Unifont's stanzas only
+# when pcbview carries its glyphs.
+add_custom_command(OUTPUT ${TAMZO_DOC_DIR}/copyright
+  COMMAND ${CMAKE_COMMAND} -DTEMPLATES=${CMAKE_SOURCE_DIR}/packaging
+    -DOUTPUT=${TAMZO_DOC_DIR}/copyright "-DMAINTAINER=${TAMZO_PACKAGE_MAINTAINER}"
+    "-DNOTICE=${PCBVIEW_FONT_NOTICE}" -P ${CMAKE_SOURCE_DIR}/packaging/copyright.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/copyright.cmake ${CMAKE_SOURCE_DIR}/packaging/copyright.in
+    ${CMAKE_SOURCE_DIR}/packaging/copyright-unifont-files.in
+    ${CMAKE_SOURCE_DIR}/packaging/copyright-unifont-licenses.in ${PCBVIEW_FONT_NOTICE}
+  COMMENT "Copyright file" VERBATIM)
+set(tamzo_doc_outputs ${TAMZO_DOC_DIR}/copyright)
 
 # Man pages: the date and version filled in, then compressed as Debian policy asks.
-set(tamzo_doc_outputs "")
 foreach(page tamzo.1 pcbview.1 korvath-setup.1)
   add_custom_command(OUTPUT ${TAMZO_DOC_DIR}/man/${page} ${TAMZO_DOC_DIR}/man/${page}.gz
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/man/${page}

@@ -4,8 +4,9 @@
 # installed: installs the missing ones when run as root, otherwise prints the apt-get
 # line to run. Without the packages' recommendations: the build needs none of them.
 set -eu
-# fonts-unifont and python3-fonttools give pcbview's web pages their console font.
-needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev fonts-unifont python3-fonttools "$@")
+# unifont (the glyphs in unifont.hex; it brings fonts-unifont, whose unifont.otf holds the
+# copyright and licence records) and zlib1g-dev give pcbview's web pages their console font.
+needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev unifont zlib1g-dev "$@")
 missing=()
 for package in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -13,11 +14,6 @@ for package in "${needed[@]}"; do
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-# python3-fonttools depends on python3-scipy or python3-munkres; naming the small one
-# keeps apt from choosing scipy, which brings numpy, pythran and a Boost development tree.
-if [[ " ${missing[*]} " == *" python3-fonttools "* ]]; then
-  missing+=(python3-munkres)
-fi
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq

@@ -118,7 +118,7 @@ TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
   }
 }
 
-// The font changes with the fontTools that cut it; the golden file holds a marker instead.
+// The font changes with the Unifont it is cut from; the golden file holds a marker instead.
 std::string WithoutFont(std::string html) {
   const std::string_view font = ConsoleFontWoffBase64();
   if (const auto at = font.empty() ? std::string::npos : html.find(font); at != std::string::npos) {
