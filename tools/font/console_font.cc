@@ -92,7 +92,8 @@ std::map<char32_t, Bitmap> ReadHexGlyphs(const std::string& path,
   std::map<char32_t, Bitmap> glyphs;
   for (std::string line; std::getline(lines, line);) {
     const std::size_t colon = line.find(':');
-    if (colon == std::string::npos || line.size() - colon - 1 != 32) continue;  // 16 wide
+    // 32 hex digits make an 8 x 16 glyph; wider glyphs have 64.
+    if (colon == std::string::npos || line.size() - colon - 1 != 32) continue;
     const auto point = static_cast<char32_t>(std::stoul(line.substr(0, colon), nullptr, 16));
     if (!wanted.contains(point)) continue;
     Bitmap rows{};
@@ -103,7 +104,11 @@ std::map<char32_t, Bitmap> ReadHexGlyphs(const std::string& path,
     glyphs[point] = rows;
   }
   for (char32_t point : wanted) {
-    if (!glyphs.contains(point)) Fail(path + " has no 8x16 glyph for U+" + std::to_string(point));
+    if (!glyphs.contains(point)) {
+      char name[16];
+      std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(point));
+      Fail(path + " has no 8x16 glyph for " + name);
+    }
   }
   return glyphs;
 }
@@ -140,7 +145,7 @@ std::string Utf16ToUtf8(const std::string& utf16) {
   return out;
 }
 
-std::string Utf8ToUtf16(const std::string& ascii) {
+std::string AsciiToUtf16(const std::string& ascii) {
   std::string out;
   for (char c : ascii) {
     out.push_back('\0');
@@ -273,11 +278,11 @@ Bytes CmapTable(const std::vector<char32_t>& points) {
 }
 
 Bytes NameTable(std::map<int, std::string> names) {
-  names[1] = Utf8ToUtf16("Unifont");
-  names[2] = Utf8ToUtf16("Regular");
-  names[3] = Utf8ToUtf16("Unifont code page 437");
-  names[4] = Utf8ToUtf16("Unifont");
-  names[6] = Utf8ToUtf16("Unifont");
+  names[1] = AsciiToUtf16("Unifont");
+  names[2] = AsciiToUtf16("Regular");
+  names[3] = AsciiToUtf16("Unifont code page 437");
+  names[4] = AsciiToUtf16("Unifont");
+  names[6] = AsciiToUtf16("Unifont");
   Bytes table, strings;
   Put16(table, 0), Put16(table, static_cast<int>(names.size())),
       Put16(table, 6 + 12 * static_cast<int>(names.size()));
