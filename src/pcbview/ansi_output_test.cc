@@ -57,6 +57,11 @@ TEST(PcbviewAnsi, DrawsColourChangesOnlyAndResetsAtTheEnd) {
             "\x1b[0m\x1b[2J\x1b[H\x1b[0;37;40ma\x1b[0m\n\x1b[0m");
 }
 
+TEST(PcbviewAnsi, RawAnsiColoursAreDrawnFromTheScreen) {
+  EXPECT_EQ(Draw("\x1b[1;31mRED \x1b[0mx", Interaction::kShowOnly).out,
+            "\x1b[0;91;40mRED \x1b[0;37;40mx\x1b[0m\n\x1b[0m");
+}
+
 TEST(PcbviewAnsi, ShowOnlyPrintsPromptsAndNeverWaits) {
   const ScriptedConsole console = Draw(Lines(1, 30) + "@MORE@@PAUSE@@WAIT@", Interaction::kShowOnly);
   EXPECT_TRUE(console.waits.empty());
