@@ -107,7 +107,7 @@ class DisplayParser {
   // An ANSI caller gets the file's G variant where there is one. A file that is open
   // already (one including itself) is not shown again, but it is there: no line end.
   bool Include(std::string_view name) {
-    if (!include_) return false;
+    if (!include_ || name.empty()) return false;
     std::optional<DisplayFile> file = include_(std::string(name) + "G");
     if (!file) file = include_(name);
     if (!file) return false;
