@@ -63,7 +63,8 @@ TEST(PcbviewAnsi, RawAnsiColoursAreDrawnFromTheScreen) {
 }
 
 TEST(PcbviewAnsi, ShowOnlyPrintsPromptsAndNeverWaits) {
-  const ScriptedConsole console = Draw(Lines(1, 30) + "@MORE@@PAUSE@@WAIT@", Interaction::kShowOnly);
+  const ScriptedConsole console =
+      Draw(Lines(1, 30) + "@MORE@@PAUSE@@WAIT@", Interaction::kShowOnly);
   EXPECT_TRUE(console.waits.empty());
   EXPECT_NE(console.out.find("\x1b[0;93;40m(60 min left), (H)elp, More?\x1b[0m\n"
                              "\x1b[0;93;40m(60 min left), (H)elp, More?\x1b[0m\n"

@@ -48,7 +48,10 @@ class DisplayParser {
  public:
   DisplayParser(VirtualScreen& screen, const MacroValues& values, const IncludeReader& include,
                 const DisplaySettings& settings)
-      : screen_(screen), terminal_(screen), values_(values), include_(include),
+      : screen_(screen),
+        terminal_(screen),
+        values_(values),
+        include_(include),
         settings_(settings) {
     PromptStyle style = BoardPrompts(values);
     style.moreColour = BoardColour(style.moreColour);

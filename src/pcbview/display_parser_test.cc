@@ -196,7 +196,7 @@ TEST(PcbviewParser, ScreensAsTheBoardGivesThem) {
       {"a\fb", "a\n\f\nb\n"},
       // a final byte the terminal does not know: ESC[ goes, the rest shows
       {"a\x1b[?7hb\x1b[5nc", "a?7hb5nc\n"},
-      {"a\x1b" "b", "a←b\n"},
+      {"a\x1b!b", "a←!b\n"},
       {"a\x1b[1;3\r\nb", "a1;3\nb\n"},  // a line end cuts a sequence off
       // ANSI mixed with @X and @POS: one colour, one cursor
       {"@X1Fa\x1b[31mb@X2Ec\x1b[0md", "abcd\n", "[1F]a[1C]b[2E]c[07]d\n"},
@@ -229,14 +229,18 @@ TEST(PcbviewParser, ScreensAsTheBoardGivesThem) {
       {"abc@POS:84@x", "abc\n   x\n"},
       {"@POS:82@x", "x\n"},
       // under a default colour with a background, plain colours take that background
-      {"a@X0Eb@X9C@WAIT@", "abPress (Enter) to continue?\n",
-       "[1F]a[1E]b[1A]Press (Enter) to continue?\n", {0x1F}},
+      {"a@X0Eb@X9C@WAIT@",
+       "abPress (Enter) to continue?\n",
+       "[1F]a[1E]b[1A]Press (Enter) to continue?\n",
+       {0x1F}},
   };
   for (const BoardCase& c : kCases) {
     VirtualScreen screen;
     ShowDisplayFile(DisplayFile{"TOP", c.file}, screen, SampleValues(), IncludeFixture, c.settings);
     EXPECT_EQ(RenderText(screen), c.text) << c.file;
-    if (!c.colours.empty()) EXPECT_EQ(ColourForm(screen), c.colours) << c.file;
+    if (!c.colours.empty()) {
+      EXPECT_EQ(ColourForm(screen), c.colours) << c.file;
+    }
   }
 }
 
@@ -337,8 +341,7 @@ TEST(PcbviewParser, PromptFramesHoldTheRowsChangedSinceThePromptBefore) {
   EXPECT_EQ(page.frames[0].prompt.column, 1u);
   EXPECT_EQ(page.frames[0].prompt.end, 29u);
   EXPECT_EQ(page.frames[1].firstRow, 1u);  // "e" went back up to the row of "c"
-  EXPECT_EQ(texts(page.frames[1]),
-            (std::vector<std::string>{"cePress (Enter) to continue?", "d"}));
+  EXPECT_EQ(texts(page.frames[1]), (std::vector<std::string>{"cePress (Enter) to continue?", "d"}));
   EXPECT_EQ(RowTexts(page), (std::vector<std::string>{"a", "", "d"}));  // as the screen ends
 }
 
@@ -376,7 +379,6 @@ TEST(PcbviewParser, RealBulletinIsAStaircaseOrItsBox) {
   EXPECT_EQ(RowText(page.rows[7]), "   Thank you for your patience.");
   EXPECT_EQ(ColourAt(page.rows[7], 4), 0x07);
 }
-
 
 // A conference line in the layout that tamzo writes, fields at their full widths.
 std::string ConferenceLine() {

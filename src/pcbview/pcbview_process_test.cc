@@ -123,7 +123,8 @@ TEST(PcbviewProcess, IncludesFilesFromBesideTheDisplayFile) {
   const std::string ansi = dir.Write("PARTG", "ansi part\n");
   const Outcome outcome = RunPcbview("--text " + top);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.out, "top\nansi part\n" + std::string(9, ' ') + "end\n");  // PARTG's lone LF stays in column 10
+  // PARTG's lone LF keeps the cursor in column 10
+  EXPECT_EQ(outcome.out, "top\nansi part\n" + std::string(9, ' ') + "end\n");
   EXPECT_EQ(outcome.err, LfWarning(ansi));
 }
 

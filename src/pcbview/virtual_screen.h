@@ -57,10 +57,10 @@ struct PromptStyle {
 struct Prompt {
   PromptKind kind = PromptKind::kMore;
   TextAttribute colour = 0x0E;  ///< Its text's colour, and the erased row's.
-  std::size_t row = 0;       ///< Index in the page's rows of the row it is on.
-  std::size_t column = 0;    ///< 0-based column where its text starts.
-  std::size_t end = 0;       ///< Column after its text (the text stops at the screen's edge).
-  bool automatic = false;    ///< Asked by the board after a full page, not by the file.
+  std::size_t row = 0;          ///< Index in the page's rows of the row it is on.
+  std::size_t column = 0;       ///< 0-based column where its text starts.
+  std::size_t end = 0;          ///< Column after its text (the text stops at the screen's edge).
+  bool automatic = false;       ///< Asked by the board after a full page, not by the file.
 };
 
 /// The screen as a prompt showed it: the rows from the first to the last one written to
@@ -168,8 +168,8 @@ class VirtualScreen {
 
   std::vector<Page> pages_;
   std::size_t row_ = 0;
-  std::size_t top_ = 0;  // the page row shown on the screen's first row
-  int column_ = 0;       // 0-based; kScreenColumns means a wrap is pending
+  std::size_t top_ = 0;       // the page row shown on the screen's first row
+  int column_ = 0;            // 0-based; kScreenColumns means a wrap is pending
   std::size_t savedRow_ = 0;  // SaveCursor's place, its row counted from top_
   int savedColumn_ = 0;
   TextAttribute attribute_ = kDefaultAttribute;
