@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -96,6 +97,14 @@ TEST(PcbviewHtml, MarksColourRunsAndEscapesText) {
       << html;
 }
 
+TEST(PcbviewHtml, RawAnsiColoursAreSpansNotText) {
+  const std::string html = Html("\x1b[1;31mRED \x1b[0mx");
+  EXPECT_NE(html.find("<span class=\"f12 b0\">RED </span><span class=\"f7 b0\">x</span>"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("[1;31m"), std::string::npos);
+}
+
 TEST(PcbviewHtml, ShowsEachScreenUpToAPromptAsABlock) {
   EXPECT_EQ(Count(Html("a@CLS@b\r\n@MORE@@CLS@c"), "<pre class=\"screen"), 3u);
   EXPECT_EQ(Count(Html("@CLS@a"), "<pre class=\"screen b0\">"), 1u);
@@ -106,11 +115,12 @@ TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
   std::vector<std::string> files = {
       "@X0F@CLS@@X1F  <Menu> & \"more\"@CLREOL@\r\n@X0E@MORE@@CLS@@POS:40@x\r\n@WAIT@",
       "\xB3\xC4\xDA\x01@X1F@POS:79@\xB3@CLREOL@\r\n\r\nend",
+      "\x1b[3;1Hlow\x1b[Htop@MORE@X\r\na@WAIT@b\x1b[2Jc",
   };
-  // The real bulletin too, where it is at hand.
-  if (std::optional<std::string> real =
-          testing::ReadRealFile("verta1878_pcbirc/docs/saltair/OFFLINE")) {
-    files.push_back(*real);
+  // Real files too, where they are at hand.
+  for (const char* real : {"verta1878_pcbirc/docs/saltair/OFFLINE", "enigma-bbs/MMENU.ANS",
+                           "enigma-bbs/DOORMNU.ANS"}) {
+    if (std::optional<std::string> bytes = testing::ReadRealFile(real)) files.push_back(*bytes);
   }
   for (const std::string& file : files) {
     const VirtualScreen screen = ParseDisplayFile(file);
@@ -127,19 +137,32 @@ std::string WithoutFont(std::string html) {
   return html;
 }
 
-TEST(PcbviewHtml, DemoBoardConferenceMenuMatchesItsGoldenPage) {
-  const std::string menu = std::string(TAMZO_SOURCE_DIR) + "/../shared/realdata/pcb15demo/GEN/CNFN";
-  std::ifstream in(menu, std::ios::binary);
-  if (!in) GTEST_SKIP() << "the demo board's menu " << menu << " is not here";
+// Real files as their web pages show them, checked by eye in a browser before they
+// became golden files: the demo board's own menu (@X codes, CP437 boxes) and a menu in
+// ANSI art (raw colours, cursor moves, SAUCE after the Ctrl-Z).
+TEST(PcbviewHtml, RealFilesMatchTheirGoldenPages) {
   if (ConsoleFontWoffBase64().empty()) GTEST_SKIP() << "built without the console font";
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string html = WithoutFont(RenderHtml(ParseDisplayFile(bytes.str()), "CNFN"));
-  const std::string golden = std::string(TAMZO_SOURCE_DIR) + "/tests/golden/pcb15demo_CNFN.html";
-  std::ifstream expected(golden, std::ios::binary);
-  std::ostringstream expectedBytes;
-  expectedBytes << expected.rdbuf();
-  EXPECT_EQ(html, expectedBytes.str()) << "compare with " << golden;
+  const struct {
+    std::string file;
+    std::string title;
+    std::string golden;
+  } kCases[] = {
+      {"pcb15demo/GEN/CNFN", "CNFN", "pcb15demo_CNFN.html"},
+      {"enigma-bbs/MMENU.ANS", "MMENU.ANS", "enigma-bbs_MMENU.ANS.html"},
+  };
+  for (const auto& c : kCases) {
+    const std::optional<std::string> bytes = testing::ReadRealFile(c.file);
+    if (!bytes) {
+      std::cout << "skipped: " << testing::RealFileAbsent(c.file) << "\n";
+      continue;
+    }
+    const std::string html = WithoutFont(RenderHtml(ParseDisplayFile(*bytes), c.title));
+    const std::string golden = std::string(TAMZO_SOURCE_DIR) + "/tests/golden/" + c.golden;
+    std::ifstream expected(golden, std::ios::binary);
+    std::ostringstream expectedBytes;
+    expectedBytes << expected.rdbuf();
+    EXPECT_EQ(html, expectedBytes.str()) << "compare with " << golden;
+  }
 }
 
 }  // namespace
