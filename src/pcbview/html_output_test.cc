@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -128,7 +131,8 @@ TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
   }
 }
 
-// The font changes with the fontTools that cut it; the golden file holds a marker instead.
+// The font changes with the fontTools that cut it; the fingerprint is taken with a marker
+// in its place.
 std::string WithoutFont(std::string html) {
   const std::string_view font = ConsoleFontWoffBase64();
   if (const auto at = font.empty() ? std::string::npos : html.find(font); at != std::string::npos) {
@@ -137,18 +141,27 @@ std::string WithoutFont(std::string html) {
   return html;
 }
 
-// Real files as their web pages show them, checked by eye in a browser before they
-// became golden files: the demo board's own menu (@X codes, CP437 boxes) and a menu in
-// ANSI art (raw colours, cursor moves, SAUCE after the Ctrl-Z).
-TEST(PcbviewHtml, RealFilesMatchTheirGoldenPages) {
+// FNV-1a of a page: the project keeps no copy of a third-party file, nor a rendering of
+// one, so a real file's page is held by its fingerprint.
+uint64_t Fingerprint(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// Real files as their web pages show them, checked by eye in a browser when the
+// fingerprints were taken: the demo board's own menu (@X codes, CP437 boxes) and a menu
+// in ANSI art (raw colours, cursor moves, SAUCE after the Ctrl-Z). A page that differs is
+// written to the build directory to be looked at again.
+TEST(PcbviewHtml, RealFilesKeepTheirCheckedPages) {
   if (ConsoleFontWoffBase64().empty()) GTEST_SKIP() << "built without the console font";
   const struct {
     std::string file;
     std::string title;
-    std::string golden;
+    uint64_t fingerprint;
   } kCases[] = {
-      {"pcb15demo/GEN/CNFN", "CNFN", "pcb15demo_CNFN.html"},
-      {"enigma-bbs/MMENU.ANS", "MMENU.ANS", "enigma-bbs_MMENU.ANS.html"},
+      {"pcb15demo/GEN/CNFN", "CNFN", 0x22ae276b581de388ull},
+      {"enigma-bbs/MMENU.ANS", "MMENU.ANS", 0x5cc1d66e15d65d72ull},
   };
   for (const auto& c : kCases) {
     const std::optional<std::string> bytes = testing::ReadRealFile(c.file);
@@ -157,11 +170,11 @@ TEST(PcbviewHtml, RealFilesMatchTheirGoldenPages) {
       continue;
     }
     const std::string html = WithoutFont(RenderHtml(ParseDisplayFile(*bytes), c.title));
-    const std::string golden = std::string(TAMZO_SOURCE_DIR) + "/tests/golden/" + c.golden;
-    std::ifstream expected(golden, std::ios::binary);
-    std::ostringstream expectedBytes;
-    expectedBytes << expected.rdbuf();
-    EXPECT_EQ(html, expectedBytes.str()) << "compare with " << golden;
+    if (Fingerprint(html) == c.fingerprint) continue;
+    const std::string page = std::string(TAMZO_BINARY_DIR) + "/" + c.title + ".html";
+    std::ofstream(page, std::ios::binary) << html;
+    ADD_FAILURE() << c.file << ": page fingerprint 0x" << std::hex << Fingerprint(html)
+                  << ", look at " << page;
   }
 }
 
