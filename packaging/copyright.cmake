@@ -1,10 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Writes the package's copyright file from the templates in TEMPLATES:
-#   cmake -DTEMPLATES=packaging -DOUTPUT=FILE -DMAINTAINER="Name <address>"
-#         -DNOTICE=unifont-notice.txt -P copyright.cmake
+#   cmake -DTEMPLATES=packaging -DOUTPUT=FILE -DNOTICE=unifont-notice.txt -P copyright.cmake
 # NOTICE (Unifont's copyright holders and version, one a line, as console_font writes
 # them) is empty when pcbview carries no font; Unifont's stanzas are then left out.
-set(TAMZO_PACKAGE_MAINTAINER "${MAINTAINER}")
 if(NOTICE)
   file(STRINGS "${NOTICE}" notice ENCODING UTF-8)
   list(GET notice 0 TAMZO_UNIFONT_COPYRIGHT)

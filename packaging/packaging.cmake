@@ -82,8 +82,7 @@ file(CONFIGURE OUTPUT ${TAMZO_DOC_DIR}/changelog.Debian CONTENT "${tamzo_debian_
 # when pcbview carries its glyphs.
 add_custom_command(OUTPUT ${TAMZO_DOC_DIR}/copyright
   COMMAND ${CMAKE_COMMAND} -DTEMPLATES=${CMAKE_SOURCE_DIR}/packaging
-    -DOUTPUT=${TAMZO_DOC_DIR}/copyright "-DMAINTAINER=${TAMZO_PACKAGE_MAINTAINER}"
-    "-DNOTICE=${PCBVIEW_FONT_NOTICE}" -P ${CMAKE_SOURCE_DIR}/packaging/copyright.cmake
+    -DOUTPUT=${TAMZO_DOC_DIR}/copyright "-DNOTICE=${PCBVIEW_FONT_NOTICE}" -P ${CMAKE_SOURCE_DIR}/packaging/copyright.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/copyright.cmake ${CMAKE_SOURCE_DIR}/packaging/copyright.in
     ${CMAKE_SOURCE_DIR}/packaging/copyright-unifont-files.in
     ${CMAKE_SOURCE_DIR}/packaging/copyright-unifont-licenses.in ${PCBVIEW_FONT_NOTICE}
