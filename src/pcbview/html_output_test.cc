@@ -131,7 +131,7 @@ TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
   }
 }
 
-// The font changes with the fontTools that cut it; the fingerprint is taken with a marker
+// The font changes with the Unifont it is cut from; the fingerprint is taken with a marker
 // in its place.
 std::string WithoutFont(std::string html) {
   const std::string_view font = ConsoleFontWoffBase64();
