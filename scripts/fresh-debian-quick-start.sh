@@ -6,7 +6,7 @@
 # that scripts/ensure-packages.sh does not install, or when the web page comes out
 # without the console font, and prints how much apt downloaded for the quick start.
 # Needs root and the network to a Debian mirror (TAMZO_DEBIAN_MIRROR, default
-# http://deb.debian.org/debian); takes a minute or two.
+# http://deb.debian.org/debian; without one it is skipped); takes a minute or two.
 set -eu
 cd "$(dirname "$0")/.."
 mirror=${TAMZO_DEBIAN_MIRROR:-http://deb.debian.org/debian}
@@ -15,6 +15,12 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 scripts/ensure-packages.sh debootstrap git
+# What is checked is the package list, not the network: without a mirror it says so and
+# passes.
+if ! wget -q --spider --timeout=20 --tries=2 "$mirror/dists/bookworm/Release"; then
+  echo "fresh Debian 12: skipped, no Debian mirror answers at $mirror (set TAMZO_DEBIAN_MIRROR)"
+  exit 0
+fi
 work=$(mktemp -d)
 # Nothing is mounted inside, so removing the folder is the whole clean-up.
 trap 'rm -rf "$work"' EXIT
