@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Makes sure the Debian packages the build needs, and any named as arguments, are
 # installed: installs the missing ones when run as root, otherwise prints the apt-get
-# line to run.
+# line to run. Without the packages' recommendations: the build needs none of them.
 set -eu
-# fonts-unifont and python3-fonttools give pcbview's web pages their console font.
-needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev fonts-unifont python3-fonttools "$@")
+# unifont (the glyphs in unifont.hex; it brings fonts-unifont, whose unifont.otf holds the
+# copyright and licence records) and zlib1g-dev give pcbview's web pages their console font.
+needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev unifont zlib1g-dev "$@")
 missing=()
 for package in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
@@ -16,9 +17,9 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}"
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
 else
   echo "Missing packages. Install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi

@@ -57,20 +57,25 @@ TEST(PcbviewAnsi, DrawsColourChangesOnlyAndResetsAtTheEnd) {
             "\x1b[0m\x1b[2J\x1b[H\x1b[0;37;40ma\x1b[0m\n\x1b[0m");
 }
 
+TEST(PcbviewAnsi, RawAnsiColoursAreDrawnFromTheScreen) {
+  EXPECT_EQ(Draw("\x1b[1;31mRED \x1b[0mx", Interaction::kShowOnly).out,
+            "\x1b[0;91;40mRED \x1b[0;37;40mx\x1b[0m\n\x1b[0m");
+}
+
 TEST(PcbviewAnsi, ShowOnlyPrintsPromptsAndNeverWaits) {
   const ScriptedConsole console =
-      Draw(Lines(1, 30) + "@X0E@MORE@@PAUSE@@WAIT@", Interaction::kShowOnly);
+      Draw(Lines(1, 30) + "@MORE@@PAUSE@@WAIT@", Interaction::kShowOnly);
   EXPECT_TRUE(console.waits.empty());
-  EXPECT_NE(console.out.find("\x1b[0;93;40m(H)elp, More?\x1b[0m\n"
-                             "\x1b[0;93;40m(H)elp, More?\x1b[0m\n"
-                             "\x1b[0;93;40mPress (Enter) to continue?\x1b[0m\n"),
+  EXPECT_NE(console.out.find("\x1b[0;93;40m(60 min left), (H)elp, More?\x1b[0m\n"
+                             "\x1b[0;93;40m(60 min left), (H)elp, More?\x1b[0m\n"
+                             "\x1b[0;92;40mPress (Enter) to continue?\x1b[0m\n"),
             std::string::npos);
 }
 
 TEST(PcbviewAnsi, PromptsWaitAndAreErasedAgain) {
   const ScriptedConsole more = Draw("a\r\n@MORE@b", Interaction::kWaitForKeys, {' '});
   EXPECT_EQ(more.out,
-            "\x1b[0;37;40ma\x1b[0m\n\x1b[0;37;40m(H)elp, More?<key>\r\x1b[0m\x1b[K"
+            "\x1b[0;37;40ma\x1b[0m\n\x1b[0;93;40m(60 min left), (H)elp, More?<key>\r\x1b[0m\x1b[K"
             "\x1b[0;37;40mb\x1b[0m\n\x1b[0m");
   EXPECT_EQ(more.waits, std::vector<std::optional<std::chrono::seconds>>{std::nullopt});
 
@@ -118,7 +123,20 @@ TEST(PcbviewAnsi, AutomaticMorePromptEvery23LinesWhileOn) {
     EXPECT_EQ(Draw(c.file, Interaction::kWaitForKeys).waits.size(), c.waits) << c.file;
   }
   const std::string out = Draw(Lines(1, 24), Interaction::kWaitForKeys).out;
-  EXPECT_NE(out.find("line23\x1b[0m\n\x1b[0;93;40m(H)elp, More?<key>"), std::string::npos);
+  EXPECT_NE(out.find("line23\x1b[0m\n\x1b[0;93;40m(60 min left), (H)elp, More?<key>"),
+            std::string::npos);
+}
+
+// A prompt above rows already drawn is reached with cursor moves; a row drawn again is
+// cleared to its end, the erased prompt row needs no clearing.
+TEST(PcbviewAnsi, PromptsAboveLaterRowsAreDrawnInTheirRow) {
+  const ScriptedConsole console =
+      Draw("\x1b[3;1Hlow\x1b[Htop@WAIT@X\x1b[3;1HLOW", Interaction::kWaitForKeys, {'\r'});
+  EXPECT_EQ(console.out,
+            "\x1b[0;37;40mtop\x1b[0;92;40mPress (Enter) to continue?\x1b[0m\n\x1b[0m\n"
+            "\x1b[0;37;40mlow\x1b[0m\n"
+            "\x1b[3A\x1b[29C<key>\r\x1b[0m\x1b[K"
+            "\x1b[0;37;40mX\x1b[0m\n\x1b[0m\x1b[K\n\x1b[0;37;40mLOW\x1b[0m\x1b[K\n\x1b[0m");
 }
 
 }  // namespace

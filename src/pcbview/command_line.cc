@@ -40,6 +40,24 @@ std::optional<std::string> ValueOf(const std::vector<std::string>& args, std::si
   return args[++i];
 }
 
+std::optional<int> HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return std::nullopt;
+}
+
+// Two hex digits, background then foreground, as in @X codes.
+std::uint8_t ColourOfHex(const std::string& word) {
+  const auto high = word.size() == 2 ? HexDigit(word[0]) : std::nullopt;
+  const auto low = word.size() == 2 ? HexDigit(word[1]) : std::nullopt;
+  if (!high || !low) {
+    throw UsageError("--default-colour takes two hex digits such as 07 or 1F, not \"" + word +
+                     "\"");
+  }
+  return static_cast<std::uint8_t>(*high << 4 | *low);
+}
+
 void Require(const std::string& value, std::string_view what) {
   if (value.empty()) throw UsageError(std::string(what));
 }
@@ -65,6 +83,13 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
       SetMode(options, OutputMode::kHtml);
       Require(*page, "--html needs the name of the page to write (\"-\" for standard output)");
       options.htmlFile = *page;
+    } else if (arg == "--lf-as-newline") {
+      options.lfAsNewline = true;
+    } else if (const auto hex = ValueOf(args, i, "--default-colour")) {
+      options.defaultColour = ColourOfHex(*hex);
+    } else if (const auto dat = ValueOf(args, i, "--pcboard-dat")) {
+      Require(*dat, "--pcboard-dat needs the name of the board's PCBOARD.DAT");
+      options.pcboardDat = *dat;
     } else if (const auto colour = ValueOf(args, i, "--color")) {
       options.colour = ColourOf(*colour);
     } else if (const auto assignment = ValueOf(args, i, "--set")) {
@@ -93,12 +118,22 @@ std::string_view UsageText() {
          "  --set NAME=VALUE   show VALUE for @NAME@ (repeatable); @ENV=VAR@ takes\n"
          "                     --set ENV=VAR=VALUE\n"
          "  --values FILE      read NAME=VALUE lines from FILE ('#' starts a comment)\n"
+         "  --default-colour HH\n"
+         "                     the board's default colour, sent before every file and\n"
+         "                     included file (hex as in @X codes; default 07)\n"
+         "  --pcboard-dat FILE take the default colour from line 222 of the board's\n"
+         "                     PCBOARD.DAT (--default-colour wins)\n"
+         "  --lf-as-newline    end a line at a lone LF too (the board moves down a row in\n"
+         "                     the same column: a file without CRs shows as a staircase)\n"
          "  --version          print the version\n"
          "  --help             show this help\n"
          "\n"
          "Value codes show a sample sysop on a board named PCBoard at the current date and\n"
          "time until set otherwise. FILE \"-\" or no FILE reads standard input.\n"
-         "Exit status: 0 shown, 1 file not readable or page not writable, 2 bad usage.\n";
+         "Raw ANSI in the file (colours, cursor moves, clears) is shown as an ANSI caller's\n"
+         "terminal shows it.\n"
+         "Exit status: 0 shown, 1 file not readable or usable, or page not writable,\n"
+         "2 bad usage.\n";
 }
 
 }  // namespace tamzo::pcbview

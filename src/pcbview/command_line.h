@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ struct Options {
   std::string input = "-";  ///< The display file; "-" is standard input.
   bool inputGiven = false;  ///< Whether a file (or "-") was named.
   std::vector<ValueSource> values;
+  std::optional<std::uint8_t> defaultColour;  ///< --default-colour, over PCBOARD.DAT's.
+  std::string pcboardDat;                     ///< The board's PCBOARD.DAT, if named.
+  bool lfAsNewline = false;                   ///< A lone LF ends a line.
   bool help = false;
   bool version = false;
 };

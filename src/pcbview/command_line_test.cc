@@ -45,6 +45,9 @@ TEST(PcbviewCommandLine, RejectsBadUsage) {
       {"--set", "USER"},
       {"--set"},
       {"--values="},
+      {"--default-colour", "107"},
+      {"--default-colour=x7"},
+      {"--pcboard-dat="},
   };
   for (const auto& args : kCases) EXPECT_THROW(ParseCommandLine(args), UsageError) << args[0];
 }
@@ -62,6 +65,16 @@ TEST(PcbviewCommandLine, ReadsColourVersionAndValuesInOrder) {
   EXPECT_EQ(options.values[2].text, "ENV=X=1");
   EXPECT_EQ(ParseCommandLine({"--color", "always"}).colour, ColourChoice::kAlways);
   EXPECT_EQ(ParseCommandLine({"--html", "-", "F"}).htmlFile, "-");
+}
+
+TEST(PcbviewCommandLine, ReadsTheBoardSettings) {
+  const Options options =
+      ParseCommandLine({"--lf-as-newline", "--default-colour=1e", "--pcboard-dat", "P.DAT", "F"});
+  EXPECT_TRUE(options.lfAsNewline);
+  EXPECT_EQ(options.defaultColour, 0x1E);
+  EXPECT_EQ(options.pcboardDat, "P.DAT");
+  EXPECT_EQ(ParseCommandLine({"--default-colour", "9F"}).defaultColour, 0x9F);
+  EXPECT_FALSE(ParseCommandLine({"F"}).defaultColour);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "pcbview/macro_values.h"
 #include "pcbview/text_output.h"
@@ -73,8 +75,7 @@ TEST(PcbviewParser, CodeFamiliesAsTheBoardShowsThem) {
       {"a @HANGUP@\r\n", "a @HANGUP@\n"},
       {"%C:\\PCB\\GEN\\NOFILE\r\nb\r\n", "\nb\n"},
       {"!HELLO.PPE\r\n$MENU\r\n", "!HELLO.PPE\n$MENU\n"},
-      // line ends: CR, CR LF or a lone LF; a NUL ends the line's text
-      {"a\rb\nc\r\n\r\nd", "a\nb\nc\n\nd\n"},
+      // a NUL ends the line's text
       {std::string("a\0b@USER@\r\nc", 12), "a\nc\n"},
       // Ctrl-Z ends the file, whatever follows
       {"a\r\nb\x1A\r\nSAUCE00 junk", "a\nb\n"},
@@ -116,9 +117,11 @@ TEST(PcbviewParser, ValuesComeFromSettingsAndAreNeverScannedAgain) {
   MacroValues values = SampleValues();
   values.Assign("user=ann @X1F lee");
   values.AssignLines(
-      "# sample values\r\nBOARDNAME=The @BOARDNAME@ Board\r\n\r\nENV=Home=/h\nNODE=\n");
+      "# sample values\r\nBOARDNAME=The @BOARDNAME@ Board\r\n\r\nENV=Home=/h\nNODE=\n"
+      "TIMELEFT=7\n");
   const Snippet kCases[] = {
       {"@USER@|@FIRST@|@FIRSTU@", "ann @X1F lee|Ann|ANN\n"},
+      {"@MORE@", "(7 min left), (H)elp, More?\n"},
       {"@BOARDNAME:30C@|", "     The @BOARDNAME@ Board    |\n"},
       {"[@ENV=HOME@][@ENV=home@][@NODE:3@]", "[/h][/h][]\n"},
   };
@@ -129,16 +132,133 @@ TEST(PcbviewParser, ValuesComeFromSettingsAndAreNeverScannedAgain) {
   EXPECT_THROW(values.AssignLines("USER=a\nno equals sign\n"), MacroError);
 }
 
-TEST(PcbviewParser, IncludedFilesAreShownInPlace) {
-  const IncludeReader include = [](std::string_view name) -> std::optional<std::string> {
-    if (name == "C:\\PCB\\GEN\\PART") return "in@USER@\r\n%C:\\PCB\\GEN\\PART\r\n";
-    return std::nullopt;
+// The rows of each step of each page in the colour form: "[hh]" before every run of
+// cells in attribute hh, up to the last cell that shows.
+std::string ColourForm(const VirtualScreen& screen) {
+  std::string out;
+  for (std::size_t p = 0; p < screen.Pages().size(); ++p) {
+    if (p > 0) out += "\f\n";
+    for (const PageStep& step : StepsOf(screen.Pages()[p])) {
+      for (const Row& row : step.rows) {
+        for (std::size_t c = 0; c < VisibleWidth(row); ++c) {
+          const TextAttribute a = row.cells[c].attribute;
+          if (c == 0 || a != row.cells[c - 1].attribute) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "[%02X]", a);
+            out += hex;
+          }
+          AppendUtf8(out, row.cells[c].codePoint);
+        }
+        out += '\n';
+      }
+    }
+  }
+  return out;
+}
+
+// The files that "%" lines of the table below can include, each its name as identity.
+std::optional<DisplayFile> IncludeFixture(std::string_view name) {
+  static const std::pair<std::string_view, std::string_view> kFiles[] = {
+      {"C:\\PCB\\SELF", "in\r\n%C:\\PCB\\SELF\r\nout\r\n"},
+      {"C:\\PCB\\LOOPA", "a\r\n%C:\\PCB\\LOOPB\r\n"},
+      {"C:\\PCB\\LOOPB", "b\r\n%C:\\PCB\\LOOPA\r\n"},
+      {"C:\\PCB\\PART", "p@X1C\r\n"},
+      {"C:\\PCB\\MENU", "plain"},
+      {"C:\\PCB\\MENUG", "ansi"},
   };
-  VirtualScreen screen;
-  ShowDisplayFile("a\r\n%C:\\PCB\\GEN\\PART  \r\nb\r\n", screen, SampleValues(), include);
-  std::string text = "a\n";
-  for (int i = 0; i < 8; ++i) text += "inSYSOP\n";  // a file that includes itself stops
-  EXPECT_EQ(RenderText(screen), text + "\nb\n");
+  for (const auto& [file, bytes] : kFiles) {
+    if (file == name) return DisplayFile{std::string(file), std::string(bytes)};
+  }
+  return std::nullopt;
+}
+
+struct BoardCase {
+  std::string file;
+  std::string text;          // the --text form
+  std::string colours = "";  // the colour form, where it is checked
+  DisplaySettings settings = {};
+};
+
+// What the caller's screen shows under the board's rules for raw ANSI, prompts,
+// included files and line ends.
+TEST(PcbviewParser, ScreensAsTheBoardGivesThem) {
+  const std::string more = "(60 min left), (H)elp, More?";
+  const std::string x80(80, 'x');
+  const BoardCase kCases[] = {
+      // raw ANSI: colours and cursor moves are the terminal's, never text
+      {"A\x1b[1;31mRED \x1b[0mB", "ARED B\n", "[07]A[0C]RED [07]B\n"},
+      {"\x1b[1;5;44;33mX\x1b[7mY\x1b[0;7mZ\x1b[mW", "XYZW\n", "[9E]X[E9]Y[70]Z[07]W\n"},
+      {"ab\x1b[2Dc\x1b[3Cd", "cb  d\n"},
+      {"\x1b[2;5Hx\x1b[Hy\x1b[9;99f", "y\n    x\n"},
+      {"abc\x1b[sXY\x1b[uZ\x1b[5A\x1b[9D!", "!bcZY\n"},
+      {"abcdef\x1b[3D\x1b[K!", "abc!\n"},
+      {"ab\x1b[2Jc", "ab\n\f\nc\n"},
+      {"a\fb", "a\n\f\nb\n"},
+      // a final byte the terminal does not know: ESC[ goes, the rest shows
+      {"a\x1b[?7hb\x1b[5nc", "a?7hb5nc\n"},
+      {"a\x1b!b", "a←!b\n"},
+      {"a\x1b[1;3\r\nb", "a1;3\nb\n"},  // a line end cuts a sequence off
+      // ANSI mixed with @X and @POS: one colour, one cursor
+      {"@X1Fa\x1b[31mb@X2Ec\x1b[0md", "abcd\n", "[1F]a[1C]b[2E]c[07]d\n"},
+      {"\x1b[10Cx@POS:20@y", std::string(10, ' ') + "x" + std::string(8, ' ') + "y\n"},
+      {"abcdef\x1b[1;1H@POS:3@x", "  xdef\n"},
+      {"\x1b[1;32m@X0E@CLREOL@x", "x\n", "[0E]x\n"},
+      // prompts at the cursor in mid-line; the answer erases the line back to column 1
+      {"A@MORE@B", "A" + more + "\nB\n", "[07]A[0E]" + more + "\n[07]B\n"},
+      {"A@PAUSE@B", "A" + more + "\nB\n"},
+      {"@X1FA@WAIT@B", "APress (Enter) to continue?\nB\n",
+       "[1F]A[0A]Press (Enter) to continue?\n[1F]B\n"},
+      {"@QOFF@A@MORE@B", "APress (Enter) to continue?\nB\n"},
+      {"A@MORE@\r\nB", "A" + more + "\n\nB\n"},
+      {"A\r\n@MORE@", "A\n" + more + "\n"},
+      {"\x1b[3;1Hlow\x1b[Htop@MORE@X", "top" + more + "\n\nlow\nX\n"},
+      {x80 + "@MORE@", x80 + "\n" + more + "\n"},  // a pending wrap wraps it
+      // included files: once while open, each in the default colour, G for ANSI callers
+      {"%C:\\PCB\\SELF\r\nend", "in\nout\nend\n"},
+      {"%C:\\PCB\\LOOPA\r\n", "a\nb\n"},
+      {"@X1Fa\r\n%C:\\PCB\\PART\r\nb", "a\np\nb\n", "[1F]a\n[07]p\n[1C]b\n"},
+      {"@X1Fa\r\n%C:\\PCB\\PART\r\n", "a\np\n", "[1F]a\n[1E]p\n", {0x1E}},
+      {"%C:\\PCB\\MENU\r\n", "ansi\n"},
+      // line ends as the board reads them
+      {"a\nb\nc", "a\n b\n  c\n"},
+      {"ab\ncd\r\n", "ab\n  cd\n"},
+      {"a\r\n\nb\r\n\n\nc\rd", "a\nb\n\nc\nd\n"},
+      {"a\nb\n\nc\r\nd", "a\nb\n\nc\nd\n", "", {kDefaultAttribute, true}},
+      // @POS past column 80 wraps; only a move of more than 80 columns is none
+      {"@POS:81@x", "\nx\n"},
+      {"abc@POS:84@x", "abc\n   x\n"},
+      {"@POS:82@x", "x\n"},
+      // under a default colour with a background, plain colours take that background
+      {"a@X0Eb@X9C@WAIT@",
+       "abPress (Enter) to continue?\n",
+       "[1F]a[1E]b[1A]Press (Enter) to continue?\n",
+       {0x1F}},
+  };
+  for (const BoardCase& c : kCases) {
+    VirtualScreen screen;
+    ShowDisplayFile(DisplayFile{"TOP", c.file}, screen, SampleValues(), IncludeFixture, c.settings);
+    EXPECT_EQ(RenderText(screen), c.text) << c.file;
+    if (!c.colours.empty()) {
+      EXPECT_EQ(ColourForm(screen), c.colours) << c.file;
+    }
+  }
+}
+
+// A line over 2047 bytes comes in pieces: a code across the cut is text, an escape
+// sequence is not, since the terminal sees one stream (the R is red, ESC[ is no text).
+TEST(PcbviewParser, LongLinesAreReadInPieces) {
+  const std::string x(2045, 'x');
+  const std::string text = RenderText(ParseDisplayFile(x + "@USER@ " + x + "x\x1b[1;31mR"));
+  EXPECT_NE(text.find("@USER@"), std::string::npos);
+  EXPECT_EQ(text.find("1;31m"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("xR\n")) << text;
+}
+
+TEST(PcbviewParser, BareLfLineEndsAreFound) {
+  EXPECT_TRUE(HasBareLfLineEnds("a\nb\n"));
+  EXPECT_TRUE(HasBareLfLineEnds("a\nb\n\x1A\r\nSAUCE"));
+  EXPECT_FALSE(HasBareLfLineEnds("a\r\nb\n"));
+  EXPECT_FALSE(HasBareLfLineEnds("ab"));
 }
 
 TEST(PcbviewParser, AutomaticMorePromptAfterAFullPage) {
@@ -146,10 +266,12 @@ TEST(PcbviewParser, AutomaticMorePromptAfterAFullPage) {
   for (int i = 1; i <= 24; ++i) lines += "l" + std::to_string(i) + "\r\n";
   const VirtualScreen screen = ParseDisplayFile(lines);
   const std::vector<Page>& pages = screen.Pages();
-  ASSERT_EQ(pages.at(0).prompts.size(), 1u);
-  EXPECT_TRUE(pages[0].prompts[0].automatic);
-  EXPECT_EQ(pages[0].prompts[0].beforeRow, 23u);
-  EXPECT_EQ(pages[0].prompts[0].kind, PromptKind::kMore);
+  ASSERT_EQ(pages.at(0).frames.size(), 1u);
+  const Prompt& prompt = pages[0].frames[0].prompt;
+  EXPECT_TRUE(prompt.automatic);
+  EXPECT_EQ(prompt.row, 23u);
+  EXPECT_EQ(prompt.kind, PromptKind::kMore);
+  EXPECT_EQ(prompt.colour, 0x0E);
   const struct {
     std::string file;
     PromptKind kind;
@@ -160,9 +282,12 @@ TEST(PcbviewParser, AutomaticMorePromptAfterAFullPage) {
       {"@AUTOMORE@@PAUSE@" + lines, PromptKind::kMore},  // a pause ends the automatic answers
   };
   for (const auto& c : kModes) {
-    EXPECT_EQ(ParseDisplayFile(c.file).Pages().at(0).prompts.back().kind, c.kind) << c.file;
+    EXPECT_EQ(ParseDisplayFile(c.file).Pages().at(0).frames.back().prompt.kind, c.kind) << c.file;
   }
-  EXPECT_TRUE(ParseDisplayFile("@POFF@" + lines + lines).Pages().at(0).prompts.empty());
+  EXPECT_TRUE(ParseDisplayFile("@POFF@" + lines + lines).Pages().at(0).frames.empty());
+  std::string bare;  // lone LFs end no lines, so they never count
+  for (int i = 1; i <= 40; ++i) bare += "\nl";
+  EXPECT_TRUE(ParseDisplayFile(bare).Pages().at(0).frames.empty());
 }
 
 TEST(PcbviewParser, X00SavesAndXffRestoresTheColour) {
@@ -202,23 +327,39 @@ TEST(PcbviewParser, ClearScreenStartsANewPage) {
   EXPECT_FALSE(uncleared.Pages()[0].startsWithClear);
 }
 
-TEST(PcbviewParser, PromptsTakeALineOfTheirOwn) {
-  const Page page = ParseDisplayFile("a\r\n@X0E@MORE@b\r\nc@PAUSE@d\r\n@WAIT@").Pages().at(0);
-  EXPECT_EQ(RowTexts(page), (std::vector<std::string>{"a", "b", "cd"}));
-  ASSERT_EQ(page.prompts.size(), 3u);
-  EXPECT_EQ(page.prompts[0].kind, PromptKind::kMore);
-  EXPECT_EQ(page.prompts[0].attribute, 0x0E);
-  EXPECT_EQ(page.prompts[0].beforeRow, 1u);  // at the start of "b"
-  EXPECT_EQ(page.prompts[1].kind, PromptKind::kPause);
-  EXPECT_EQ(page.prompts[1].beforeRow, 3u);  // after "c", in mid-row
-  EXPECT_EQ(page.prompts[2].kind, PromptKind::kWait);
-  EXPECT_EQ(page.prompts[2].beforeRow, 3u);
+TEST(PcbviewParser, PromptFramesHoldTheRowsChangedSinceThePromptBefore) {
+  const Page page = ParseDisplayFile("a\r\nb@MORE@c\r\nd\x1b[Ae@WAIT@").Pages().at(0);
+  ASSERT_EQ(page.frames.size(), 2u);
+  const auto texts = [](const Frame& frame) {
+    std::vector<std::string> rows;
+    for (const Row& row : frame.rows) rows.push_back(RowText(row));
+    return rows;
+  };
+  EXPECT_EQ(page.frames[0].firstRow, 0u);
+  EXPECT_EQ(texts(page.frames[0]),
+            (std::vector<std::string>{"a", "b(60 min left), (H)elp, More?"}));
+  EXPECT_EQ(page.frames[0].prompt.column, 1u);
+  EXPECT_EQ(page.frames[0].prompt.end, 29u);
+  EXPECT_EQ(page.frames[1].firstRow, 1u);  // "e" went back up to the row of "c"
+  EXPECT_EQ(texts(page.frames[1]), (std::vector<std::string>{"cePress (Enter) to continue?", "d"}));
+  EXPECT_EQ(RowTexts(page), (std::vector<std::string>{"a", "", "d"}));  // as the screen ends
 }
 
-TEST(PcbviewParser, RealBulletinShowsItsBoxWithoutCodes) {
+// The real bulletin lost its CRs in a copy: the board shows a staircase, each line
+// starting where the one before ended; --lf-as-newline shows the box it was meant to be.
+TEST(PcbviewParser, RealBulletinIsAStaircaseOrItsBox) {
   const std::optional<std::string> bulletin = testing::ReadRealFile(kRealBulletin);
   if (!bulletin) GTEST_SKIP() << testing::RealFileAbsent(kRealBulletin);
-  const VirtualScreen screen = ParseDisplayFile(*bulletin);
+  ASSERT_TRUE(HasBareLfLineEnds(*bulletin));
+  const VirtualScreen staircase = ParseDisplayFile(*bulletin);
+  const Page& steps = staircase.Pages().at(0);
+  ASSERT_GE(steps.rows.size(), 3u);
+  EXPECT_EQ(Columns(steps.rows[1], 79, 80), " │");  // the second line starts in column 79
+  EXPECT_EQ(Columns(steps.rows[2], 1, 14), "  Please note:");
+
+  VirtualScreen screen;
+  ShowDisplayFile(DisplayFile{"", *bulletin}, screen, SampleValues(), IncludeReader(),
+                  DisplaySettings{kDefaultAttribute, true});
   ASSERT_EQ(screen.Pages().size(), 1u);
   const Page& page = screen.Pages()[0];
   ASSERT_EQ(page.rows.size(), 8u);
@@ -310,9 +451,9 @@ TEST(PcbviewParser, MenuPageIsOneClearedScreenWithoutAutomaticPrompts) {
   EXPECT_TRUE(page.startsWithClear);
   ASSERT_EQ(page.rows.size(), 8u);  // the line end after the clear leaves row 1 empty
   EXPECT_EQ(RowText(page.rows[0]), "");
-  ASSERT_EQ(page.prompts.size(), 1u);
-  EXPECT_EQ(page.prompts[0].beforeRow, 7u);
-  EXPECT_EQ(page.prompts[0].attribute, 0x0E);
+  ASSERT_EQ(page.frames.size(), 1u);
+  EXPECT_EQ(page.frames[0].prompt.row, 7u);
+  EXPECT_EQ(page.frames[0].prompt.column, 0u);
 }
 
 }  // namespace

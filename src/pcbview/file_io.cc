@@ -49,19 +49,19 @@ std::string ReadWholeFile(const std::string& path) {
   return ReadAll(file.get(), path);
 }
 
-std::optional<std::string> ReadIncludedFile(std::string_view name, const std::string& dir) {
+std::optional<std::string> FindIncludedFile(std::string_view name, const std::string& dir) {
   std::string path(name);
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
   std::error_code error;
-  if (!path.empty() && std::filesystem::is_regular_file(path, error)) return ReadWholeFile(path);
+  if (!path.empty() && std::filesystem::is_regular_file(path, error)) return path;
   const std::string base = std::filesystem::path(path).filename().string();
   if (base.empty()) return std::nullopt;
   const std::filesystem::path where = dir.empty() ? "." : dir;
   for (const auto& entry : std::filesystem::directory_iterator(where, error)) {
     if (entry.is_regular_file(error) && SameIgnoringCase(entry.path().filename().string(), base)) {
-      return ReadWholeFile(entry.path().string());
+      return entry.path().string();
     }
   }
   return std::nullopt;

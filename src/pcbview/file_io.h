@@ -17,9 +17,10 @@ class FileError : public std::runtime_error {
 /// All bytes of a file, or of standard input for "-"; throws FileError.
 std::string ReadWholeFile(const std::string& path);
 
-/// The bytes of a file that a display file names (a DOS path such as C:\PCB\GEN\BLT1),
-/// found as written or by its name, in any case, beside the display file in dir.
-std::optional<std::string> ReadIncludedFile(std::string_view name, const std::string& dir);
+/// The host path of a file that a display file names (a DOS path such as
+/// C:\PCB\GEN\BLT1), found as written or by its name, in any case, beside the display
+/// file in dir; nothing when it is not there.
+std::optional<std::string> FindIncludedFile(std::string_view name, const std::string& dir);
 
 /// Replaces a file with the bytes; throws FileError.
 void WriteWholeFile(const std::string& path, std::string_view bytes);

@@ -66,25 +66,18 @@ std::string ScreenStart(const Page& page, bool afterPrompt) {
          (afterPrompt ? " next" : "") + "\">";
 }
 
-// A caller sees one screen up to each prompt: each becomes a block of its own.
+// A caller sees the screen up to each prompt, then what follows it: each step becomes a
+// block of its own.
 std::string PageHtml(const Page& page) {
-  std::string html = ScreenStart(page, false);
-  std::vector<PageLine> lines = LinesInOrder(page);
-  // Blank rows after the last prompt are only the prompt's own line end: no new screen.
-  std::size_t end = lines.size();
-  while (end > 0 && lines[end - 1].row && VisibleWidth(*lines[end - 1].row) == 0) --end;
-  if (end > 0 && lines[end - 1].prompt) lines.resize(end);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const PageLine& line = lines[i];
-    if (line.row) {
-      html += RowHtml(*line.row) + "\n";
-      continue;
-    }
-    html +=
-        SpanStart(line.prompt->attribute) + EscapeHtml(PromptText(line.prompt->kind)) + "</span>\n";
-    if (i + 1 < lines.size()) html += "</pre>\n" + ScreenStart(page, true);
+  std::string html;
+  bool afterPrompt = false;
+  for (const PageStep& step : StepsOf(page)) {
+    html += ScreenStart(page, afterPrompt);
+    for (const Row& row : step.rows) html += RowHtml(row) + "\n";
+    html += "</pre>\n";
+    afterPrompt = true;
   }
-  return html + "</pre>\n";
+  return html;
 }
 
 }  // namespace

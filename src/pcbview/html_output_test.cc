@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <iostream>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -96,6 +100,14 @@ TEST(PcbviewHtml, MarksColourRunsAndEscapesText) {
       << html;
 }
 
+TEST(PcbviewHtml, RawAnsiColoursAreSpansNotText) {
+  const std::string html = Html("\x1b[1;31mRED \x1b[0mx");
+  EXPECT_NE(html.find("<span class=\"f12 b0\">RED </span><span class=\"f7 b0\">x</span>"),
+            std::string::npos)
+      << html;
+  EXPECT_EQ(html.find("[1;31m"), std::string::npos);
+}
+
 TEST(PcbviewHtml, ShowsEachScreenUpToAPromptAsABlock) {
   EXPECT_EQ(Count(Html("a@CLS@b\r\n@MORE@@CLS@c"), "<pre class=\"screen"), 3u);
   EXPECT_EQ(Count(Html("@CLS@a"), "<pre class=\"screen b0\">"), 1u);
@@ -106,11 +118,12 @@ TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
   std::vector<std::string> files = {
       "@X0F@CLS@@X1F  <Menu> & \"more\"@CLREOL@\r\n@X0E@MORE@@CLS@@POS:40@x\r\n@WAIT@",
       "\xB3\xC4\xDA\x01@X1F@POS:79@\xB3@CLREOL@\r\n\r\nend",
+      "\x1b[3;1Hlow\x1b[Htop@MORE@X\r\na@WAIT@b\x1b[2Jc",
   };
-  // The real bulletin too, where it is at hand.
-  if (std::optional<std::string> real =
-          testing::ReadRealFile("verta1878_pcbirc/docs/saltair/OFFLINE")) {
-    files.push_back(*real);
+  // Real files too, where they are at hand.
+  for (const char* real : {"verta1878_pcbirc/docs/saltair/OFFLINE", "enigma-bbs/MMENU.ANS",
+                           "enigma-bbs/DOORMNU.ANS"}) {
+    if (std::optional<std::string> bytes = testing::ReadRealFile(real)) files.push_back(*bytes);
   }
   for (const std::string& file : files) {
     const VirtualScreen screen = ParseDisplayFile(file);
@@ -118,7 +131,8 @@ TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
   }
 }
 
-// The font changes with the fontTools that cut it; the golden file holds a marker instead.
+// The font changes with the Unifont it is cut from; the fingerprint is taken with a marker
+// in its place.
 std::string WithoutFont(std::string html) {
   const std::string_view font = ConsoleFontWoffBase64();
   if (const auto at = font.empty() ? std::string::npos : html.find(font); at != std::string::npos) {
@@ -127,19 +141,41 @@ std::string WithoutFont(std::string html) {
   return html;
 }
 
-TEST(PcbviewHtml, DemoBoardConferenceMenuMatchesItsGoldenPage) {
-  const std::string menu = std::string(TAMZO_SOURCE_DIR) + "/../shared/realdata/pcb15demo/GEN/CNFN";
-  std::ifstream in(menu, std::ios::binary);
-  if (!in) GTEST_SKIP() << "the demo board's menu " << menu << " is not here";
+// FNV-1a of a page: the project keeps no copy of a third-party file, nor a rendering of
+// one, so a real file's page is held by its fingerprint.
+uint64_t Fingerprint(std::string_view bytes) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// Real files as their web pages show them, checked by eye in a browser when the
+// fingerprints were taken: the demo board's own menu (@X codes, CP437 boxes) and a menu
+// in ANSI art (raw colours, cursor moves, SAUCE after the Ctrl-Z). A page that differs is
+// written to the build directory to be looked at again.
+TEST(PcbviewHtml, RealFilesKeepTheirCheckedPages) {
   if (ConsoleFontWoffBase64().empty()) GTEST_SKIP() << "built without the console font";
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  const std::string html = WithoutFont(RenderHtml(ParseDisplayFile(bytes.str()), "CNFN"));
-  const std::string golden = std::string(TAMZO_SOURCE_DIR) + "/tests/golden/pcb15demo_CNFN.html";
-  std::ifstream expected(golden, std::ios::binary);
-  std::ostringstream expectedBytes;
-  expectedBytes << expected.rdbuf();
-  EXPECT_EQ(html, expectedBytes.str()) << "compare with " << golden;
+  const struct {
+    std::string file;
+    std::string title;
+    uint64_t fingerprint;
+  } kCases[] = {
+      {"pcb15demo/GEN/CNFN", "CNFN", 0x22ae276b581de388ull},
+      {"enigma-bbs/MMENU.ANS", "MMENU.ANS", 0x5cc1d66e15d65d72ull},
+  };
+  for (const auto& c : kCases) {
+    const std::optional<std::string> bytes = testing::ReadRealFile(c.file);
+    if (!bytes) {
+      std::cout << "skipped: " << testing::RealFileAbsent(c.file) << "\n";
+      continue;
+    }
+    const std::string html = WithoutFont(RenderHtml(ParseDisplayFile(*bytes), c.title));
+    if (Fingerprint(html) == c.fingerprint) continue;
+    const std::string page = std::string(TAMZO_BINARY_DIR) + "/" + c.title + ".html";
+    std::ofstream(page, std::ios::binary) << html;
+    ADD_FAILURE() << c.file << ": page fingerprint 0x" << std::hex << Fingerprint(html)
+                  << ", look at " << page;
+  }
 }
 
 }  // namespace

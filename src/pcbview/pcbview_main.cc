@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "pcbview/display_parser.h"
 #include "pcbview/file_io.h"
 #include "pcbview/html_output.h"
+#include "pcbview/pcboard_dat.h"
 #include "pcbview/terminal_console.h"
 #include "pcbview/text_output.h"
 
@@ -27,6 +29,39 @@ namespace {
 
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// The board shows such a file as a staircase; the sysop wants to know why, once.
+class LineEndWarnings {
+ public:
+  void Check(const DisplayFile& file, const std::string& name) {
+    if (!HasBareLfLineEnds(file.bytes) || !warned_.insert(file.identity).second) return;
+    Print(stderr, "pcbview: " + name +
+                      " has LF line ends without CR; the board shows it as a staircase; "
+                      "convert it with unix2dos or `sed 's/$/\\r/'`\n");
+  }
+
+ private:
+  std::set<std::string> warned_;
+};
+
+// What tells a file from others: its resolved path (standard input has none).
+std::string IdentityOf(const std::string& path) {
+  if (path == "-") return "";
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  return error ? path : resolved.string();
+}
+
+DisplaySettings SettingsFor(const Options& options) {
+  DisplaySettings settings;
+  settings.lfAsNewline = options.lfAsNewline;
+  if (options.defaultColour) {
+    settings.defaultColour = *options.defaultColour;
+  } else if (!options.pcboardDat.empty()) {
+    settings.defaultColour = DefaultColourOf(ReadWholeFile(options.pcboardDat), options.pcboardDat);
+  }
+  return settings;
 }
 
 std::string PageTitle(const Options& options) {
@@ -60,10 +95,20 @@ void Show(const Options& options) {
   // Reading a display file typed at the keyboard is never what was meant.
   if (!options.inputGiven && isatty(STDIN_FILENO)) throw UsageError("no display file given");
   const MacroValues values = ValuesFor(options);
+  const DisplaySettings settings = SettingsFor(options);
   const std::string dir = std::filesystem::path(options.input).parent_path().string();
-  const IncludeReader include = [&](std::string_view name) { return ReadIncludedFile(name, dir); };
+  LineEndWarnings warnings;
+  const IncludeReader include = [&](std::string_view name) -> std::optional<DisplayFile> {
+    const std::optional<std::string> path = FindIncludedFile(name, dir);
+    if (!path) return std::nullopt;
+    DisplayFile file{IdentityOf(*path), ReadWholeFile(*path)};
+    warnings.Check(file, *path);
+    return file;
+  };
+  const DisplayFile file{IdentityOf(options.input), ReadWholeFile(options.input)};
+  warnings.Check(file, options.input == "-" ? "standard input" : options.input);
   VirtualScreen screen;
-  ShowDisplayFile(ReadWholeFile(options.input), screen, values, include);
+  ShowDisplayFile(file, screen, values, include, settings);
 
   const bool terminal = isatty(STDOUT_FILENO);
   const bool colours = ColoursWanted(options.colour, terminal);

@@ -60,21 +60,102 @@ size_t Columns(const std::string& line) {
   return columns;
 }
 
-TEST(PcbviewProcess, TextOfTheRealBulletinFromAFileOrStandardInput) {
+std::string LfWarning(const std::string& name) {
+  return "pcbview: " + name +
+         " has LF line ends without CR; the board shows it as a staircase; convert it with "
+         "unix2dos or `sed 's/$/\\r/'`\n";
+}
+
+// The real bulletin lost its CRs: a staircase as the board shows it, with one warning
+// saying why; --lf-as-newline gives the tidy box.
+TEST(PcbviewProcess, RealBulletinIsAStaircaseWithAWarningOrTidy) {
   if (!testing::ReadRealFile(kRealBulletin)) GTEST_SKIP() << testing::RealFileAbsent(kRealBulletin);
   const std::string path = testing::kRealDataDir + kRealBulletin;
-  const Outcome fromFile = RunPcbview("--text " + path);
+  const Outcome staircase = RunPcbview("--text " + path);
+  EXPECT_EQ(staircase.status, 0) << staircase.err;
+  EXPECT_EQ(staircase.err, LfWarning(path));
+  const std::vector<std::string> steps = Lines(staircase.out);
+  ASSERT_GE(steps.size(), 3u) << staircase.out;
+  EXPECT_EQ(steps[1], std::string(79, ' ') + "│");
   const Outcome fromInput = RunPcbview("--text -", path);
-  EXPECT_EQ(fromFile.status, 0) << fromFile.err;
-  EXPECT_EQ(fromFile.err, "");
-  EXPECT_EQ(fromInput.out, fromFile.out);
-  const std::vector<std::string> lines = Lines(fromFile.out);
-  ASSERT_EQ(lines.size(), 8u) << fromFile.out;
+  EXPECT_EQ(fromInput.out, staircase.out);
+  EXPECT_EQ(fromInput.err, LfWarning("standard input"));
+
+  const Outcome tidy = RunPcbview("--text --lf-as-newline " + path);
+  EXPECT_EQ(tidy.status, 0) << tidy.err;
+  EXPECT_EQ(tidy.err, LfWarning(path));  // the board still shows the staircase
+  const std::vector<std::string> lines = Lines(tidy.out);
+  ASSERT_EQ(lines.size(), 8u) << tidy.out;
   std::string rule;
   for (int i = 0; i < 75; ++i) rule += "─";
   EXPECT_EQ(lines[0], " ┌" + rule + "┐");
   EXPECT_TRUE(lines[1].starts_with(" │  Please note:")) << lines[1];
   EXPECT_EQ(lines[2], " └" + rule + "┘");
+}
+
+// A scratch directory that goes with the test.
+class ScratchDir {
+ public:
+  explicit ScratchDir(const std::string& name)
+      : path_(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() { std::filesystem::remove_all(path_); }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string file = (path_ / name).string();
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Files named by "%" lines are found beside the display file in any case, the G variant
+// first; a file that is showing already, under any spelling, is not shown again.
+TEST(PcbviewProcess, IncludesFilesFromBesideTheDisplayFile) {
+  const ScratchDir dir("pcbview_include_");
+  const std::string top = dir.Write("TOP", "top\r\n%C:\\PCB\\GEN\\part\r\n%C:\\X\\top\r\nend\r\n");
+  dir.Write("PART", "plain part\r\n");
+  const std::string ansi = dir.Write("PARTG", "ansi part\n");
+  const Outcome outcome = RunPcbview("--text " + top);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  // PARTG's lone LF keeps the cursor in column 10
+  EXPECT_EQ(outcome.out, "top\nansi part\n" + std::string(9, ' ') + "end\n");
+  EXPECT_EQ(outcome.err, LfWarning(ansi));
+}
+
+TEST(PcbviewProcess, DefaultColourFromTheOptionOrPcboardDat) {
+  const ScratchDir dir("pcbview_colour_");
+  const std::string file = dir.Write("BLT", "x\r\n");
+  std::string lines;
+  for (int i = 1; i < 222; ++i) lines += std::to_string(i) + "\r\n";
+  const std::string dat = dir.Write("PCBOARD.DAT", lines + " 71\r\n223\r\n");
+  const std::string shortDat = dir.Write("SHORT.DAT", "1\r\n2\r\n");
+  const std::string badDat = dir.Write("BAD.DAT", lines + "0x1E\r\n");
+  const struct {
+    std::string args;
+    int status;
+    std::string part;  // of the output, or of the message when the status is not 0
+  } kCases[] = {
+      {"--default-colour 1e", 0, "\x1b[0;93;44mx"},
+      {"--pcboard-dat " + dat, 0, "\x1b[0;37;41mx"},  // 71 is 0x47
+      {"--pcboard-dat " + dat + " --default-colour 07", 0, "\x1b[0;37;40mx"},
+      {"--default-colour 7", 2, "two hex digits"},
+      {"--default-colour 1G", 2, "two hex digits"},
+      {"--pcboard-dat " + shortDat, 1, shortDat + " has no line 222"},
+      {"--pcboard-dat " + badDat, 1, badDat + " line 222: \"0x1E\" is not a colour"},
+      {"--pcboard-dat " + dat + "X", 1, "cannot read " + dat + "X"},
+  };
+  for (const auto& c : kCases) {
+    const Outcome outcome = RunPcbview("--color=always " + c.args + " " + file);
+    EXPECT_EQ(outcome.status, c.status) << c.args;
+    EXPECT_NE((c.status == 0 ? outcome.out : outcome.err).find(c.part), std::string::npos)
+        << c.args << ": " << outcome.out << outcome.err;
+  }
 }
 
 // The 1993 demo board's own menu, an untouched DOS file (CR LF, Ctrl-Z at the end).

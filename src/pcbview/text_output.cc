@@ -17,9 +17,8 @@ std::string RenderText(const VirtualScreen& screen) {
   std::string out;
   for (std::size_t p = 0; p < screen.Pages().size(); ++p) {
     if (p > 0) out += "\f\n";
-    for (const PageLine& line : LinesInOrder(screen.Pages()[p])) {
-      out += line.row ? RowText(*line.row) : std::string(PromptText(line.prompt->kind));
-      out += '\n';
+    for (const PageStep& step : StepsOf(screen.Pages()[p])) {
+      for (const Row& row : step.rows) out += RowText(row) + '\n';
     }
   }
   return out;

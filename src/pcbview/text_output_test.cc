@@ -8,7 +8,7 @@
 namespace tamzo::pcbview {
 namespace {
 
-TEST(PcbviewText, TrimsRowsAndPutsPromptsAndPageBreaksOnLines) {
+TEST(PcbviewText, TrimsRowsAndShowsPromptsInTheirRowsAndPageBreaksOnLines) {
   const struct {
     const char* file;
     const char* text;
@@ -17,8 +17,9 @@ TEST(PcbviewText, TrimsRowsAndPutsPromptsAndPageBreaksOnLines) {
       {"ab   \r\n@X1F  @CLREOL@\r\n   c", "ab\n\n   c\n"},
       {"a@CLS@b\r\n", "a\n\f\nb\n"},
       {"@CLS@a@CLS@", "a\n\f\n"},
-      {"a\r\n@MORE@b@PAUSE@\r\n@WAIT@",
-       "a\n(H)elp, More?\nb\n(H)elp, More?\nPress (Enter) to continue?\n"},
+      {"a\r\n@MORE@b@PAUSE@\r\n@WAIT@",  // each prompt in its row; the erased row shows blank
+       "a\n(60 min left), (H)elp, More?\nb(60 min left), (H)elp, More?\n\n"
+       "Press (Enter) to continue?\n"},
       {"\xB3\x82@X1F<&>", "│é<&>\n"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RenderText(ParseDisplayFile(c.file)), c.text) << c.file;

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstddef>
-#include <string_view>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pcbview/text_attribute.h"
@@ -43,35 +45,57 @@ std::size_t VisibleWidth(const Row& row);
 /// that answers itself after a while, and the press-enter prompt.
 enum class PromptKind { kMore, kPause, kWait };
 
-/// The words a caller sees for a prompt.
-std::string_view PromptText(PromptKind kind);
+/// How the board words and colours its two prompts.
+struct PromptStyle {
+  std::u32string more = U"(60 min left), (H)elp, More?";  ///< More and pause prompts.
+  TextAttribute moreColour = 0x0E;
+  std::u32string enter = U"Press (Enter) to continue?";  ///< The press-enter prompt.
+  TextAttribute enterColour = 0x0A;
+};
 
-/// A prompt shown while the file was displayed; it takes a line of its own.
+/// A prompt shown while the file was displayed, written at the cursor.
 struct Prompt {
   PromptKind kind = PromptKind::kMore;
-  TextAttribute attribute = kDefaultAttribute;
-  std::size_t beforeRow = 0;  ///< Index of the row it is shown before; rows.size() = after all.
-  bool automatic = false;     ///< Asked by the board after a full page, not by the file.
+  TextAttribute colour = 0x0E;  ///< Its text's colour, and the erased row's.
+  std::size_t row = 0;          ///< Index in the page's rows of the row it is on.
+  std::size_t column = 0;       ///< 0-based column where its text starts.
+  std::size_t end = 0;          ///< Column after its text (the text stops at the screen's edge).
+  bool automatic = false;       ///< Asked by the board after a full page, not by the file.
+};
+
+/// The screen as a prompt showed it: the rows from the first to the last one written to
+/// or passed since the prompt before (or since the page began), with the prompt's text
+/// in its row.
+struct Frame {
+  std::size_t firstRow = 0;  ///< Index in the page's rows of rows.front().
+  std::vector<Row> rows;
+  Prompt prompt;
 };
 
 /// Everything shown between two screen clears, rows in scrolling order.
 struct Page {
   bool startsWithClear = false;
   TextAttribute blank = kDefaultAttribute;  ///< Colour of cells nothing was written to.
-  std::vector<Row> rows;
-  std::vector<Prompt> prompts;
+  std::vector<Row> rows;                    ///< The rows as they are in the end.
+  std::vector<Frame> frames;                ///< One for each prompt, in order.
+  std::size_t restFrom = 0;  ///< First row written to or passed after the last prompt.
+  std::size_t restEnd = 0;   ///< The row after the last such row.
 };
 
-/// One line of a page in display order: exactly one of row and prompt is set.
-struct PageLine {
-  const Row* row = nullptr;
+/// What the caller sees in turn on a page: rows, then the prompt on one of them, if any.
+struct PageStep {
+  std::size_t firstRow = 0;
+  std::span<const Row> rows;
   const Prompt* prompt = nullptr;
 };
 
-/// The rows and prompts of a page interleaved as the caller sees them.
-std::vector<PageLine> LinesInOrder(const Page& page);
+/// The frames of a page, then what came after the last prompt; that last step is left
+/// out when it only holds blank rows, the erased line of a prompt or its line end.
+std::vector<PageStep> StepsOf(const Page& page);
 
 /// A caller's screen as a sequence of pages; these calls are the only way to change it.
+/// Rows are counted from the top of the page; the cursor moves over the 25 rows of the
+/// screen at its end, which scrolls as the cursor goes down past its last row.
 class VirtualScreen {
  public:
   /// An empty screen in the default colour.
@@ -86,23 +110,40 @@ class VirtualScreen {
 
   /// Writes one glyph at the cursor, wrapping to the next row after the last column.
   void Put(char32_t codePoint);
-  /// Writes blanks until the cursor is at the 1-based column (nothing when at or past it).
-  void PadToColumn(int column);
+  /// Writes that many blanks, wrapping like any glyph.
+  void PutBlanks(int count);
   /// Blanks the rest of the row in the current colour without moving the cursor.
   void ClearToEndOfLine();
   /// Moves the cursor to column 1 of its row.
   void CarriageReturn();
   /// Moves the cursor to column 1 of the next row without counting a line.
   void NewLine();
+  /// Moves the cursor one row down in the same column (a lone LF); no line is counted.
+  void LineFeed();
   /// Ends a line of the file: a new row, counted towards the automatic more prompt.
   void LineEnd();
   /// Moves the cursor one column left.
   void Backspace();
   /// Moves the cursor to the next tab stop (every 8 columns).
   void Tab();
-  /// Clears the screen: what follows is a new page.
+  /// Moves the cursor up or down by rows within the screen, without scrolling.
+  void MoveRows(int rows);
+  /// Moves the cursor left or right by columns within the row.
+  void MoveColumns(int columns);
+  /// Puts the cursor at a 1-based row and column of the screen, each kept on the screen.
+  void MoveTo(int row, int column);
+  /// Remembers the cursor's place on the screen.
+  void SaveCursor();
+  /// Puts the cursor back where SaveCursor found it.
+  void RestoreCursor();
+  /// Clears the screen and puts the cursor home: what follows is a new page.
   void ClearScreen();
-  /// Records a prompt at the cursor, as the current prompt modes make it.
+  /// Starts the count of lines towards the automatic more prompt again.
+  void ResetLineCount() { lines_ = 0; }
+  /// Sets the words and colours of the prompts.
+  void SetPromptStyle(PromptStyle style) { style_ = std::move(style); }
+  /// Shows a prompt at the cursor, as the current prompt modes make it; once answered,
+  /// its row is erased and the cursor is back in column 1.
   void ShowPrompt(PromptKind kind);
   /// Turns the line counting for automatic more prompts off, or on from zero.
   void SetAutoMore(bool on);
@@ -121,16 +162,22 @@ class VirtualScreen {
  private:
   Page& CurrentPage() { return pages_.back(); }
   Row& CurrentRow();
+  void Down();
   void AskIfPageFull();
+  void FreezeFrame(PromptKind kind);
 
   std::vector<Page> pages_;
   std::size_t row_ = 0;
-  int column_ = 0;  // 0-based; kScreenColumns means a wrap is pending
+  std::size_t top_ = 0;       // the page row shown on the screen's first row
+  int column_ = 0;            // 0-based; kScreenColumns means a wrap is pending
+  std::size_t savedRow_ = 0;  // SaveCursor's place, its row counted from top_
+  int savedColumn_ = 0;
   TextAttribute attribute_ = kDefaultAttribute;
+  PromptStyle style_;
   bool autoMore_ = true;
   bool autoAnswer_ = false;
   bool break_ = true;
-  int lines_ = 0;  // line ends since the last prompt or clear
+  int lines_ = 0;  // line ends since the last prompt or @CLS@
 };
 
 }  // namespace tamzo::pcbview

@@ -300,7 +300,7 @@ int RunKorvathSetup(const std::vector<std::string>& args,
         out << SetupHelp();
         return 0;
       case SetupMode::kVersion:
-        out << "korvath-setup " << TAMZO_VERSION << "\n";
+        out << "korvath-setup (tamzo) " << TAMZO_VERSION << "\n";
         return 0;
       case SetupMode::kCheck:
         return CheckExisting(*options, workingDir, out);

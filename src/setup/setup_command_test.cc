@@ -394,7 +394,7 @@ TEST_F(KorvathSetup, UsageHelpAndVersion) {
   EXPECT_NE(help.out.find("korvath-setup --check"), std::string::npos);
   Outcome version = Invoke({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string("korvath-setup ") + TAMZO_VERSION + "\n");
+  EXPECT_EQ(version.out, std::string("korvath-setup (tamzo) ") + TAMZO_VERSION + "\n");
   const std::pair<std::vector<std::string>, const char*> usage[] = {
       {{"--bogus"}, "unknown argument '--bogus'"},
       {{"--drives", "C=/x", "--package", "C:\\K"}, "needs --drives, --package and --pcb"},

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Built when GNU Unifont or fontTools was missing: pages fall back to the browser's font.
+// Built when GNU Unifont or zlib was missing: pages fall back to the browser's font.
 #include "pcbview/console_font.h"
 
 namespace tamzo::pcbview {
