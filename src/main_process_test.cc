@@ -157,7 +157,7 @@ TEST(TamzoProcess, HelpAndVersionAloneReadNothingAndEndWithZero) {
     }
     EXPECT_EQ(out.rfind("Usage: tamzo ", 0), 0u) << out;
     for (const char* named : {"/SEC:", "/SORTCMD:", "/INSTALL", "HELP", "KORVATH_DRIVES",
-                              "KORVATH ", "KORVATH_THREADS", "man tamzo"}) {
+                              "KORVATH ", "KORVATH_CWD", "KORVATH_THREADS", "man tamzo"}) {
       EXPECT_NE(out.find(named), std::string::npos) << named;
     }
     std::istringstream lines(out);

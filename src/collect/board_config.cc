@@ -126,7 +126,8 @@ BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string
     std::string line;
     for (int number = kLinesRequired + 1; number <= kDefaultCmdListLine && reader.Next(&line);
          ++number) {
-      if (number == kHighestConferenceLine) config.highestConference = HighestConferenceOfLine(line);
+      if (number == kHighestConferenceLine)
+        config.highestConference = HighestConferenceOfLine(line);
       if (number == kDefaultCmdListLine) config.defaultCmdList = TrimBlanks(line);
     }
   }

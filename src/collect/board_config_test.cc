@@ -82,7 +82,7 @@ TEST(ReadBoardConfig, TakesLevelAndConferenceFilesFromRealFiles) {
     const char* dat;
     const char* level;
     const char* base;
-    int64_t highest;           // line 108
+    int64_t highest;          // line 108
     const char* defaultList;  // line 232
   } cases[] = {
       {kInstallDat, "100", "D:\\PCB\\MAIN\\LCLCNAME", 2, ""},
@@ -116,8 +116,13 @@ TEST(ReadBoardConfig, Line108CountsOnlyWhenItIsANumber) {
   const struct {
     const char* line;
     std::optional<int64_t> highest;
-  } cases[] = {{"2", 2},          {" 99 ", 99},      {"0", 0},         {"", std::nullopt},
-               {"-1", std::nullopt}, {"12x", std::nullopt}, {"abc", std::nullopt},
+  } cases[] = {{"2", 2},
+               {" 99 ", 99},
+               {"0", 0},
+               {"", std::nullopt},
+               {"-1", std::nullopt},
+               {"12x", std::nullopt},
+               {"abc", std::nullopt},
                {"99999999999999999999", std::nullopt}};
   for (const auto& c : cases) {
     EXPECT_EQ(HighestConferenceOfLine(c.line), c.highest) << c.line;

@@ -554,10 +554,16 @@ TEST(BuildConferenceMenu, ConferencesAboveLine108AreLeftOutAndNamed) {
     std::vector<int64_t> rows;
     std::vector<std::string> warnings;
   } cases[] = {
-      {"below", "2", "Scanning 2 Conferences...", {0, 2},
+      {"below",
+       "2",
+       "Scanning 2 Conferences...",
+       {0, 2},
        {subject + "conferences 3-5, 9 are above the board's highest conference number 2 and "
                   "were left out"}},
-      {"one below", "5", "Scanning 5 Conferences...", {0, 2, 3, 4, 5},
+      {"one below",
+       "5",
+       "Scanning 5 Conferences...",
+       {0, 2, 3, 4, 5},
        {subject + "conference 9 is above the board's highest conference number 5 and was left "
                   "out"}},
       {"equal", "9", "Scanning 9 Conferences...", {0, 2, 3, 4, 5, 9}, {}},
@@ -571,7 +577,8 @@ TEST(BuildConferenceMenu, ConferencesAboveLine108AreLeftOutAndNamed) {
     Board board;
     board.menuConfigLines = {"0-9:Local", "PPE:N"};
     board.recordCount = 12;
-    for (int n : {0, 2, 3, 4, 5, 9}) board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
+    for (int n : {0, 2, 3, 4, 5, 9})
+      board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
     board.AddConference(3 + 4, "");  // undefined above the limit: nothing to name
     board.AddConference(11, "Unmapped").Messages(1);
     board.conferences.at(4).Commands();
@@ -648,7 +655,7 @@ TEST(BuildConferenceMenu, ListedConferencesWithoutAMessageBaseAreNamed) {
   board.AddConference(1, "Files Only").Directories(2);
   board.AddConference(2, "Chat").Messages(2);
   board.AddConference(3, "Also None");
-  board.AddConference(5, "No Network");   // a row, never listed
+  board.AddConference(5, "No Network");  // a row, never listed
   board.AddConference(7, "Files Too");
   board.AddConference(12, "Unmapped");  // no row
   CollectBoard written(board);
@@ -667,10 +674,10 @@ TEST(BuildConferenceMenu, ListedConferencesWithoutAMessageBaseAreNamed) {
   board.conferences.at(1).Messages(0);
   board.conferences.at(7).Messages(0);
   CollectBoard one(board);
-  EXPECT_EQ(one.RunAdjusted({}, [](testing::RunSetup& setup) { setup.interactive = false; })
-                .warnings,
-            std::vector<std::string>{"tamzo: warning: C:\\PCB\\MAIN\\CNAMES.@@@: conference 3 has "
-                                     "no message base; the board refuses to join it"});
+  EXPECT_EQ(
+      one.RunAdjusted({}, [](testing::RunSetup& setup) { setup.interactive = false; }).warnings,
+      std::vector<std::string>{"tamzo: warning: C:\\PCB\\MAIN\\CNAMES.@@@: conference 3 has "
+                               "no message base; the board refuses to join it"});
 }
 
 }  // namespace

@@ -153,8 +153,9 @@ void ReportShadowed(Context& ctx, const std::string& list, const BoundJ& bound) 
     Warn(ctx, list, "a J record without a program comes first" + where + "; J was not installed");
   } else {
     Notice(ctx, "J already runs " + bound.commandFile + " in " + list);
-    Warn(ctx, list,
-         "J already runs " + bound.commandFile + where + ", which comes first; J was not installed");
+    Warn(
+        ctx, list,
+        "J already runs " + bound.commandFile + where + ", which comes first; J was not installed");
   }
 }
 

@@ -33,8 +33,7 @@ struct BoundJ {
 /// The first J of a list's records as the board reads them: a record whose keyword is
 /// empty and whose command file starts with "%" stands for the records of the list it
 /// names, in its place (read, never written; a missing one holds none).
-std::optional<BoundJ> BoardJOfList(Context& ctx, const std::string& list,
-                                   std::string_view records);
+std::optional<BoundJ> BoardJOfList(Context& ctx, const std::string& list, std::string_view records);
 
 /// The per-level lists beside a command list that the board loads instead of it for
 /// callers at level S: the list's name with S before its extension (CMD100.LST beside

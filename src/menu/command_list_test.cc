@@ -123,8 +123,8 @@ TEST(InstallMenuCommand, AppendsTheRecordOnceToListsWhoseJDoesNotRunIt) {
                                    : "J installed in 0 lists, already present in 5, shadowed in 0";
     EXPECT_NE(result.screen.find(summary + ", skipped in 0"), std::string::npos) << result.screen;
     // The records are written anyway: the sysop may put the PPE in place later.
-    EXPECT_EQ(InstallWarnings(result), run == 1 ? std::vector<std::string>{kNoPpe}
-                                        : std::vector<std::string>{});
+    EXPECT_EQ(InstallWarnings(result),
+              run == 1 ? std::vector<std::string>{kNoPpe} : std::vector<std::string>{});
     written.Write(kCommandFile, "PPE");
   }
 }
@@ -151,12 +151,11 @@ TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList
             std::string::npos)
       << result.screen;
   // Nothing of ours is bound, so the missing CNFN.PPE is not worth a word.
-  EXPECT_EQ(InstallWarnings(result),
-            (std::vector<std::string>{
-                Warning(shared, ShadowedBy("C:\\PCB\\PPL\\CJOIN.PPE")),
-                Warning(CmdList(2), ShadowedBy("c:\\korvath\\cnfn.ppe")),
-                Warning(CmdList(3), ShadowedBy("C:\\OTHER.PPE")),
-            }));
+  EXPECT_EQ(InstallWarnings(result), (std::vector<std::string>{
+                                         Warning(shared, ShadowedBy("C:\\PCB\\PPL\\CJOIN.PPE")),
+                                         Warning(CmdList(2), ShadowedBy("c:\\korvath\\cnfn.ppe")),
+                                         Warning(CmdList(3), ShadowedBy("C:\\OTHER.PPE")),
+                                     }));
 }
 
 // A real board's list, written by its own setup, binds J to its own join program.
@@ -174,8 +173,8 @@ TEST(InstallMenuCommand, LeavesTheRealBoardsListWhoseJRunsItsOwnProgram) {
   testing::RunResult result = Install(written);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(written.Read(CmdList(0)), *real);
-  EXPECT_EQ(InstallWarnings(result), std::vector<std::string>{Warning(
-                                 CmdList(0), ShadowedBy("U:\\PCB\\PPL\\CJOIN.PPE"))});
+  EXPECT_EQ(InstallWarnings(result),
+            std::vector<std::string>{Warning(CmdList(0), ShadowedBy("U:\\PCB\\PPL\\CJOIN.PPE"))});
   EXPECT_NE(result.screen.find("shadowed in 1"), std::string::npos) << result.screen;
 }
 
@@ -280,7 +279,8 @@ TEST(InstallMenuCommand, BindsJInEveryListTheBoardLoads) {
   const std::string cjoin = "C:\\PCB\\PPL\\CJOIN.PPE";
   EXPECT_EQ(InstallWarnings(result),
             (std::vector<std::string>{
-                Warning("C:\\PCB\\GEN\\CMD20.LST", ShadowedBy(cjoin, " (in the included " + common + ")")),
+                Warning("C:\\PCB\\GEN\\CMD20.LST",
+                        ShadowedBy(cjoin, " (in the included " + common + ")")),
                 Warning(CmdList(3), ShadowedBy(cjoin, " (in the included " + common + ")")),
                 Warning(CmdList(4), ShadowedBy(cjoin, " (in the included " + common + ")")),
             }));
@@ -310,12 +310,12 @@ TEST(InstallMenuCommand, TheRealDefaultListWithAnIncludedRealListAndAPerLevelLis
   written.Write("D:\\TEST\\PCB\\PCBOARD.DAT", *dat);  // line 232: D:\TEST\PCB\GEN\CMD.LST
   const std::string defaultList = "D:\\TEST\\PCB\\GEN\\CMD.LST";
   const std::string included = "D:\\TEST\\PCB\\GEN\\TSBBS.LST";
-  const std::string defaultRecords =
-      boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"}) +
-      boardgen::CommandListRecord({"", 0, "%" + included});
+  const std::string defaultRecords = boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"}) +
+                                     boardgen::CommandListRecord({"", 0, "%" + included});
   written.Write(defaultList, defaultRecords);
   written.Write(included, *real);
-  written.Write("D:\\TEST\\PCB\\GEN\\CMD120.LST", boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"}));
+  written.Write("D:\\TEST\\PCB\\GEN\\CMD120.LST",
+                boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"}));
 
   // Line 42 of this file is empty: the menu for the package's PPE is written instead.
   testing::RunResult result = Install(written, {"/PPE"});
@@ -327,8 +327,8 @@ TEST(InstallMenuCommand, TheRealDefaultListWithAnIncludedRealListAndAPerLevelLis
             boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"}) + JRecord(kCommandFile));
   EXPECT_EQ(InstallWarnings(result),
             (std::vector<std::string>{
-                Warning(defaultList,
-                        ShadowedBy("U:\\PCB\\PPL\\CJOIN.PPE", " (in the included " + included + ")")),
+                Warning(defaultList, ShadowedBy("U:\\PCB\\PPL\\CJOIN.PPE",
+                                                " (in the included " + included + ")")),
                 kNoPpe}));
   EXPECT_NE(result.screen.find("J installed in 1 list, already present in 0, shadowed in 1"),
             std::string::npos)

@@ -67,8 +67,8 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
 
 class MenuWriter {
  public:
-  MenuWriter(Context& ctx, const RunOptions& options, const BoardConfig& board,
-             MenuOutputs outputs, WorkTable& table)
+  MenuWriter(Context& ctx, const RunOptions& options, const BoardConfig& board, MenuOutputs outputs,
+             WorkTable& table)
       : ctx_(ctx), options_(options), board_(board), out_(outputs), table_(table) {}
 
   std::vector<HostReplacement> Run();

@@ -6,8 +6,8 @@
 
 namespace tamzo {
 
-std::vector<MenuShownInstead> MenusLookedForFirst(const std::string& base,
-                                                  const std::string& level, bool ppeOutput) {
+std::vector<MenuShownInstead> MenusLookedForFirst(const std::string& base, const std::string& level,
+                                                  bool ppeOutput) {
   std::vector<MenuShownInstead> files;
   if (!ppeOutput) {
     files.push_back({base + ".PPE", "every caller (the board runs it instead of a menu file)"});
@@ -29,7 +29,8 @@ void WarnOfMenusShownInstead(Context& ctx, const Collection& collection) {
   const std::string name = menu.substr(menu.find_last_of("\\:/") + 1);
   for (const MenuShownInstead& file :
        MenusLookedForFirst(board.menuBase, level, collection.options.ppeOutput)) {
-    if (FileExists(ctx, file.path)) Warn(ctx, file.path, "hides the new " + name + " from " + file.whom);
+    if (FileExists(ctx, file.path))
+      Warn(ctx, file.path, "hides the new " + name + " from " + file.whom);
   }
 }
 

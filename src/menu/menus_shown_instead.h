@@ -18,8 +18,8 @@ struct MenuShownInstead {
 /// The files that the board looks for before the menu base + level (level empty for
 /// the generic menu), in its order: base.PPE runs instead of any menu file (left out for
 /// the PPE's own menu), then the .MNU and graphics (G) forms that come before the file.
-std::vector<MenuShownInstead> MenusLookedForFirst(const std::string& base,
-                                                  const std::string& level, bool ppeOutput);
+std::vector<MenuShownInstead> MenusLookedForFirst(const std::string& base, const std::string& level,
+                                                  bool ppeOutput);
 
 /// Warns of each such file beside the menu just written: the board would show callers
 /// that file, never the new menu. The files are left as they are.

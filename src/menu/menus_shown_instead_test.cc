@@ -15,13 +15,16 @@ using testing::BoardUnderTest;
 TEST(MenusShownInstead, EachFileTheBoardWouldShowFirstIsNamedAndKept) {
   const struct {
     std::vector<std::string> args;
-    const char* file;  // the file beside the menu
-    const char* warning;  // after "tamzo: warning: <file>: ", empty for none
+    const char* file;             // the file beside the menu
+    const char* warning;          // after "tamzo: warning: <file>: ", empty for none
     const char* named = nullptr;  // the file as the warning names it, if not as written
   } cases[] = {
       {{}, "C:\\PCB\\GEN\\CNFNG", "hides the new CNFN from callers with ANSI"},
       // Named as the board spells it, whatever the host's letter case.
-      {{}, "C:\\PCB\\GEN\\cnfng", "hides the new CNFN from callers with ANSI", "C:\\PCB\\GEN\\CNFNG"},
+      {{},
+       "C:\\PCB\\GEN\\cnfng",
+       "hides the new CNFN from callers with ANSI",
+       "C:\\PCB\\GEN\\CNFNG"},
       {{}, "C:\\PCB\\GEN\\CNFNG.MNU", "hides the new CNFN from callers with ANSI"},
       {{}, "C:\\PCB\\GEN\\CNFN.MNU", "hides the new CNFN from every caller"},
       {{},
@@ -29,17 +32,24 @@ TEST(MenusShownInstead, EachFileTheBoardWouldShowFirstIsNamedAndKept) {
        "hides the new CNFN from every caller (the board runs it instead of a menu file)"},
       // A level's own variants come before the generic menu only for that level.
       {{}, "C:\\PCB\\GEN\\CNFN20G", ""},
-      {{"/SEC:20"}, "C:\\PCB\\GEN\\CNFN20G", "hides the new CNFN20 from callers at level 20 with ANSI"},
-      {{"/SEC:20"}, "C:\\PCB\\GEN\\CNFN20G.MNU",
+      {{"/SEC:20"},
+       "C:\\PCB\\GEN\\CNFN20G",
        "hides the new CNFN20 from callers at level 20 with ANSI"},
-      {{"/SEC:20"}, "C:\\PCB\\GEN\\CNFN20.MNU", "hides the new CNFN20 from every caller at level 20"},
+      {{"/SEC:20"},
+       "C:\\PCB\\GEN\\CNFN20G.MNU",
+       "hides the new CNFN20 from callers at level 20 with ANSI"},
+      {{"/SEC:20"},
+       "C:\\PCB\\GEN\\CNFN20.MNU",
+       "hides the new CNFN20 from every caller at level 20"},
       {{"/SEC:20"},
        "C:\\PCB\\GEN\\CNFN.PPE",
        "hides the new CNFN20 from every caller (the board runs it instead of a menu file)"},
       // The generic forms come after the level's menu.
       {{"/SEC:20"}, "C:\\PCB\\GEN\\CNFNG", ""},
       {{"/SEC:20"}, "C:\\PCB\\GEN\\CNFN.MNU", ""},
-      {{"/SEC:ALL"}, "C:\\PCB\\GEN\\CNFN110G", "hides the new CNFN110 from callers at level 110 with ANSI"},
+      {{"/SEC:ALL"},
+       "C:\\PCB\\GEN\\CNFN110G",
+       "hides the new CNFN110 from callers at level 110 with ANSI"},
       // The package's own PPE shows the PPE form of the menu.
       {{"/PPE"}, "C:\\KORVATH\\CNFN.PPE", ""},
       {{"/PPE"}, "C:\\KORVATH\\CNFNG", "hides the new CNFN from callers with ANSI"},

@@ -36,8 +36,9 @@ TEST(EnvFile, AShellWithSetASetsEachValueVerbatim) {
                                             {"KORVATH_DRIVES", "C=/srv/my bbs/$HOME\\x"},
                                             {"KORVATH_CWD", "C:\\PCB\\NODE1"}};
   const std::string text = EnvFileText(settings);
-  EXPECT_TRUE(text.ends_with("KORVATH='C:\\KORVATH'\nKORVATH_DRIVES='C=/srv/my bbs/$HOME\\x'\n"
-                             "KORVATH_CWD='C:\\PCB\\NODE1'\n"))
+  EXPECT_TRUE(
+      text.ends_with("KORVATH='C:\\KORVATH'\nKORVATH_DRIVES='C=/srv/my bbs/$HOME\\x'\n"
+                     "KORVATH_CWD='C:\\PCB\\NODE1'\n"))
       << text;
   dir.Write("korvath.env", text);
   const std::string command = "env -i /bin/sh -c 'set -a; . " + dir.At("korvath.env") +

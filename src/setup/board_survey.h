@@ -14,14 +14,14 @@ namespace tamzo::setup {
 /// and the conferences that are defined. Relative paths are read from the file
 /// system's current DOS directory, as tamzo reads them.
 struct BoardSurvey {
-  std::string pcboardDat;        ///< DOS path of PCBOARD.DAT
-  size_t lineCount = 0;          ///< lines before the end of the file (or a Ctrl-Z)
-  std::string line31;            ///< base of the conference files, blanks stripped
-  std::string line42;            ///< the menu display file, blanks stripped
-  std::string confDefFile;       ///< line 31 + ".@@@"
+  std::string pcboardDat;                    ///< DOS path of PCBOARD.DAT
+  size_t lineCount = 0;                      ///< lines before the end of the file (or a Ctrl-Z)
+  std::string line31;                        ///< base of the conference files, blanks stripped
+  std::string line42;                        ///< the menu display file, blanks stripped
+  std::string confDefFile;                   ///< line 31 + ".@@@"
   std::optional<int64_t> highestConference;  ///< line 108, when it is a number
   bool hasConferenceZero = false;            ///< the definition file holds record 0
-  std::vector<int64_t> defined;  ///< numbers of the conferences that have a title
+  std::vector<int64_t> defined;              ///< numbers of the conferences that have a title
   /// Of those, the ones the board refuses to join: above line 108, or no message base.
   std::vector<int64_t> aboveBoard;
   std::vector<int64_t> withoutMessageBase;

@@ -152,7 +152,8 @@ void CheckMenuConfig(FileSystem& fs, const std::string& dir, const BoardSurvey* 
                    " above the board's highest conference number " +
                    std::to_string(*board->highestConference) +
                    " (line 108 of PCBOARD.DAT): the board has no such conference, and tamzo "
-                   "leaves " + (above.size() == 1 ? "it" : "them") + " out");
+                   "leaves " +
+                   (above.size() == 1 ? "it" : "them") + " out");
   }
   if (std::vector<int64_t> none = mappedOf(board->withoutMessageBase); !none.empty()) {
     report.Problem(path + ": maps " + Conferences(none) +
@@ -182,8 +183,9 @@ void CheckBoardDirectory(FileSystem& fs, const BoardDirectory& boardDir, Report&
 // The level menus that tamzo wrote beside the menu (its name and a level in decimal).
 std::vector<std::string> MenuLevels(FileSystem& fs, const std::string& menu) {
   const size_t cut = menu.find_last_of('\\');
-  const std::string dir = cut == std::string::npos ? "." : cut == 2 ? menu.substr(0, 3)
-                                                                  : menu.substr(0, cut);
+  const std::string dir = cut == std::string::npos ? "."
+                          : cut == 2               ? menu.substr(0, 3)
+                                                   : menu.substr(0, cut);
   const std::string name = DosUpper(cut == std::string::npos ? menu : menu.substr(cut + 1));
   std::vector<std::string> files, levels = {""};
   if (fs.ListFiles(dir, &files)) return levels;
@@ -191,9 +193,8 @@ std::vector<std::string> MenuLevels(FileSystem& fs, const std::string& menu) {
     const std::string upper = DosUpper(file);
     if (upper.size() <= name.size() || !upper.starts_with(name)) continue;
     const std::string digits = upper.substr(name.size());
-    if (digits[0] == '0' || !std::all_of(digits.begin(), digits.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        })) {
+    if (digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       continue;
     }
     levels.push_back(digits);
@@ -248,10 +249,9 @@ std::unique_ptr<BoardSurvey> CheckBoard(FileSystem& fs, const std::string& pcbDi
     return nullptr;
   }
   report.Ok(confDefFile + ": " + Plural(survey->defined.size(), "defined conference") +
-            (survey->highestConference
-                 ? "; line 108: the highest conference number is " +
-                       std::to_string(*survey->highestConference)
-                 : ""));
+            (survey->highestConference ? "; line 108: the highest conference number is " +
+                                             std::to_string(*survey->highestConference)
+                                       : ""));
   return survey;
 }
 

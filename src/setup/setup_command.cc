@@ -135,8 +135,8 @@ Plan MakePlan(const SetupOptions& options, const DriveMap& drives) {
   plan.programDir = WithBackslash(DosDirectory(drives, "package directory", options.package));
   plan.pcbDir = DosDirectory(drives, "PCBoard directory", options.pcb);
   if (plan.pcbDir.ends_with('\\')) plan.pcbDir.pop_back();
-  plan.nodeDir = options.node.empty() ? plan.pcbDir
-                                      : DosDirectory(drives, "node directory", options.node);
+  plan.nodeDir =
+      options.node.empty() ? plan.pcbDir : DosDirectory(drives, "node directory", options.node);
   if (plan.pcbDir.size() > kPcbDirWidth) {
     throw SetupError{"PCBoard directory " + plan.pcbDir + " has " +
                      std::to_string(plan.pcbDir.size()) +

@@ -10,10 +10,10 @@
 
 #include "board_under_test.h"
 #include "boardgen/board_files.h"
+#include "platform/env_file.h"
 #include "setup/board_survey.h"
 #include "setup/package_records.h"
 #include "setup/starter_config.h"
-#include "platform/env_file.h"
 
 namespace tamzo::setup {
 namespace {
@@ -104,10 +104,9 @@ TEST_F(KorvathSetup, WritesAPackageThatTamzoRunsOnWithItsColours) {
   EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.cfg"), boardgen::PackageConfigFile(expected));
   EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.dat"), ShippedTexts());
   // The one format boardgen writes too.
-  EXPECT_EQ(board_.Read("C:\\KORVATH\\korvath.env"),
-            EnvFileText({{"KORVATH", "C:\\KORVATH"},
-                         {"KORVATH_DRIVES", Drives()},
-                         {"KORVATH_CWD", "C:\\PCB"}}));
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\korvath.env"), EnvFileText({{"KORVATH", "C:\\KORVATH"},
+                                                                  {"KORVATH_DRIVES", Drives()},
+                                                                  {"KORVATH_CWD", "C:\\PCB"}}));
   const std::string cfg = board_.Read("C:\\KORVATH\\Tamzo.cfg");
   EXPECT_TRUE(
       cfg.starts_with("0:HomeNet\r\n1-3:HomeNet\r\nSORTTYPE:1\r\nPPE:N\r\nHEADERBAR:6:Y\r\n"))
@@ -319,7 +318,9 @@ TEST(KorvathSetupNode, ANodeDirectoryBoardRunsFromCronWithTheEnvironmentFile) {
   board.conferenceFiles = "..\\MAIN\\CNAMES";
   board.menuFile = "..\\GEN\\CNFN";
   board.AddConference(0, "Main Board").Messages(12, "..\\CONF0\\MSGS");
-  board.AddConference(1, "Support").Messages(3, "..\\CONF1\\MSGS").Bulletins(2, "..\\CONF1\\BLT.LST");
+  board.AddConference(1, "Support")
+      .Messages(3, "..\\CONF1\\MSGS")
+      .Bulletins(2, "..\\CONF1\\BLT.LST");
   BoardUnderTest written(board);
   const std::string drives = written.Environment()[1].substr(15);
   auto invoke = [&](std::vector<std::string> args, std::vector<std::string> env,

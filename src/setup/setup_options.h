@@ -13,10 +13,10 @@ enum class SetupMode { kWrite, kCheck, kHelp, kVersion };
 /// The command line of korvath-setup.
 struct SetupOptions {
   SetupMode mode = SetupMode::kWrite;
-  std::string drives;   ///< the drive map, as KORVATH_DRIVES takes it
-  std::string package;  ///< the package directory, DOS or host form
-  std::string pcb;      ///< the PCBoard directory, DOS or host form
-  std::string node;     ///< --node: the directory the board runs in, DOS or host form
+  std::string drives;      ///< the drive map, as KORVATH_DRIVES takes it
+  std::string package;     ///< the package directory, DOS or host form
+  std::string pcb;         ///< the PCBoard directory, DOS or host form
+  std::string node;        ///< --node: the directory the board runs in, DOS or host form
   std::string cwdSetting;  ///< KORVATH_CWD of the environment (what --check reads without --node)
   std::string network = "Local";
   std::string datFile;  ///< host path of the package texts to copy; empty: the shipped copy
