@@ -216,7 +216,7 @@ void PrintWritten(const Plan& plan, FileSystem& fs, std::ostream& out) {
     out << "Note: line 42 of PCBOARD.DAT (the conference menu file) is empty: set it in the "
            "board's setup before running tamzo.\n";
   } else {
-    out << "Menu file (line 42): " << plan.board.line42 << "\n";
+    out << "Menu file (line 42): " << AbsoluteForMessage(fs, plan.board.line42) << "\n";
   }
   bool cfgWritten = false;
   for (const PendingFile& file : plan.files) cfgWritten |= file.dosPath.ends_with("Tamzo.cfg");
@@ -243,6 +243,7 @@ int WritePackage(const SetupOptions& options, const std::string& exeDir, std::os
   if (!ReadDefinedConferences(board, &plan.board, &problem)) throw SetupError{problem};
   MakePackageDirectory(drives, plan.programDir);
   RealFileSystem fs(drives, "/");
+  fs.SetCurrentDirectory(plan.nodeDir);  // found above; names in messages as tamzo reads them
   plan.cfgLines = StarterConfigLines(plan.board.Joinable(), Refused(plan.board), options.network);
   AddFile(plan, fs, options.force, "Korvath.opt",
           PackageOptionsBytes(options.sound, options.beepHz));

@@ -336,6 +336,10 @@ TEST(KorvathSetupNode, ANodeDirectoryBoardRunsFromCronWithTheEnvironmentFile) {
   EXPECT_NE(written.Read("C:\\KORVATH\\korvath.env").find("\nKORVATH_CWD='C:\\PCB\\NODE1'\n"),
             std::string::npos);
   EXPECT_TRUE(written.Read("C:\\KORVATH\\Tamzo.cfg").starts_with("0:Local\r\n1:Local\r\n"));
+  EXPECT_NE(wrote.out.find("in C:\\PCB\\MAIN\\CNAMES.@@@ (relative paths from C:\\PCB\\NODE1)\n"
+                           "Menu file (line 42): C:\\PCB\\GEN\\CNFN\n"),
+            std::string::npos)
+      << wrote.out;
 
   // As cron runs it: a shell that reads the file, started in /.
   const std::string env = written.Host("C:\\KORVATH\\korvath.env").string();
