@@ -155,6 +155,13 @@ struct AnnouncementCase {
 
 // The announcement counts the file's length in records, less one; the scan reads whole
 // records after the 2-byte header only.
+// The conference numbers of the work table's rows, in insertion order.
+std::vector<int64_t> RowNumbers(const CollectBoard& board) {
+  std::vector<int64_t> numbers;
+  for (const StoredRow& row : StoredRows(board.Host(kWorkTable))) numbers.push_back(row.confNumber);
+  return numbers;
+}
+
 TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
   auto cut = [](size_t bytes) {
     return [bytes](const CollectBoard& b) {
@@ -180,11 +187,7 @@ TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
 
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.Showed(c.announcement));
-    std::vector<int64_t> numbers;
-    for (const StoredRow& row : StoredRows(written.Host(kWorkTable))) {
-      numbers.push_back(row.confNumber);
-    }
-    EXPECT_EQ(numbers, c.rows);
+    EXPECT_EQ(RowNumbers(written), c.rows);
   }
 }
 
@@ -596,11 +599,7 @@ TEST(BuildConferenceMenu, ConferencesAboveLine108AreLeftOutAndNamed) {
 
     ASSERT_EQ(result.status, 0);
     EXPECT_TRUE(result.Showed(c.announcement));
-    std::vector<int64_t> numbers;
-    for (const StoredRow& row : StoredRows(written.Host(kWorkTable))) {
-      numbers.push_back(row.confNumber);
-    }
-    EXPECT_EQ(numbers, c.rows);
+    EXPECT_EQ(RowNumbers(written), c.rows);
     std::vector<std::string> aboveWarnings;
     for (const std::string& warning : result.warnings) {
       if (warning.find("line 108") != std::string::npos) aboveWarnings.push_back(warning);
