@@ -392,8 +392,9 @@ int FactsMain(const fs::path& boardDir) {
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
       for (int c = 0; c < kColumns; ++c) {
-        std::string_view text = ColumnText(select, c);
+        // The type first: reading the value as text may convert it.
         const char type = static_cast<char>('0' + sqlite3_column_type(select, c));
+        std::string_view text = ColumnText(select, c);
         table.Add(std::string_view(&type, 1));
         table.Add(text);
         table.Add("\x1f");

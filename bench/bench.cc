@@ -51,7 +51,9 @@ struct Options {
   std::vector<BenchLayout> layouts = {BenchLayout::kGrouped, BenchLayout::kPerConference};
   int rounds = 15;
   int shareSize = 10000;
-  int shareRounds = 15;
+  // A share's times are mostly the injected waits, which vary little from round to
+  // round, and a round of min-1 there takes about 20 s at 10,000 conferences.
+  int shareRounds = 5;
   std::vector<int> shareThreads;  // extra share sides: tamzo with KORVATH_THREADS set
   int latencyMicros = 500;
   int memorySize = 65535;
@@ -439,7 +441,8 @@ struct MemoryResult {
 
 // The full run's peak memory on every board and, per layout, on one of memorySize
 // conferences, in runs that alternate between the boards.
-std::vector<MemoryResult> MeasureMemory(const Options& options, const std::vector<Board>& boards) {
+std::vector<MemoryResult> MeasureMemory(const Options& options, const std::vector<Board>& boards,
+                                        bool* untraced) {
   std::vector<Board> measured = boards;
   std::vector<bool> extra(boards.size(), false);
   if (options.memorySize > 0) {
@@ -461,9 +464,13 @@ std::vector<MemoryResult> MeasureMemory(const Options& options, const std::vecto
       long hwmKb = -1;
       const Launch launch = TamzoLaunch(options, measured[i]);
       RunTime run = RunForPeakMemory(launch, &hwmKb);
-      if (run.status != 0 || hwmKb < 0) {
+      if (run.status != 0) {
         Fatal("tamzo on " + measured[i].Name() + " (traced for its memory) ended with status " +
-              std::to_string(run.status) + (hwmKb < 0 ? ", its exit not seen" : ""));
+              std::to_string(run.status));
+      }
+      if (hwmKb < 0) {  // not traced (ptrace refused): wait4's figure is all there is
+        hwmKb = run.maxRssKb;
+        *untraced = true;
       }
       seconds[i].push_back(run.seconds);
       peakKb[i] = std::max(peakKb[i], hwmKb);
@@ -644,17 +651,27 @@ double LoadAverage() {
 
 int BenchMain(int argc, char** argv) {
   Options options = ParseOptions(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   fs::create_directories(options.workdir);
   const double started = Now();
+  // Seconds each part of the bench took, for choosing options.
+  std::vector<std::pair<const char*, double>> phases;
+  double phaseStart = started;
+  auto phase = [&](const char* name) {
+    phases.emplace_back(name, Now() - phaseStart);
+    phaseStart = Now();
+  };
   const double load = LoadAverage();
 
   std::vector<Board> boards;
   for (BenchLayout layout : options.layouts) {
     for (int size : options.sizes) boards.push_back(PrepareBoard(options, layout, size));
   }
+  phase("boards");
   const long selfRssKb = SelfRssKb();
   const double idleBefore = IdleCores(1.0);
   MainResults main = MeasureRounds(options, boards);
+  phase("rounds");
 
   std::vector<CallCounts> calls(boards.size());
   const bool strace = HaveStrace();
@@ -662,12 +679,14 @@ int BenchMain(int argc, char** argv) {
     std::fprintf(stderr, "counting system calls ...\n");
     for (size_t b = 0; b < boards.size(); ++b) calls[b] = MeasureSystemCalls(options, boards[b]);
   }
+  phase("system calls");
   std::vector<TerminalResult> terminals;
   if (options.terminal) {
     for (const Board& board : boards) {
       if (board.size == options.sizes.front()) terminals.push_back(MeasureTerminal(options, board));
     }
   }
+  phase("terminal");
   std::vector<ShareResult> shares;
   const bool haveShim = fs::exists(options.shim);
   if (options.shareSize > 0 && haveShim) {
@@ -680,7 +699,10 @@ int BenchMain(int argc, char** argv) {
       if (known == boards.end() && !options.keep) RemoveBoard(board);
     }
   }
-  std::vector<MemoryResult> memory = MeasureMemory(options, boards);
+  phase("share");
+  bool untraced = false;
+  std::vector<MemoryResult> memory = MeasureMemory(options, boards, &untraced);
+  phase("memory");
   // Every run since the first wrote the menu and the table again.
   std::vector<bool> unchanged;
   for (const Board& board : boards) unchanged.push_back(RunFacts(options, board) == board.sums);
@@ -732,7 +754,7 @@ int BenchMain(int argc, char** argv) {
   struct Growth {
     std::string what;
     double sizes;
-    Stat time;
+    Stat time, read;
     double memory;
   };
   std::vector<Growth> growths;
@@ -744,11 +766,13 @@ int BenchMain(int argc, char** argv) {
                            std::to_string(boards[b].size),
                        static_cast<double>(boards[b].size) / boards[b - 1].size,
                        Of(Ratios(large.seconds[kFull], small.seconds[kFull])),
+                       Of(Ratios(large.seconds[kRead], small.seconds[kRead])),
                        memory[b].peakMb / memory[b - 1].peakMb});
   }
   if (!growths.empty()) std::printf("\nGrowth of the full run (per-round ratio of its times; peak memory)\n");
   for (const Growth& g : growths) {
-    std::printf("  %-36s time x%s, memory x%.2f\n", g.what.c_str(), Shown(g.time).c_str(), g.memory);
+    std::printf("  %-32s time x%s, memory x%.2f (read-everything x%.2f)\n", g.what.c_str(),
+                Shown(g.time).c_str(), g.memory, g.read.median);
   }
 
   if (strace) {
@@ -829,6 +853,7 @@ int BenchMain(int argc, char** argv) {
       "\nPeak memory of the full run: its process's VmHWM as it exits (traced), the most of %d\n"
       "runs; wait4's figure also counts this process's pages, copied by the fork\n",
       options.memoryRuns);
+  if (untraced) std::printf("  (tracing was refused: the peaks are wait4's)\n");
   for (const MemoryResult& m : memory) {
     std::printf("  %-22s %6.1f MB   (wait4 %.1f MB; median %.0f ms traced)\n",
                 m.board.Name().c_str(), m.peakMb, m.maxRssMb, m.seconds.median * 1e3);
@@ -871,7 +896,12 @@ int BenchMain(int argc, char** argv) {
   if (!options.keep) {
     for (const Board& board : boards) RemoveBoard(board);
   }
-  std::printf("\nbench took %.0f s\n", Now() - started);
+  phase("cleaning up");
+  std::printf("\nbench took %.0f s:", Now() - started);
+  for (size_t i = 0; i < phases.size(); ++i) {
+    std::printf("%s %s %.0f s", i ? "," : "", phases[i].first, phases[i].second);
+  }
+  std::printf("\n");
   return 0;
 }
 
