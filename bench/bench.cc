@@ -12,9 +12,9 @@
 // the output stayed the same.
 //
 // Each baseline runs in a child process (this program started again with --baseline),
-// so that it is timed as tamzo is, can be traced and run under the shim like tamzo, and
-// so that this process stays small: a forked child's peak memory counts the parent's
-// pages.
+// so that it is timed as tamzo is and can be traced and run under the shim like tamzo.
+// Boards are generated in a forked child too, so that this process stays small: a
+// forked child's ru_maxrss counts what it copied of its parent.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -851,7 +851,8 @@ int BenchMain(int argc, char** argv) {
 
   std::printf(
       "\nPeak memory of the full run: its process's VmHWM as it exits (traced), the most of %d\n"
-      "runs; wait4's figure also counts this process's pages, copied by the fork\n",
+      "runs; beside it wait4's ru_maxrss, the most over the process's life, the fork's copy of\n"
+      "this process included\n",
       options.memoryRuns);
   if (untraced) std::printf("  (tracing was refused: the peaks are wait4's)\n");
   for (const MemoryResult& m : memory) {

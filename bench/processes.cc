@@ -47,7 +47,11 @@ int ExitStatus(int status) {
 
 }  // namespace
 
-RunTime Run(const Launch& launch) {
+namespace {
+
+// Forks the launch with stdin from /dev/null and stdout to its output; a traced child
+// stops once its exec is done. Gives its pid and the clock's reading before the fork.
+std::pair<pid_t, double> Start(const Launch& launch, bool traced) {
   // Everything the child needs is ready before the clock starts.
   int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
   int out = open(launch.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -56,18 +60,13 @@ RunTime Run(const Launch& launch) {
   if (pid == 0) {
     dup2(null, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
+    if (traced) ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
     ExecChild(launch);
   }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  double seconds = Now() - start;
   close(null);
   close(out);
-  return {seconds, usage.ru_maxrss, ExitStatus(status)};
+  return {pid, start};
 }
-
-namespace {
 
 long PeakKb(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -79,18 +78,17 @@ long PeakKb(pid_t pid) {
 
 }  // namespace
 
+RunTime Run(const Launch& launch) {
+  const auto [pid, start] = Start(launch, false);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  return {Now() - start, usage.ru_maxrss, ExitStatus(status)};
+}
+
 RunTime RunForPeakMemory(const Launch& launch, long* hwmKb) {
   *hwmKb = -1;
-  int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  int out = open(launch.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  double start = Now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(null, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
-    ExecChild(launch);  // stops with SIGTRAP once the exec is done
-  }
+  const auto [pid, start] = Start(launch, true);
   int status = 0;
   rusage usage{};
   bool first = true;
@@ -107,10 +105,7 @@ RunTime RunForPeakMemory(const Launch& launch, long* hwmKb) {
     first = false;
     ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
   }
-  double seconds = Now() - start;
-  close(null);
-  close(out);
-  return {seconds, usage.ru_maxrss, ExitStatus(status)};
+  return {Now() - start, usage.ru_maxrss, ExitStatus(status)};
 }
 
 RunTime RunOnTerminal(const Launch& launch) {
