@@ -14,6 +14,7 @@
 
 #include "boardgen/bench_board.h"
 #include "boardgen/board_files.h"
+#include "journal_fixture.h"
 #include "menu_test_board.h"
 #include "platform/commit_journal.h"
 
@@ -22,6 +23,7 @@ namespace {
 
 using boardgen::Board;
 using testing::BoardUnderTest;
+using testing::DeadPid;
 using testing::RunResult;
 using testing::RunSetup;
 
@@ -143,14 +145,6 @@ pid_t StartProcess(const std::string& cwd, const std::vector<std::string>& env,
   _exit(98);
 }
 
-// A process of this machine that is certainly not running.
-pid_t DeadPid() {
-  pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
 TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
   BoardUnderTest board(SmallBoard(4));
   auto [old, fresh] = OldAndNew(board, {});
@@ -162,14 +156,16 @@ TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
     pause();
     _exit(0);
   }
+  const std::string temp = TempNameFor("CNFN", writer, 7);
+  board.Write(std::string("C:\\PCB\\GEN\\") + temp, fresh.menu);
   CommitJournal journal;
   journal.writer = NewRunIdentity();
   journal.writer.pid = writer;
   journal.writer.start = 0;
-  journal.files.push_back({CommitJournal::Old::kBackedUp, 7, "C:\\PCB\\GEN\\CNFN"});
+  journal.files.push_back({CommitJournal::Old::kBackedUp, 7,
+                           testing::IdentityOf(board.Host(std::string("C:\\PCB\\GEN\\") + temp)),
+                           {}, "C:\\PCB\\GEN\\CNFN"});
   board.Write(kJournal, journal.Format());
-  const std::string temp = TempNameFor("CNFN", writer, 7);
-  board.Write(std::string("C:\\PCB\\GEN\\") + temp, fresh.menu);
 
   // Tried like a file that a node holds, then given up.
   RunResult waited = board.Run({});
@@ -265,22 +261,6 @@ TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   EXPECT_TRUE(temps.empty()) << temps.front();
   std::cout << "killed " << killed << " of 24 runs; " << sawOld << " old sets, " << sawNew
             << " new sets\n";
-}
-
-TEST(CommitJournal, ReadsBackWhatItWroteAndRefusesTornOrForeignText) {
-  CommitJournal journal;
-  journal.writer = {"node1", "boot-id", 4242, 99, 7};
-  journal.state = CommitJournal::State::kBack;
-  journal.files = {{CommitJournal::Old::kNone, 3, "C:\\PCB\\GEN\\MY MENU"},
-                   {CommitJournal::Old::kNotBackedUp, 4, "C:\\KORVATH\\CMENU.MDB"}};
-  std::string text = journal.Format();
-  std::optional<CommitJournal> back = CommitJournal::Parse(text);
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->Format(), text);
-  EXPECT_FALSE(CommitJournal::Parse(text.substr(0, text.size() - 4)));  // no END
-  EXPECT_FALSE(CommitJournal::Parse("PID 1\nEND\n"));
-  EXPECT_FALSE(
-      CommitJournal::Parse(std::string("TAMZO COMMIT JOURNAL 1\nPID 1\nFILE 1 x C:\\A\nEND\n")));
 }
 
 }  // namespace

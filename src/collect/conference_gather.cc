@@ -2,10 +2,12 @@
 #include "collect/conference_gather.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "collect/conf_records.h"
 #include "platform/program_end.h"
+#include "platform/worker_thread.h"
 
 namespace tamzo {
 namespace {
@@ -17,8 +19,17 @@ constexpr uint64_t kWindow = 2048;
 constexpr size_t kMessageHeadBytes = 12;
 constexpr size_t kDoorsListBytes = 64 * 1024;
 constexpr int kThreadCap = 16;
+// Descriptors the scan itself may still open while the workers gather: a list file, a
+// command list, the error log, a directory listing and the definition readers, with room
+// to spare.
+constexpr int kScanDescriptors = 12;
 
 }  // namespace
+
+int GatherThreadsWithin(int threads) {
+  // A worker holds at most one descriptor at a time.
+  return std::min(threads, SpareDescriptors(kScanDescriptors));
+}
 
 int GatherThreadsFor(const char* setting, unsigned hardware) {
   if (setting && *setting) {
@@ -32,8 +43,21 @@ int GatherThreadsFor(const char* setting, unsigned hardware) {
 ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
                                        const BoardConfig& board, uint64_t records, int threads)
     : ctx_(ctx), options_(options), board_(board), records_(records), slots_(records) {
-  running_ = threads;
-  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  workers_.reserve(static_cast<size_t>(threads));
+  for (int i = 0; i < threads; ++i) {
+    std::thread worker;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++running_;
+    }
+    // A thread that cannot start (no memory for its stack) leaves the work to fewer.
+    if (ctx.fs.StartThread([this] { Work(); }, &worker)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      break;
+    }
+    workers_.push_back(std::move(worker));
+  }
 }
 
 ConferenceGatherer::~ConferenceGatherer() {
@@ -47,7 +71,15 @@ ConferenceGatherer::~ConferenceGatherer() {
 
 std::vector<GatheredFile> ConferenceGatherer::Take(uint64_t number) {
   std::unique_lock<std::mutex> lock(mutex_);
-  ready_.wait(lock, [&] { return stop_ || running_ == 0 || slots_[number].ready; });
+  // A signal that ends the run ends the wait, whatever a worker is doing.
+  while (!ready_.wait_for(lock, std::chrono::milliseconds(50),
+                          [&] { return stop_ || running_ == 0 || slots_[number].ready; })) {
+    if (InterruptPending()) {
+      lock.unlock();
+      ThrowIfInterrupted();
+      lock.lock();
+    }
+  }
   taken_ = std::max(taken_, number + 1);
   std::vector<GatheredFile> files = std::move(slots_[number].files);
   slots_[number].files.clear();

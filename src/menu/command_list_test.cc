@@ -65,13 +65,16 @@ TEST(InstallMenuCommand, BoardJCommandIsTheFirstRecordWhoseKeywordIsExactlyJ) {
   };
   struct Case {
     std::string records;
-    std::string runs;
+    std::optional<std::string> runs;
   } cases[] = {
-      {"", ""},
+      {"", std::nullopt},
       {record("J", "C:\\A.PPE"), "C:\\A.PPE"},
       {record("J", "C:\\A.PPE   "), "C:\\A.PPE"},
-      {record("J" + std::string(14, ' '), "C:\\A.PPE"), ""},
-      {record("j", "C:\\A.PPE") + record("JOIN", "C:\\B.PPE"), ""},
+      {record("J" + std::string(14, ' '), "C:\\A.PPE"), std::nullopt},
+      {record("j", "C:\\A.PPE") + record("JOIN", "C:\\B.PPE"), std::nullopt},
+      // A J without a program is still the J the board finds first.
+      {record("J", "") + record("J", kCommandFile), ""},
+      {record("J", "    ") + record("J", kCommandFile), ""},
       {record("J ", "C:\\A.PPE") + record("J", "C:\\B.PPE") + record("J", "C:\\C.PPE"),
        "C:\\B.PPE"},
       {record("J\0X"s, "C:\\A.PPE\0junk"s), "C:\\A.PPE"},
