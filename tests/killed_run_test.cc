@@ -16,6 +16,7 @@
 #include "boardgen/board_files.h"
 #include "journal_fixture.h"
 #include "menu_test_board.h"
+#include "tamzo_process.h"
 #include "platform/commit_journal.h"
 
 namespace tamzo {
@@ -26,6 +27,7 @@ using testing::BoardUnderTest;
 using testing::DeadPid;
 using testing::RunResult;
 using testing::RunSetup;
+using testing::StartTamzo;
 
 constexpr char kMenu[] = "C:\\PCB\\GEN\\CNFN";
 constexpr char kText[] = "C:\\PCB\\GEN\\CNFN.TXT";
@@ -131,20 +133,6 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
   }
 }
 
-pid_t StartProcess(const std::string& cwd, const std::vector<std::string>& env,
-                   const std::string& binary, const std::vector<std::string>& args) {
-  pid_t child = fork();
-  if (child != 0) return child;
-  if (chdir(cwd.c_str()) != 0) _exit(99);
-  for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) _exit(97);
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(binary.c_str(), argv.data());
-  _exit(98);
-}
-
 TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
   BoardUnderTest board(SmallBoard(4));
   auto [old, fresh] = OldAndNew(board, {});
@@ -211,6 +199,11 @@ TEST(KilledRun, LeftoversOfDeadRunsAreRemovedAndNothingElse) {
       {"C:\\PCB\\GEN\\", ".CNFN.tamzo-" + dead + "-1.bak", false},
       {"C:\\PCB\\GEN\\", ".tamzo-" + dead + "-1", false},
       {"C:\\PCB\\GEN\\", ".CNFN.TAMZO-" + dead + "-1", false},
+      // Names of the same form for files that are not the program's own.
+      {"C:\\PCB\\GEN\\", ".notes.tamzo-" + dead, false},
+      {"C:\\PCB\\GEN\\", ".CMD.LST.tamzo-" + dead + "-1", false},
+      {"C:\\PCB\\", ".PCBOARD.DAT.tamzo-" + dead + "-1", false},
+      {"C:\\KORVATH\\", ".Tamzo.cfg.tamzo-" + dead + "-1.old", false},
   };
   for (const auto& c : cases) board.Write(c.dir + c.name, "left");
   ASSERT_EQ(board.Run({}).status, 0);
@@ -226,11 +219,10 @@ TEST(KilledRun, LeftoversOfDeadRunsAreRemovedAndNothingElse) {
 TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   BoardUnderTest board(boardgen::MakeBenchBoard(1500));
   auto [old, fresh] = OldAndNew(board, {});
-  const std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
   const std::string cwd = board.Host("C:\\PCB").string();
   Put(board, old);
   auto started = std::chrono::steady_clock::now();
-  pid_t timed = StartProcess(cwd, board.Environment(), binary, {});
+  pid_t timed = StartTamzo(cwd, board.Environment(), {});
   int raw = 0;
   ASSERT_EQ(waitpid(timed, &raw, 0), timed);
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
@@ -242,7 +234,7 @@ TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   for (int trial = 0; trial < 24; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     Put(board, old);
-    pid_t child = StartProcess(cwd, board.Environment(), binary, {});
+    pid_t child = StartTamzo(cwd, board.Environment(), {});
     std::this_thread::sleep_for(
         std::chrono::microseconds(static_cast<long>(runMicros * moment(random))));
     kill(child, SIGKILL);

@@ -91,26 +91,45 @@ std::vector<GatheredFile> ConferenceGatherer::Take(uint64_t number) {
 }
 
 void ConferenceGatherer::Work() {
-  try {
-    for (;;) {
-      uint64_t first = 0;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(
-            lock, [&] { return stop_ || nextFirst_ >= records_ || nextFirst_ < taken_ + kWindow; });
-        if (stop_ || nextFirst_ >= records_) break;
-        first = nextFirst_;
-        nextFirst_ += kChunkRecords;
-      }
-      if (InterruptPending()) break;
-      GatherChunk(first, std::min(first + kChunkRecords, records_));
+  for (;;) {
+    uint64_t first = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      room_.wait(lock,
+                 [&] { return stop_ || nextFirst_ >= records_ || nextFirst_ < taken_ + kWindow; });
+      if (stop_ || nextFirst_ >= records_) break;
+      first = nextFirst_;
+      nextFirst_ += kChunkRecords;
     }
-  } catch (...) {
-    // Gathering is only ahead of the scan: whatever stops it, the scan reads itself.
+    const uint64_t end = std::min(first + kChunkRecords, records_);
+    bool gathered = false;
+    try {
+      if (!InterruptPending()) {
+        GatherChunk(first, end);
+        gathered = true;
+      }
+    } catch (...) {
+      // Gathering is only ahead of the scan: whatever stops it (no memory), the scan
+      // reads itself.
+    }
+    if (!gathered) {
+      GiveUpChunk(first, end);
+      break;
+    }
   }
   std::lock_guard<std::mutex> lock(mutex_);
   --running_;
   if (InterruptPending()) stop_ = true;
+  ready_.notify_all();
+}
+
+// The chunk's conferences that were not gathered are there with nothing, so that the
+// scan never waits for them.
+void ConferenceGatherer::GiveUpChunk(uint64_t first, uint64_t end) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (uint64_t number = first; number < end; ++number) slots_[number].ready = true;
+  }
   ready_.notify_all();
 }
 

@@ -46,6 +46,7 @@ class ConferenceGatherer {
   };
   void Work();
   void GatherChunk(uint64_t first, uint64_t end);
+  void GiveUpChunk(uint64_t first, uint64_t end);
   void GatherConference(uint64_t number, std::string_view record, std::vector<GatheredFile>* out);
 
   Context& ctx_;

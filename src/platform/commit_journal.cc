@@ -78,8 +78,9 @@ class JournalReader {
     std::string_view line;
     if (!NextLine(text, &at, &line)) return Damaged("empty");
     if (line != kMagic) {
-      return Damaged(line.starts_with(kMagicStem) ? "written by another version of tamzo"
-                                                  : "not a commit journal");
+      const bool versioned =
+          line.starts_with(kMagicStem) && AllDigits(line.substr(kMagicStem.size()));
+      return Damaged(versioned ? "written by another version of tamzo" : "not a commit journal");
     }
     while (NextLine(text, &at, &line)) {
       if (line == "END") {

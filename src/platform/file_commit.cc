@@ -66,7 +66,7 @@ std::optional<std::string> OutputNamed(const DosPathResolver& paths, const RunOu
 Failure Refused(const std::string& host, const std::string& why) {
   return {kPathFileAccess,
           "the commit journal " + why +
-              "; nothing was changed: check the files it names, then delete it",
+              "; nothing was changed: check the menu files, then delete the journal",
           host, 0};
 }
 
@@ -309,7 +309,10 @@ Failure FileCommit::LinkJournal(const std::string& temp, const std::string& host
 Failure FileCommit::Recover(std::string_view journalDos,
                             const std::function<RunOutputs()>& outputs) {
   std::string host;
-  if (Failure failure = fs_.HostPath(journalDos, PathPurpose::kCreate, &host)) return failure;
+  if (Failure failure = fs_.HostPath(journalDos, PathPurpose::kCreate, &host)) {
+    return failure.sysError == EISDIR ? Refused(failure.hostPath, "is not a regular file")
+                                      : failure;
+  }
   std::optional<CommitJournal> journal;
   if (Failure failure = ReadJournal(host, &journal)) return failure;
   if (!journal) {
