@@ -144,7 +144,7 @@ Failure FileCommit::Replace(const std::vector<HostReplacement>& group, std::stri
       return plan.Fail(kJournalFailed, failure);
     }
   }
-  KeepOldFiles(plan);
+  if (Failure failure = KeepOldFiles(plan)) return failure;
   // Until the journal is in place a signal still keeps the old files.
   if (InterruptPending()) {
     DropBackups(plan);
@@ -167,34 +167,46 @@ Failure FileCommit::SyncTemporaries(Plan& plan) {
 
 // Step 2: the old files are kept under a second name until every new one is in place,
 // so that a rename that fails, or the run after a killed one, can put the old set back.
-// The journal records which file each name holds.
-void FileCommit::KeepOldFiles(Plan& plan) {
+Failure FileCommit::KeepOldFiles(Plan& plan) {
   plan.journal.writer = run_;
   plan.backups.assign(plan.group.size(), "");
   for (size_t i = 0; i < plan.group.size(); ++i) {
-    const HostReplacement& r = plan.group[i];
     CommitJournal::File file;
-    file.serial = r.serial;
-    file.dosFinal = fs_.Paths().DosOfHost(r.final).value_or("");
-    plan.dirs.insert(DirectoryOf(r.final));
-    HostFileInfo temp, old;
-    fs_.InspectHost(r.temp, &temp);
-    file.temp = IdentityOf(temp);
-    if (!fs_.InspectHost(r.final, &old) && old.kind != HostFileInfo::Kind::kMissing) {
-      std::string backup = BackupNameFor(r.temp);
-      fs_.UnlinkHost(backup);
-      file.old = CommitJournal::Old::kNotBackedUp;
-      if (!fs_.LinkHost(r.final, backup)) {
-        plan.backups[i] = backup;
-        NoteLiveTemp(backup);
-        extras_.insert(backup);
-        file.old = CommitJournal::Old::kBackedUp;
-        file.backup = IdentityOf(old);
-      }
-      Step();
+    if (Failure failure = KeepOldFile(plan, i, &file)) {
+      DropBackups(plan);
+      return plan.Fail(i, failure);
     }
     plan.journal.files.push_back(file);
   }
+  return {};
+}
+
+// The journal records which file each name holds: recovery acts only on those.
+Failure FileCommit::KeepOldFile(Plan& plan, size_t i, CommitJournal::File* file) {
+  const HostReplacement& r = plan.group[i];
+  file->serial = r.serial;
+  file->dosFinal = fs_.Paths().DosOfHost(r.final).value_or("");
+  if (file->dosFinal.empty() && !plan.journalHost.empty()) {
+    return {kPathFileAccess, "not inside a mapped drive", r.final, 0};
+  }
+  plan.dirs.insert(DirectoryOf(r.final));
+  HostFileInfo temp, old;
+  if (Failure failure = fs_.InspectHost(r.temp, &temp)) return failure;
+  if (temp.kind != HostFileInfo::Kind::kRegular) return HostFailure(ENOENT, r.temp);
+  file->temp = IdentityOf(temp);
+  if (fs_.InspectHost(r.final, &old) || old.kind == HostFileInfo::Kind::kMissing) return {};
+  const std::string backup = BackupNameFor(r.temp);
+  fs_.UnlinkHost(backup);
+  file->old = CommitJournal::Old::kNotBackedUp;
+  if (!fs_.LinkHost(r.final, backup)) {
+    plan.backups[i] = backup;
+    NoteLiveTemp(backup);
+    extras_.insert(backup);
+    file->old = CommitJournal::Old::kBackedUp;
+    file->backup = IdentityOf(old);
+  }
+  Step();
+  return {};
 }
 
 // Step 3: the journal, once the names it relies on are durable: a journal that goes

@@ -59,8 +59,9 @@ class FileCommit {
   /// or none: when one rename fails, the files already replaced are put back. With a
   /// journal (a DOS path), a run killed at any instant leaves what the next run's
   /// Recover completes or undoes, and commits are serialised: while one journal is in
-  /// place another run's is refused (permission denied). With a guard whose file
-  /// changed, nothing is put in place. On failure *failed is the index of the file that
+  /// place another run's is refused (permission denied); a journal holds at most
+  /// CommitJournal::kMaxFiles files. With a guard whose file changed, nothing is put in
+  /// place. On failure *failed is the index of the file that
   /// could not be put in place, or kJournalFailed.
   Failure Replace(const std::vector<HostReplacement>& group, std::string_view journalDos,
                   size_t* failed = nullptr, CommitGuard* guard = nullptr);
@@ -83,7 +84,8 @@ class FileCommit {
   struct Checked;
   // Replace's steps, in order.
   Failure SyncTemporaries(Plan& plan);
-  void KeepOldFiles(Plan& plan);
+  Failure KeepOldFiles(Plan& plan);
+  Failure KeepOldFile(Plan& plan, size_t i, CommitJournal::File* file);
   Failure PlaceJournal(Plan& plan);
   bool GuardSaysChanged(Plan& plan, CommitGuard* guard);
   Failure RenameIntoPlace(Plan& plan);

@@ -137,8 +137,9 @@ class FileSystem {
   /// when the name as spelled exists.
   virtual Failure StatFile(std::string_view dosPath, struct stat* info) = 0;
   /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
-  /// length, as Open for reading and Read would, lock check included, without keeping it open. Safe
-  /// to call from several threads at once; nothing else of the file system is.
+  /// length, as Open for reading and Read would, lock check included, without keeping it
+  /// open and without waiting (a FIFO is not read). Safe to call from several threads at
+  /// once; nothing else of the file system is.
   virtual Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset,
                              size_t maxBytes, GatheredFile* out) = 0;
   /// Serves the next Size or Open for reading of these files from what was gathered,
