@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "journal_fixture.h"
-#include "menu_test_board.h"
+#include "output_set.h"
 #include "platform/commit_journal.h"
 
 namespace tamzo {
@@ -21,7 +21,7 @@ using testing::BoardUnderTest;
 using testing::IdentityOf;
 using testing::RunResult;
 
-constexpr char kMenu[] = "C:\\PCB\\GEN\\CNFN";
+constexpr const char* kMenu = testing::kMenuFile;
 constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
 constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 constexpr char kErrorLog[] = "PCB/TAMZO.ERR";
@@ -37,18 +37,12 @@ using State = CommitJournal::State;
 // drives that holds a file of its own.
 class ForgedJournal : public ::testing::Test {
  protected:
-  ForgedJournal() : board_(Board()), dead_(testing::DeadPid()) {
+  ForgedJournal() : board_(testing::SmallBoard(4)), dead_(testing::DeadPid()) {
     EXPECT_EQ(board_.Run({}).status, 0);
     outside_ = board_.Root() / "outside";
     fs::create_directories(outside_);
     WriteFile(outside_ / "secret", "not the board's");
     fs::create_directory_symlink(outside_, board_.Host("C:\\PCB") / "LINK");
-  }
-
-  static boardgen::Board Board() {
-    boardgen::Board board = testing::BoardWithNetworks({"0-9:Local"});
-    for (int n = 0; n < 4; ++n) board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
-    return board;
   }
 
   // A journal of the dead run over these files.

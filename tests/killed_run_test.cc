@@ -15,54 +15,34 @@
 #include "boardgen/bench_board.h"
 #include "boardgen/board_files.h"
 #include "journal_fixture.h"
-#include "menu_test_board.h"
-#include "tamzo_process.h"
+#include "output_set.h"
 #include "platform/commit_journal.h"
+#include "tamzo_process.h"
 
 namespace tamzo {
 namespace {
 
-using boardgen::Board;
 using testing::BoardUnderTest;
 using testing::DeadPid;
 using testing::RunResult;
 using testing::RunSetup;
 using testing::StartTamzo;
 
-constexpr char kMenu[] = "C:\\PCB\\GEN\\CNFN";
-constexpr char kText[] = "C:\\PCB\\GEN\\CNFN.TXT";
-constexpr char kTable[] = "C:\\KORVATH\\CMENU.MDB";
+using testing::SmallBoard;
+using testing::OutputSet;
+using testing::OutputsOf;
+using testing::PutOutputs;
+
+constexpr const char* kMenu = testing::kMenuFile;
 constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
 
-Board SmallBoard(int count) {
-  Board board = testing::BoardWithNetworks({"0-4:Local", "5-999999:FidoNet"});
-  for (int n = 0; n < count; ++n) {
-    board.AddConference(n, "Conf " + std::to_string(count - n)).Messages(n).Bulletins(n % 3);
-  }
-  return board;
-}
-
-struct FileSet {
-  std::string menu, text, table;
-  bool operator==(const FileSet&) const = default;
-};
-
-FileSet Files(const BoardUnderTest& board) {
-  return {board.Read(kMenu), board.Read(kText), board.Read(kTable)};
-}
-
-void Put(const BoardUnderTest& board, const FileSet& set) {
-  board.Write(kMenu, set.menu);
-  board.Write(kText, set.text);
-  board.Write(kTable, set.table);
-}
 
 // The old set from one run; then another order and other figures give the new set.
-std::pair<FileSet, FileSet> OldAndNew(const BoardUnderTest& board,
+std::pair<OutputSet, OutputSet> OldAndNew(const BoardUnderTest& board,
                                       const std::vector<std::string>& args) {
   EXPECT_EQ(board.Run({}).status, 0);
-  FileSet old = Files(board);
+  OutputSet old = OutputsOf(board);
   board.Write(kCfg, board.Read(kCfg) + "SORTTYPE:2\r\n");
   board.Write("C:\\PCB\\CONF1\\MSGS", boardgen::MessageBaseHeader(4321));
   if (!args.empty()) {
@@ -71,7 +51,7 @@ std::pair<FileSet, FileSet> OldAndNew(const BoardUnderTest& board,
   } else {
     EXPECT_EQ(board.Run({}).status, 0);
   }
-  FileSet fresh = Files(board);
+  OutputSet fresh = OutputsOf(board);
   EXPECT_NE(old.menu, fresh.menu);
   return {old, fresh};
 }
@@ -86,7 +66,7 @@ RunResult RecoveringRun(const BoardUnderTest& board) {
   return result;
 }
 
-std::string Describe(const FileSet& set, const FileSet& old, const FileSet& fresh) {
+std::string Describe(const OutputSet& set, const OutputSet& old, const OutputSet& fresh) {
   auto which = [](const std::string& now, const std::string& a, const std::string& b) {
     return now == a ? "old" : now == b ? "new" : "other";
   };
@@ -108,7 +88,7 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
     int sawOld = 0, sawNew = 0;
     for (int step = 1;; ++step) {
       SCOPED_TRACE("stopped at step " + std::to_string(step));
-      Put(board, old);
+      PutOutputs(board, old);
       RunResult killed =
           board.RunAdjusted(c.args, [&](RunSetup& setup) { setup.abandonCommitAtStep = step; });
       if (!killed.abandoned) {
@@ -117,14 +97,14 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
         break;
       }
       EXPECT_EQ(RecoveringRun(board).status, 5);
-      FileSet now = Files(board);
+      OutputSet now = OutputsOf(board);
       EXPECT_TRUE(now == old || now == fresh) << Describe(now, old, fresh);
       sawOld += now == old;
       sawNew += now == fresh;
       EXPECT_FALSE(board.Exists(kJournal));
       // The next whole run has nothing left over from the killed one.
       ASSERT_EQ(board.Run(c.args).status, 0);
-      EXPECT_EQ(Files(board), fresh);
+      EXPECT_EQ(OutputsOf(board), fresh);
       std::vector<std::string> temps = board.TempFiles();
       EXPECT_TRUE(temps.empty()) << temps.front();
     }
@@ -136,7 +116,7 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
 TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
   BoardUnderTest board(SmallBoard(4));
   auto [old, fresh] = OldAndNew(board, {});
-  Put(board, old);
+  PutOutputs(board, old);
   // A commit that a live process has under way: its journal says to put a new menu
   // in place.
   pid_t writer = fork();
@@ -160,7 +140,7 @@ TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
   EXPECT_EQ(waited.status, 70);
   EXPECT_TRUE(waited.Showed("TAMZO.JNL")) << waited.screen;
   EXPECT_TRUE(waited.Showed("Aborting")) << waited.screen;
-  EXPECT_EQ(Files(board), old);
+  EXPECT_EQ(OutputsOf(board), old);
   EXPECT_TRUE(board.Exists(kJournal));
   EXPECT_TRUE(board.Exists(std::string("C:\\PCB\\GEN\\") + temp));
 
@@ -220,7 +200,7 @@ TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   BoardUnderTest board(boardgen::MakeBenchBoard(1500));
   auto [old, fresh] = OldAndNew(board, {});
   const std::string cwd = board.Host("C:\\PCB").string();
-  Put(board, old);
+  PutOutputs(board, old);
   auto started = std::chrono::steady_clock::now();
   pid_t timed = StartTamzo(cwd, board.Environment(), {});
   int raw = 0;
@@ -233,7 +213,7 @@ TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   int killed = 0, sawOld = 0, sawNew = 0;
   for (int trial = 0; trial < 24; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    Put(board, old);
+    PutOutputs(board, old);
     pid_t child = StartTamzo(cwd, board.Environment(), {});
     std::this_thread::sleep_for(
         std::chrono::microseconds(static_cast<long>(runMicros * moment(random))));
@@ -241,7 +221,7 @@ TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
     ASSERT_EQ(waitpid(child, &raw, 0), child);
     killed += WIFSIGNALED(raw);
     EXPECT_EQ(RecoveringRun(board).status, 5);
-    FileSet now = Files(board);
+    OutputSet now = OutputsOf(board);
     EXPECT_TRUE(now == old || now == fresh) << Describe(now, old, fresh);
     sawOld += now == old;
     sawNew += now == fresh;

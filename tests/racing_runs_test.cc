@@ -4,43 +4,24 @@
 #include <gtest/gtest.h>
 
 #include "boardgen/board_files.h"
-#include "menu_test_board.h"
+#include "output_set.h"
 
 namespace tamzo {
 namespace {
 
 using testing::BoardUnderTest;
+using testing::OutputSet;
+using testing::OutputsOf;
 using testing::RunResult;
 
-constexpr char kMenu[] = "C:\\PCB\\GEN\\CNFN";
-constexpr char kText[] = "C:\\PCB\\GEN\\CNFN.TXT";
-constexpr char kTable[] = "C:\\KORVATH\\CMENU.MDB";
 const std::vector<std::string> kSortOnly = {"/SORTCMD:2"};
 
-boardgen::Board SmallBoard() {
-  boardgen::Board board = testing::BoardWithNetworks({"0-4:Local", "5-99:FidoNet"});
-  for (int n = 0; n < 8; ++n) {
-    board.AddConference(n, "Conf " + std::to_string(8 - n)).Messages(n).Bulletins(n % 3);
-  }
-  return board;
-}
-
-struct Written {
-  std::string menu, text, table;
-  bool operator==(const Written&) const = default;
-};
-
-Written Outputs(const BoardUnderTest& board) {
-  return {board.Read(kMenu), board.Read(kText), board.Read(kTable)};
-}
-
 // What a sort-only run writes from the table that is there now.
-Written SortedFromTheTableThere(const BoardUnderTest& board) {
-  const Written before = Outputs(board);
+OutputSet SortedFromTheTableThere(const BoardUnderTest& board) {
+  const OutputSet before = OutputsOf(board);
   EXPECT_EQ(board.Run(kSortOnly).status, 0);
-  Written sorted = Outputs(board);
-  board.Write(kMenu, before.menu);
-  board.Write(kText, before.text);
+  OutputSet sorted = OutputsOf(board);
+  testing::PutOutputs(board, before);
   return sorted;
 }
 
@@ -64,9 +45,9 @@ TEST(RacingRuns, ASortOnlyRunsMenuAlwaysBelongsWithTheTableBesideIt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    BoardUnderTest board(SmallBoard());
+    BoardUnderTest board(testing::SmallBoard(8));
     ASSERT_EQ(board.Run({}).status, 0);
-    const Written fromOld = SortedFromTheTableThere(board);
+    const OutputSet fromOld = SortedFromTheTableThere(board);
     // The next full run finds other figures.
     board.Write("C:\\PCB\\CONF3\\MSGS", boardgen::MessageBaseHeader(4321));
     int fullRun = -1;
@@ -77,7 +58,7 @@ TEST(RacingRuns, ASortOnlyRunsMenuAlwaysBelongsWithTheTableBesideIt) {
     ASSERT_TRUE(sortOnly.faultFired);
     EXPECT_EQ(sortOnly.status, 0);
     EXPECT_EQ(fullRun, c.fullRunStatus);
-    const Written now = Outputs(board);
+    const OutputSet now = OutputsOf(board);
     EXPECT_EQ(now, SortedFromTheTableThere(board));
     EXPECT_EQ(now == fromOld, !c.newTable);
     EXPECT_TRUE(board.TempFiles().empty()) << board.TempFiles().front();
