@@ -54,7 +54,7 @@ std::optional<std::string> OutputNamed(const DosPathResolver& paths, const RunOu
     if (base.empty() || !stem.starts_with(base)) continue;
     std::string level = stem.substr(base.size());
     if (!outputs.level.empty() && level == DosUpper(outputs.level)) level = outputs.level;
-    if (!level.empty() && !(AllDigits(level) && level.size() <= 10) && level != outputs.level) {
+    if (!level.empty() && !(AllDigits(level) && level.size() <= 20) && level != outputs.level) {
       continue;
     }
     return menu + level + (text ? ".TXT" : "");
@@ -446,12 +446,17 @@ void FileCommit::Finish(const std::string& host, const std::vector<Checked>& che
 
 // Only the names the program makes for this one file, in its own directory, whose run
 // is not alive.
+// A directory is listed once a run: what is named in it later is no dead run's.
 void FileCommit::SweepLeftoversOf(const std::string& finalHost) {
   if (!swept_.insert(finalHost).second) return;
   const auto [dir, name] = SplitHostPath(finalHost);
-  std::vector<std::string> entries;
-  if (fs_.ListHostDirectory(dir, &entries)) return;
-  for (const std::string& entry : entries) {
+  auto listed = listings_.find(dir);
+  if (listed == listings_.end()) {
+    std::vector<std::string> entries;
+    if (fs_.ListHostDirectory(dir, &entries)) return;
+    listed = listings_.emplace(dir, std::move(entries)).first;
+  }
+  for (const std::string& entry : listed->second) {
     const int64_t pid = PidOfTempName(entry, name);
     if (pid == 0) continue;
     const std::string path = JoinHost(dir, entry);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -110,6 +111,7 @@ class FileCommit {
   FileSystem& fs_;
   RunIdentity run_;
   std::set<std::string> swept_;   // finals whose leftovers are gone
+  std::map<std::string, std::vector<std::string>> listings_;  // directories swept in
   std::set<std::string> extras_;  // backup links of a commit under way
   int abandonAt_ = 0;
   int steps_ = 0;
