@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "collect/board_config.h"
 
+#include "collect/work_table.h"
 #include "common/error_handler.h"
 #include "common/files.h"
 #include "common/screens.h"
@@ -17,6 +18,26 @@ std::string LevelSuffix(const std::string& secLevel) {
   return std::to_string(ToInteger(NumericValue(secLevel)));
 }
 
+struct BoardLines {
+  std::string line8, line31, line42;
+};
+
+// Lines 8, 31 and 42 of PCBOARD.DAT in pcbDir; a missing file or one of fewer lines
+// ends the run.
+BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
+  std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
+  if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
+  BoardLines lines;
+  TextReader reader(ctx, name);
+  for (int number = 1; number <= kLinesRead; ++number) {
+    std::string line = reader.LineInput();
+    if (number == 8) lines.line8 = line;
+    if (number == 31) lines.line31 = TrimBlanks(line);
+    if (number == 42) lines.line42 = TrimBlanks(line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string MenuFileName(const Context& ctx, const RunOptions& options, const std::string& line42,
@@ -28,25 +49,25 @@ std::string MenuFileName(const Context& ctx, const RunOptions& options, const st
 }
 
 BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir) {
-  std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
-  if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
-  std::string line8, line31, line42;
-  {
-    TextReader reader(ctx, name);
-    for (int number = 1; number <= kLinesRead; ++number) {
-      std::string line = reader.LineInput();
-      if (number == 8) line8 = line;
-      if (number == 31) line31 = TrimBlanks(line);
-      if (number == 42) line42 = TrimBlanks(line);
-    }
-  }
+  const BoardLines lines = ReadBoardLines(ctx, pcbDir);
   BoardConfig config;
-  config.confDefFile = line31 + ".@@@";
-  config.confAddFile = line31 + ".ADD";
-  config.allConfsLevel = line8;
+  config.confDefFile = lines.line31 + ".@@@";
+  config.confAddFile = lines.line31 + ".ADD";
+  config.allConfsLevel = lines.line8;
   if (options.allConfs) options.secLevel = config.allConfsLevel;
-  config.menuFile = MenuFileName(ctx, options, line42, config.allConfsLevel);
+  config.menuFile = MenuFileName(ctx, options, lines.line42, config.allConfsLevel);
   return config;
+}
+
+RunOutputs OutputsOfRuns(Context& ctx) {
+  const BoardLines lines = ReadBoardLines(ctx, ctx.package.PcbDir());
+  RunOutputs outputs;
+  outputs.files = {WorkTableFile(ctx)};
+  // The names MenuFileName gives, without the level: the board's menu and the PPE menu.
+  outputs.menus = {ctx.package.programDir + "CNFN"};
+  if (!lines.line42.empty()) outputs.menus.push_back(lines.line42);
+  outputs.level = TrimBlanks(lines.line8);
+  return outputs;
 }
 
 void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfig& config) {

@@ -95,7 +95,9 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
                   "Scanning " + std::to_string(definitions.RecordCount() - 1) + " Conferences...");
   uint64_t records = definitions.CompleteRecords();
   std::optional<ConferenceGatherer> gatherer;
-  if (ctx.gatherThreads > 1) gatherer.emplace(ctx, options, board, records, ctx.gatherThreads);
+  const int threads = ctx.gatherThreads > 1 ? GatherThreadsWithin(ctx.gatherThreads) : 1;
+  if (threads > 1) gatherer.emplace(ctx, options, board, records, threads);
+  if (gatherer && !gatherer->Gathering()) gatherer.reset();
   for (uint64_t number = 0; number < records; ++number) {
     std::vector<GatheredFile> gathered;
     if (gatherer) gathered = gatherer->Take(number);
@@ -120,6 +122,16 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   if (step) step->ScanDone();
 }
 
+std::string MenuTextFile(const BoardConfig& board) {
+  return board.menuFile + ".TXT";
+}
+
+// The menu's two files, fresh (a file started before is dropped unfinished).
+void StartMenuFiles(Context& ctx, Collection& collection) {
+  collection.display.emplace(ctx, collection.board.menuFile);
+  collection.text.emplace(ctx, MenuTextFile(collection.board));
+}
+
 }  // namespace
 
 void PrepareCollection(Context& ctx, const std::string& commandLine, Collection& collection) {
@@ -134,7 +146,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   ReadPackageConfig(ctx);
   // Before anything is read: the files of a run killed while it put them in place are
   // all old or all new again.
-  RecoverInterruptedCommit(ctx);
+  RecoverInterruptedCommit(ctx, [&] { return OutputsOfRuns(ctx); });
   RunOptions& options = collection.options;
   options = ReadRunOptions(ctx, commandLine);
   BoardConfig& board = collection.board;
@@ -148,7 +160,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   CloseFile(ctx, ctx.package.textFile);
   OpenPackageText(ctx);
 
-  std::string database = ctx.package.programDir + "CMENU.MDB";
+  std::string database = WorkTableFile(ctx);
   WorkTable& table = collection.table;
   if (options.sortCmd) {
     if (!FileExists(ctx, database)) ShowFatalFileMessage(ctx, database);
@@ -158,10 +170,15 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
     table.CreateNew(database);
   }
   SelectSortOrder(ctx, table, options.sortType);
-  std::string menuTextFile = board.menuFile + ".TXT";
-  PrintOutputLines(ctx, options, board, menuTextFile);
-  collection.display.emplace(ctx, board.menuFile);
-  collection.text.emplace(ctx, menuTextFile);
+  PrintOutputLines(ctx, options, board, MenuTextFile(board));
+  StartMenuFiles(ctx, collection);
+}
+
+void ReadKeptTableAgain(Context& ctx, Collection& collection) {
+  const TableIndex walked = SortOrderFor(collection.options.sortType).index;
+  collection.table.OpenExisting(WorkTableFile(ctx), walked);
+  collection.table.SetIndex(walked);
+  StartMenuFiles(ctx, collection);
 }
 
 void CollectConferences(Context& ctx, Collection& collection, ConferenceStep* step) {

@@ -45,7 +45,7 @@ std::string MenuCommandRecord(const std::string& commandFile) {
   return record;
 }
 
-std::string BoardJCommand(std::string_view records) {
+std::optional<std::string> BoardJCommand(std::string_view records) {
   for (size_t at = 0; at + kCmdListRecordSize <= records.size(); at += kCmdListRecordSize) {
     std::string_view record = records.substr(at, kCmdListRecordSize);
     if (CString(record, 0, kKeywordWidth) != "J") continue;
@@ -53,7 +53,7 @@ std::string BoardJCommand(std::string_view records) {
     while (!file.empty() && file.back() == ' ') file.remove_suffix(1);
     return std::string(file);
   }
-  return "";
+  return std::nullopt;
 }
 
 std::string CommandListTally::Summary() const {
@@ -89,20 +89,26 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandLis
         {"Command list left unchanged, its length is not a multiple of 64:", "  " + cmdListPath});
     return;
   }
-  std::string bound = BoardJCommand(ReadAll(ctx, id, length));
+  std::optional<std::string> bound = BoardJCommand(ReadAll(ctx, id, length));
   if (bound == commandFile) {
     CloseFile(ctx, id);
     ++tally.present;
     return;
   }
-  // The board runs the first J it finds; a record after it would never run, and the
-  // sysop's own J is not ours to change.
-  if (!bound.empty()) {
+  // The board runs the first J it finds, even one without a program; a record after
+  // it would never run, and the sysop's own J is not ours to change.
+  if (bound) {
     CloseFile(ctx, id);
     ++tally.shadowed;
-    Notice(ctx, "J already runs " + bound + " in " + cmdListPath,
-           {"J command not installed: in " + cmdListPath,
-            "  J already runs " + bound + ", which comes first"});
+    if (bound->empty()) {
+      Notice(ctx, "J without a program comes first in " + cmdListPath,
+             {"J command not installed: in " + cmdListPath,
+              "  a J record without a program comes first"});
+    } else {
+      Notice(ctx, "J already runs " + *bound + " in " + cmdListPath,
+             {"J command not installed: in " + cmdListPath,
+              "  J already runs " + *bound + ", which comes first"});
+    }
     return;
   }
   ShowProgressLine(ctx, "Updating CMD List : " + cmdListPath);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -18,15 +19,15 @@ inline constexpr size_t kCmdListRecordSize = 64;
 std::string MenuCommandRecord(const std::string& commandFile);
 
 /// What the board runs for "J" from a list's records: the command file of the first
-/// record whose keyword, as a C string, is exactly "J" (trailing blanks stripped);
-/// empty when no record binds J.
-std::string BoardJCommand(std::string_view records);
+/// record whose keyword, as a C string, is exactly "J" (trailing blanks stripped; empty
+/// for a J without a program); nothing when no record binds J.
+std::optional<std::string> BoardJCommand(std::string_view records);
 
 /// What /INSTALL did to the command lists of one run, each list counted once.
 struct CommandListTally {
   int installed = 0;           ///< lists that got the record
   int present = 0;             ///< lists whose J already runs the package's CNFN.PPE
-  int shadowed = 0;            ///< lists whose J runs another program first
+  int shadowed = 0;            ///< lists whose first J runs another program, or none
   int skipped = 0;             ///< lists left alone: not whole records
   bool pathTooLong = false;    ///< nothing installed: the CNFN.PPE path does not fit
   std::set<std::string> seen;  ///< the lists already handled, upper-cased

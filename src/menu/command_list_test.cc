@@ -65,13 +65,16 @@ TEST(InstallMenuCommand, BoardJCommandIsTheFirstRecordWhoseKeywordIsExactlyJ) {
   };
   struct Case {
     std::string records;
-    std::string runs;
+    std::optional<std::string> runs;
   } cases[] = {
-      {"", ""},
+      {"", std::nullopt},
       {record("J", "C:\\A.PPE"), "C:\\A.PPE"},
       {record("J", "C:\\A.PPE   "), "C:\\A.PPE"},
-      {record("J" + std::string(14, ' '), "C:\\A.PPE"), ""},
-      {record("j", "C:\\A.PPE") + record("JOIN", "C:\\B.PPE"), ""},
+      {record("J" + std::string(14, ' '), "C:\\A.PPE"), std::nullopt},
+      {record("j", "C:\\A.PPE") + record("JOIN", "C:\\B.PPE"), std::nullopt},
+      // A J without a program is still the J the board finds first.
+      {record("J", "") + record("J", kCommandFile), ""},
+      {record("J", "    ") + record("J", kCommandFile), ""},
       {record("J ", "C:\\A.PPE") + record("J", "C:\\B.PPE") + record("J", "C:\\C.PPE"),
        "C:\\B.PPE"},
       {record("J\0X"s, "C:\\A.PPE\0junk"s), "C:\\A.PPE"},
@@ -121,15 +124,15 @@ TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList
   // Case matters: the board runs a PPE only when the name says ".PPE".
   board.AddConference(2, "Other Case").Commands({{"J", 0, "c:\\korvath\\cnfn.ppe"}});
   board.AddConference(3, "Later J").Commands({{"J", 0, "C:\\OTHER.PPE"}, {"J", 0, kCommandFile}});
+  // A J without a program is still the J the board finds; run after run, ours is not added.
+  board.AddConference(4, "Empty J").Commands({{"J", 0, ""}, {"X", 0, "C:\\X.PPE"}});
   BoardUnderTest written(board);
-  std::string before[] = {written.Read(shared), written.Read(CmdList(2)), written.Read(CmdList(3))};
+  std::string before[] = {written.Read(shared), written.Read(CmdList(2)), written.Read(CmdList(3)),
+                          written.Read(CmdList(4))};
 
   testing::RunResult result = written.Run({"/INSTALL"});
   ASSERT_EQ(result.status, 0);
-  EXPECT_EQ(written.Read(shared), before[0]);
-  EXPECT_EQ(written.Read(CmdList(2)), before[1]);
-  EXPECT_EQ(written.Read(CmdList(3)), before[2]);
-  EXPECT_NE(result.screen.find("J installed in 0 lists, already present in 0, shadowed in 3, "
+  EXPECT_NE(result.screen.find("J installed in 0 lists, already present in 0, shadowed in 4, "
                                "skipped in 0"),
             std::string::npos)
       << result.screen;
@@ -137,9 +140,15 @@ TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList
   EXPECT_EQ(Occurrences(log, "J already runs C:\\PCB\\PPL\\CJOIN.PPE"), 1u) << log;
   EXPECT_EQ(Occurrences(log, "in " + shared), 1u) << log;
   EXPECT_EQ(Occurrences(log, "J already runs C:\\OTHER.PPE"), 1u) << log;
-  EXPECT_NE(NoticeRow(result.screen).find("J already runs C:\\OTHER.PPE in " + CmdList(3)),
+  EXPECT_EQ(Occurrences(log, "a J record without a program comes first"), 1u) << log;
+  EXPECT_NE(NoticeRow(result.screen).find("J without a program comes first in " + CmdList(4)),
             std::string::npos)
       << result.screen;
+  ASSERT_EQ(written.Run({"/INSTALL"}).status, 0);
+  EXPECT_EQ(written.Read(shared), before[0]);
+  EXPECT_EQ(written.Read(CmdList(2)), before[1]);
+  EXPECT_EQ(written.Read(CmdList(3)), before[2]);
+  EXPECT_EQ(written.Read(CmdList(4)), before[3]);
 }
 
 // A real board's list, written by its own setup, binds J to its own join program.

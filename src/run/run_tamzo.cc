@@ -45,8 +45,9 @@ int RunStages(Context& ctx) {
   PrepareCollection(ctx, commandLine, collection);
   MenuCommandInstaller installer(ctx);
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
-  const std::vector<HostReplacement> menu = WriteConferenceMenu(ctx, collection);
-  PutMenuInPlace(ctx, collection, menu);
+  while (!PutMenuInPlace(ctx, collection, WriteConferenceMenu(ctx, collection))) {
+    ReadKeptTableAgain(ctx, collection);
+  }
   return 0;
 }
 
