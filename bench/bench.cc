@@ -1,83 +1,113 @@
 // SPDX-License-Identifier: MIT
 // Times tamzo on generated boards against baselines that do the least work a run could
-// do, measured side by side so that a busy machine cancels out of the ratios:
-// - reading every input file once;
-// - the minimal work (stat the two lists read only for their size, read the message
-//   base's header, count the doors list's lines, write the menu's bytes), on one thread
-//   and on all cores;
-// - for a sort-only run, one table scan of the work table, sorted in memory and written.
+// do (baselines.h), in both layouts of the bench board: lists in shared directories and
+// one directory per conference. Every side, tamzo and each baseline, is a whole process
+// timed from before its fork to after its wait; the sides of a board run one after
+// another in rounds, each round starting at another side, and each ratio is the median
+// of the per-round ratios, so that a busy machine cancels out of it as far as it can.
 // Also counts system calls per conference, runs on a simulated network share (latency
 // injected per metadata operation by the tamzo_latency_shim library), measures the peak
-// memory, the growth from one size to the next, and what drawing on a terminal costs.
+// memory, the growth from one size to the next and what drawing on a terminal costs,
+// and prints checksums of the menu and the work table so that speed work can show that
+// the output stayed the same.
 //
-// Each baseline runs in a child process (this program started again with --baseline), so
-// that it can be traced and run under the shim like tamzo, and so that this process stays
-// small: a forked child's peak memory counts the parent's pages.
-#include <fcntl.h>
-#include <pty.h>
-#include <sqlite3.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
+// Each baseline runs in a child process (this program started again with --baseline),
+// so that it is timed as tamzo is and can be traced and run under the shim like tamzo.
+// Boards are generated in a forked child too, so that this process stays small: a
+// forked child's ru_maxrss counts what it copied of its parent.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
-#include <chrono>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "baselines.h"
+#include "board_info.h"
 #include "boardgen/bench_board.h"
 #include "boardgen/board_writer.h"
+#include "processes.h"
 
 namespace fs = std::filesystem;
 namespace boardgen = tamzo::boardgen;
+using boardgen::BenchLayout;
 
+namespace tamzo::bench {
 namespace {
 
 struct Options {
   std::vector<int> sizes = {10000, 20000};
-  int memorySize = 65535;
+  std::vector<BenchLayout> layouts = {BenchLayout::kGrouped, BenchLayout::kPerConference};
+  int rounds = 15;
   int shareSize = 10000;
+  // A share's times are mostly the injected waits, which vary little from round to
+  // round, and a round of min-1 there takes about 20 s at 10,000 conferences.
+  int shareRounds = 5;
+  std::vector<int> shareThreads;  // extra share sides: tamzo with KORVATH_THREADS set
   int latencyMicros = 500;
-  int repeat = 5;
+  int memorySize = 65535;
+  int memoryRuns = 3;
+  bool terminal = true;
+  bool keep = false;
   std::string tamzo;
   std::string self;
   std::string shim = TAMZO_LATENCY_SHIM;
   fs::path workdir;
+  std::string commandLine;
 };
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+[[noreturn]] void Fatal(const std::string& what) {
+  std::fprintf(stderr, "\ntamzo_bench: %s\n", what.c_str());
+  std::exit(1);
 }
 
 // ---------------------------------------------------------------------------------------
-// The board as the baselines see it: host paths known in advance, nothing resolved.
+// Statistics.
 
-struct ConferenceFiles {
-  std::string messageBase, bulletins, doors, directories;
+struct Stat {
+  double median = NAN, min = NAN, max = NAN;
 };
 
-struct BoardFiles {
-  std::string korvath, drives, menu, database;
-  fs::path root;
-  std::vector<std::string> boardInputs;  // PCBOARD.DAT, CNAMES.@@@/.ADD, the package files
-  std::vector<ConferenceFiles> conferences;
+Stat Of(std::vector<double> values) {
+  Stat stat;
+  if (values.empty()) return stat;
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  stat.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  stat.min = values.front();
+  stat.max = values.back();
+  return stat;
+}
 
-  fs::path Scratch() const { return root / "bench-out"; }
-};
+std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) ratios.push_back(a[i] / b[i]);
+  return ratios;
+}
 
+std::string Shown(const Stat& stat, const char* format = "%.2f") {
+  if (std::isnan(stat.median)) return "n/a";
+  char text[96];
+  std::string f = std::string(format) + " [" + format + ", " + format + "]";
+  std::snprintf(text, sizeof text, f.c_str(), stat.median, stat.min, stat.max);
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------
+// The boards.
+
+// Host paths of a generated board for the baselines (board_info.h).
 void WriteInfo(const boardgen::Board& board, const boardgen::WrittenBoard& written,
                const fs::path& info) {
   std::ofstream out(info);
@@ -109,551 +139,409 @@ void WriteInfo(const boardgen::Board& board, const boardgen::WrittenBoard& writt
   }
 }
 
-BoardFiles ReadInfo(const fs::path& info, bool withFiles) {
-  std::ifstream in(info);
-  BoardFiles board;
-  std::string root;
-  std::getline(in, board.korvath);
-  std::getline(in, board.drives);
-  std::getline(in, board.menu);
-  std::getline(in, board.database);
-  std::getline(in, root);
-  board.root = root;
-  if (!withFiles) return board;
-  std::string line;
-  std::getline(in, line);
-  board.boardInputs.resize(std::stoul(line));
-  for (std::string& input : board.boardInputs) std::getline(in, input);
-  std::getline(in, line);
-  board.conferences.resize(std::stoul(line));
-  for (ConferenceFiles& files : board.conferences) {
-    std::getline(in, files.messageBase, '\t');
-    std::getline(in, files.bulletins, '\t');
-    std::getline(in, files.doors, '\t');
-    std::getline(in, files.directories);
+// What the facts run found (FactsMain).
+struct Checksums {
+  std::string menu, text, table;
+  long rows = -1;
+  bool operator==(const Checksums&) const = default;
+};
+
+struct Board {
+  BenchLayout layout = BenchLayout::kGrouped;
+  int size = 0;
+  fs::path dir;
+  BoardInfo info;  // without the file list
+  Checksums sums;
+  std::string sortMenu;  // the menu's checksum after a sort-only run
+
+  std::string Name() const {
+    return std::string(boardgen::BenchLayoutName(layout)) + " " + std::to_string(size);
   }
-  return board;
+};
+
+fs::path BoardDir(const Options& options, BenchLayout layout, int size) {
+  return options.workdir / (std::string(boardgen::BenchLayoutName(layout)) + "-" +
+                            std::to_string(size));
 }
 
 // Generates the board in a child process, which keeps this one small.
-BoardFiles GenerateBoard(int size, const fs::path& dir) {
-  fs::path info = dir.string() + ".info";
-  fs::remove_all(dir / "bench-out");  // boardgen replaces only a tree it wrote
+Board GenerateBoard(const Options& options, BenchLayout layout, int size) {
+  Board board;
+  board.layout = layout;
+  board.size = size;
+  board.dir = BoardDir(options, layout, size);
+  fs::remove_all(board.dir / "bench-out");  // boardgen replaces only a tree it wrote
+  std::fprintf(stderr, "generating %s ...\n", board.Name().c_str());
   pid_t pid = fork();
   if (pid == 0) {
-    boardgen::Board board = boardgen::MakeBenchBoard(size);
-    boardgen::WrittenBoard written = boardgen::WriteBoard(board, dir);
-    WriteInfo(board, written, info);
+    boardgen::Board generated = boardgen::MakeBenchBoard(size, layout);
+    boardgen::WrittenBoard written = boardgen::WriteBoard(generated, board.dir);
+    WriteInfo(generated, written, InfoPath(board.dir));
     _exit(0);
   }
   int status = 0;
   waitpid(pid, &status, 0);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    std::fprintf(stderr, "generating the board of %d conferences failed\n", size);
-    std::exit(1);
+    Fatal("generating the board " + board.Name() + " failed");
   }
-  BoardFiles board = ReadInfo(info, false);
-  fs::create_directories(board.Scratch());
+  board.info = ReadBoardInfo(board.dir, false);
+  fs::create_directories(board.info.Scratch());
   return board;
 }
 
-// ---------------------------------------------------------------------------------------
-// The baselines.
-
-size_t ReadWhole(const std::string& path) {
-  char buffer[1 << 16];
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  size_t total = 0;
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) total += static_cast<size_t>(got);
-  close(fd);
-  return total;
-}
-
-size_t ReadEverything(const BoardFiles& board) {
-  size_t total = 0;
-  for (const std::string& input : board.boardInputs) total += ReadWhole(input);
-  for (const ConferenceFiles& files : board.conferences) {
-    for (const std::string* path :
-         {&files.messageBase, &files.bulletins, &files.doors, &files.directories}) {
-      if (!path->empty()) total += ReadWhole(*path);
-    }
+// Removes a board's tree and the files the bench keeps beside it.
+void RemoveBoard(const Board& board) {
+  fs::remove_all(board.dir);
+  for (const char* suffix : {".info", ".rows", ".strace", ".tamzo.out", ".facts.out"}) {
+    fs::remove(board.dir.string() + suffix);
   }
-  return total;
-}
-
-struct Facts {
-  off_t bulletinsSize = -1, directoriesSize = -1;
-  unsigned char header[12] = {};
-  int doorLines = -1;
-};
-
-off_t SizeOf(const std::string& path) {
-  struct stat info {};
-  if (path.empty() || stat(path.c_str(), &info) != 0) return -1;
-  return info.st_size;
-}
-
-int CountLines(const std::string& path) {
-  int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  char buffer[4096];
-  int lines = 0;
-  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
-    lines += static_cast<int>(std::count(buffer, buffer + got, '\n'));
+  for (const char* kind : {"start", "read", "min-1", "min-N", "floor", "scan"}) {
+    fs::remove(board.dir.string() + "." + kind + ".out");
   }
-  close(fd);
-  return lines;
 }
 
-Facts GatherFacts(const ConferenceFiles& files) {
-  Facts facts;
-  facts.bulletinsSize = SizeOf(files.bulletins);
-  facts.directoriesSize = SizeOf(files.directories);
-  int fd = files.messageBase.empty() ? -1 : open(files.messageBase.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    if (pread(fd, facts.header, sizeof facts.header, 0) < 0) facts.header[0] = 0xff;
-    close(fd);
-  }
-  facts.doorLines = CountLines(files.doors);
-  return facts;
-}
-
-// The bytes of the menu and its text copy, written as a run would write them.
-struct MenuBytes {
-  std::string menu, text;
-};
-
-MenuBytes LoadMenuBytes(const BoardFiles& board) {
-  auto slurp = [](const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  };
-  return {slurp(board.menu), slurp(board.menu + ".TXT")};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  if (write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
-    std::perror("write");
-  }
-  close(fd);
-}
-
-void WriteMenu(const BoardFiles& board, const MenuBytes& bytes) {
-  WriteFile(board.Scratch() / "MENU", bytes.menu);
-  WriteFile(board.Scratch() / "MENU.TXT", bytes.text);
-}
-
-size_t Checksum(const std::vector<Facts>& facts) {
-  size_t sum = 0;
-  for (const Facts& f : facts) {
-    sum += static_cast<size_t>(f.bulletinsSize + f.directoriesSize + f.doorLines + f.header[8]);
-  }
-  return sum;
-}
-
-size_t MinimalWork(const BoardFiles& board, const MenuBytes& bytes, unsigned threads) {
-  std::vector<Facts> facts(board.conferences.size());
-  if (threads <= 1) {
-    for (size_t i = 0; i < facts.size(); ++i) facts[i] = GatherFacts(board.conferences[i]);
-  } else {
-    std::atomic<size_t> next{0};
-    constexpr size_t kChunk = 16;
-    std::vector<std::thread> workers;
-    for (unsigned t = 0; t < threads; ++t) {
-      workers.emplace_back([&] {
-        for (size_t at; (at = next.fetch_add(kChunk)) < facts.size();) {
-          for (size_t i = at; i < std::min(at + kChunk, facts.size()); ++i) {
-            facts[i] = GatherFacts(board.conferences[i]);
-          }
-        }
-      });
-    }
-    for (std::thread& worker : workers) worker.join();
-  }
-  WriteMenu(board, bytes);
-  return Checksum(facts);
-}
-
-int FoldedCompare(void*, int leftLength, const void* left, int rightLength, const void* right) {
-  auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-  const auto* a = static_cast<const unsigned char*>(left);
-  const auto* b = static_cast<const unsigned char*>(right);
-  for (int i = 0; i < std::min(leftLength, rightLength); ++i) {
-    if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
-  }
-  return leftLength < rightLength ? -1 : leftLength > rightLength ? 1 : 0;
-}
-
-// One scan of the work table, the rows sorted by network name (case folded) and
-// conference number in memory, and the menu's bytes written.
-size_t TableScan(const BoardFiles& board, const MenuBytes& bytes) {
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(board.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    std::fprintf(stderr, "cannot open %s\n", board.database.c_str());
-    sqlite3_close(db);
-    return 0;
-  }
-  sqlite3_create_collation(db, "DOSNOCASE", SQLITE_UTF8, nullptr, FoldedCompare);
-  sqlite3_stmt* scan = nullptr;
-  sqlite3_prepare_v2(db, "SELECT * FROM TempConfTable", -1, &scan, nullptr);
-  struct Row {
-    std::vector<std::string> columns;
-    long long number = 0;
-  };
-  std::vector<Row> rows;
-  const int networkColumn = 2, numberColumn = 1;
-  while (scan && sqlite3_step(scan) == SQLITE_ROW) {
-    Row row;
-    int count = sqlite3_column_count(scan);
-    for (int c = 0; c < count; ++c) {
-      const auto* text = sqlite3_column_text(scan, c);
-      row.columns.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-    row.number = sqlite3_column_int64(scan, numberColumn);
-    rows.push_back(std::move(row));
-  }
-  sqlite3_finalize(scan);
-  sqlite3_close(db);
-  std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-    const std::string& x = a.columns[networkColumn];
-    const std::string& y = b.columns[networkColumn];
-    int order = FoldedCompare(nullptr, static_cast<int>(x.size()), x.data(),
-                              static_cast<int>(y.size()), y.data());
-    return order != 0 ? order < 0 : a.number < b.number;
-  });
-  WriteMenu(board, bytes);
-  return rows.size();
-}
-
-// --baseline KIND INFO REPEAT: runs one baseline REPEAT times (after one run to warm up
-// when REPEAT > 1) and prints the best time in seconds. KIND "none" only loads the board,
-// so that its system calls can be taken off the others'.
-int BaselineMain(int argc, char** argv) {
-  if (argc < 5) return 2;
-  std::string kind = argv[2];
-  BoardFiles board = ReadInfo(argv[3], true);
-  int repeat = std::max(1, std::atoi(argv[4]));
-  MenuBytes bytes = LoadMenuBytes(board);
-  unsigned cores = std::max(1U, std::thread::hardware_concurrency());
-  auto once = [&]() -> size_t {
-    if (kind == "read") return ReadEverything(board);
-    if (kind == "minimal") return MinimalWork(board, bytes, 1);
-    if (kind == "parallel") return MinimalWork(board, bytes, cores);
-    if (kind == "scan") return TableScan(board, bytes);
-    return 0;
-  };
-  if (kind == "none") {
-    std::printf("0\n");
-    return 0;
-  }
-  size_t keep = repeat > 1 ? once() : 0;
-  double best = 1e9;
-  for (int i = 0; i < repeat; ++i) {
-    double start = Now();
-    keep += once();
-    best = std::min(best, Now() - start);
-  }
-  std::printf("%.9f %zu\n", best, keep);
-  return 0;
-}
-
-// ---------------------------------------------------------------------------------------
-// Child processes: tamzo, a baseline, either of them traced or under the latency shim.
-
-struct Launch {
-  std::vector<std::string> argv;
-  std::vector<std::pair<std::string, std::optional<std::string>>> env;  // nullopt: unset
-  fs::path output = "/dev/null";
-};
-
-struct RunTime {
-  double seconds = 0;
-  long maxRssKb = 0;
-  int status = -1;
-  size_t drawn = 0;  // bytes read from the terminal
-};
-
-[[noreturn]] void ExecChild(const Launch& launch) {
-  for (const auto& [name, value] : launch.env) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-  std::vector<char*> argv;
-  for (const std::string& arg : launch.argv) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execvp(argv[0], argv.data());
-  _exit(127);
-}
-
-RunTime Run(const Launch& launch) {
-  double start = Now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    int null = open("/dev/null", O_RDONLY);
-    int out = open(launch.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(null, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    ExecChild(launch);
-  }
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return {Now() - start, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-// The same run on a pseudo-terminal of 80 x 25 with TERM=xterm; the output is drained.
-RunTime RunOnTerminal(const Launch& launch) {
-  winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  double start = Now();
-  int master = -1;
-  pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid == 0) {
-    setenv("TERM", "xterm", 1);
-    ExecChild(launch);
-  }
-  char buffer[1 << 16];
-  size_t drawn = 0;
-  while (pid > 0) {
-    ssize_t got = read(master, buffer, sizeof buffer);
-    if (got > 0) drawn += static_cast<size_t>(got);
-    if (got > 0 || (got < 0 && errno == EINTR)) continue;
-    break;  // EIO once the child has closed the terminal
-  }
-  close(master);
-  int status = 0;
-  rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  return {Now() - start, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1, drawn};
-}
-
-Launch TamzoLaunch(const Options& options, const BoardFiles& board,
-                   std::vector<std::string> args = {}) {
+Launch TamzoLaunch(const Options& options, const Board& board, std::vector<std::string> args = {}) {
   Launch launch;
   launch.argv = {options.tamzo};
   launch.argv.insert(launch.argv.end(), args.begin(), args.end());
-  launch.env = {{"KORVATH", board.korvath},
-                {"KORVATH_DRIVES", board.drives},
+  launch.env = {{"KORVATH", board.info.korvath},
+                {"KORVATH_DRIVES", board.info.drives},
                 {"KORVATH_THREADS", std::nullopt}};
-  launch.output = board.root.string() + ".stdout";
+  launch.output = board.dir.string() + ".tamzo.out";
   return launch;
 }
 
-Launch BaselineLaunch(const Options& options, const BoardFiles& board, const std::string& kind,
-                      int repeat) {
+Launch BaselineLaunch(const Options& options, const Board& board, const std::string& kind) {
   Launch launch;
-  launch.argv = {options.self, "--baseline", kind, board.root.string() + ".info",
-                 std::to_string(repeat)};
-  launch.output = board.root.string() + ".baseline";
+  launch.argv = {options.self, "--baseline", kind, board.dir.string()};
+  launch.output = board.dir.string() + "." + kind + ".out";
   return launch;
 }
 
-Launch UnderShim(const Options& options, const BoardFiles& board, Launch launch) {
+Launch UnderShim(const Options& options, const Board& board, Launch launch) {
   launch.env.emplace_back("LD_PRELOAD", options.shim);
-  launch.env.emplace_back("TAMZO_LATENCY_ROOT", board.root.string());
+  launch.env.emplace_back("TAMZO_LATENCY_ROOT", board.dir.string());
   launch.env.emplace_back("TAMZO_LATENCY_US", std::to_string(options.latencyMicros));
   return launch;
 }
 
-double RunBaseline(const Launch& launch) {
+RunTime RunChecked(const Launch& launch, const std::string& what) {
   RunTime run = Run(launch);
+  if (run.status != 0) {
+    Fatal(what + " ended with status " + std::to_string(run.status) + " (its output: " +
+          launch.output.string() + ")");
+  }
+  return run;
+}
+
+Checksums RunFacts(const Options& options, const Board& board) {
+  Launch launch;
+  launch.argv = {options.self, "--facts", board.dir.string()};
+  launch.output = board.dir.string() + ".facts.out";
+  RunChecked(launch, "the checksums of " + board.Name());
   std::ifstream in(launch.output);
-  double seconds = -1;
-  if (run.status != 0 || !(in >> seconds)) {
-    std::fprintf(stderr, "baseline %s ended with status %d\n", launch.argv[2].c_str(), run.status);
+  Checksums sums;
+  std::string word;
+  in >> word >> sums.menu >> word >> sums.text >> word >> sums.table >> word >> sums.rows;
+  return sums;
+}
+
+// Generates the board, runs tamzo on it (which warms the cache and leaves CMENU.MDB and
+// the menu for the sort-only run and the baselines), takes its checksums and gives the
+// floor the old files it replaces.
+Board PrepareBoard(const Options& options, BenchLayout layout, int size) {
+  Board board = GenerateBoard(options, layout, size);
+  RunChecked(TamzoLaunch(options, board), "tamzo on " + board.Name());
+  board.sums = RunFacts(options, board);
+  RunChecked(TamzoLaunch(options, board, {"/SORTCMD:3"}), "tamzo /SORTCMD:3 on " + board.Name());
+  board.sortMenu = RunFacts(options, board).menu;
+  const fs::path scratch = board.info.Scratch();
+  fs::create_directories(scratch / "gen");
+  fs::create_directories(scratch / "korvath");
+  const auto overwrite = fs::copy_options::overwrite_existing;
+  fs::copy_file(board.info.menu, scratch / "gen" / "CNFN", overwrite);
+  fs::copy_file(board.info.menu + ".TXT", scratch / "gen" / "CNFN.TXT", overwrite);
+  fs::copy_file(board.info.database, scratch / "korvath" / "CMENU.MDB", overwrite);
+  return board;
+}
+
+// ---------------------------------------------------------------------------------------
+// The sides and the rounds.
+
+enum Side { kStart, kRead, kMin1, kMinN, kFloor, kScan, kFull, kSort, kSides };
+constexpr std::array<const char*, kSides> kSideNames = {"start", "read",  "min-1", "min-N",
+                                                        "floor", "scan",  "full",  "sort"};
+
+Launch SideLaunch(const Options& options, const Board& board, int side) {
+  if (side == kFull) return TamzoLaunch(options, board);
+  if (side == kSort) return TamzoLaunch(options, board, {"/SORTCMD:3"});
+  return BaselineLaunch(options, board, kSideNames[static_cast<size_t>(side)]);
+}
+
+// The sides of one board, each round's times in order.
+struct BoardSamples {
+  std::array<std::vector<double>, kSides> seconds;
+  std::array<std::vector<double>, 3> floorParts;  // gather, table, durable write
+
+  Stat RatioOf(int a, int b) const {
+    return Of(Ratios(seconds[static_cast<size_t>(a)], seconds[static_cast<size_t>(b)]));
+  }
+  Stat TimeOf(int side) const { return Of(seconds[static_cast<size_t>(side)]); }
+};
+
+void ReadFloorParts(const Launch& launch, BoardSamples& samples) {
+  std::ifstream in(launch.output);
+  std::string sum, rows, word;
+  double parts[3] = {};
+  in >> sum >> rows >> word >> parts[0] >> word >> parts[1] >> word >> parts[2];
+  for (size_t i = 0; i < 3; ++i) samples.floorParts[i].push_back(parts[i]);
+}
+
+struct MainResults {
+  std::vector<BoardSamples> boards;  // as the boards
+  std::vector<double> idleBetweenRounds;
+};
+
+void Progress(const char* what, int round, int rounds) {
+  std::fprintf(stderr, "\r%s: round %d of %d   ", what, round + 1, rounds);
+  if (round + 1 == rounds) std::fprintf(stderr, "\n");
+}
+
+MainResults MeasureRounds(const Options& options, const std::vector<Board>& boards) {
+  MainResults results;
+  results.boards.resize(boards.size());
+  // Round -1 warms the cache for every side and is not counted.
+  for (int round = -1; round < options.rounds; ++round) {
+    if (round >= 0) {
+      results.idleBetweenRounds.push_back(IdleCores(0.2));
+      Progress("timing", round, options.rounds);
+    }
+    for (size_t b = 0; b < boards.size(); ++b) {
+      for (int step = 0; step < kSides; ++step) {
+        const int side = (step + std::max(round, 0)) % kSides;
+        Launch launch = SideLaunch(options, boards[b], side);
+        RunTime run =
+            RunChecked(launch, std::string(kSideNames[static_cast<size_t>(side)]) + " on " +
+                                   boards[b].Name());
+        if (round < 0) continue;
+        BoardSamples& samples = results.boards[b];
+        samples.seconds[static_cast<size_t>(side)].push_back(run.seconds);
+        if (side == kFloor) ReadFloorParts(launch, samples);
+      }
+    }
+  }
+  return results;
+}
+
+// Rounds of a few launches against each other: each round runs them all, starting at
+// another one each round. Gives each launch's times.
+std::vector<std::vector<double>> Alternate(const std::vector<Launch>& launches,
+                                           const std::vector<bool>& onTerminal, int rounds,
+                                           const char* what, size_t* drawn = nullptr) {
+  std::vector<std::vector<double>> seconds(launches.size());
+  for (int round = 0; round < rounds; ++round) {
+    Progress(what, round, rounds);
+    for (size_t step = 0; step < launches.size(); ++step) {
+      const size_t i = (step + static_cast<size_t>(round)) % launches.size();
+      RunTime run = onTerminal[i] ? RunOnTerminal(launches[i]) : Run(launches[i]);
+      if (run.status != 0) {
+        Fatal(std::string(what) + ": " + launches[i].argv[0] + " ended with status " +
+              std::to_string(run.status));
+      }
+      if (onTerminal[i] && drawn) *drawn = run.drawn;
+      seconds[i].push_back(run.seconds);
+    }
   }
   return seconds;
 }
 
-double RunTamzoChecked(const Launch& launch, long* maxRssKb = nullptr) {
-  RunTime run = Run(launch);
-  if (run.status != 0) std::fprintf(stderr, "tamzo ended with status %d\n", run.status);
-  if (maxRssKb) *maxRssKb = std::max(*maxRssKb, run.maxRssKb);
-  return run.seconds;
-}
-
-template <class F>
-double Best(int repeat, F f) {
-  double best = 1e9;
-  for (int i = 0; i < repeat; ++i) best = std::min(best, f());
-  return best;
-}
-
-bool HaveStrace() {
-  return std::system("strace -V > /dev/null 2>&1") == 0;
-}
-
-// System calls of a launch, all threads and children, from strace's summary.
-long CountSystemCalls(Launch launch, const fs::path& summary) {
-  launch.argv.insert(launch.argv.begin(), {"strace", "-c", "-f", "-o", summary.string()});
-  if (Run(launch).status != 0) return -1;
-  std::ifstream in(summary);
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream fields(line);
-    std::vector<std::string> words;
-    for (std::string word; fields >> word;) words.push_back(word);
-    if (words.size() >= 5 && words.back() == "total") return std::stol(words[3]);
-  }
-  return -1;
-}
-
 // ---------------------------------------------------------------------------------------
-// Measuring and reporting.
+// The other measures.
 
-struct SizeResult {
-  int size = 0;
-  double read = 0, minimal = 0, parallel = 0, full = 0, scan = 0, sortOnly = 0;
-  long fullRssKb = 0;
+struct CallCounts {
+  double tamzo = NAN, read = NAN, minimal = NAN, floor = NAN;  // per conference
+  std::vector<std::pair<long, std::string>> tamzoTop;
 };
 
-struct Extras {
-  int syscallSize = 0;
-  double tamzoCalls = -1, readCalls = -1, minimalCalls = -1;
-  int shareSize = 0;
-  double shareFull = 0, shareOneThread = 0, shareMinimal = 0;
-  int memorySize = 0;
-  double memoryMb = 0;
-  int terminalSize = 0;
-  double onTerminal = 0, toFile = 0;
+CallCounts MeasureSystemCalls(const Options& options, const Board& board) {
+  CallCounts counts;
+  const fs::path summary = board.dir.string() + ".strace";
+  auto calls = [&](int side) { return CountSystemCalls(SideLaunch(options, board, side), summary); };
+  SystemCalls start = calls(kStart), tamzo = calls(kFull);
+  SystemCalls read = calls(kRead), minimal = calls(kMin1), floor = calls(kFloor);
+  const double n = board.size;
+  if (tamzo.total >= 0) counts.tamzo = static_cast<double>(tamzo.total) / n;
+  counts.tamzoTop = tamzo.top;
+  if (start.total < 0) return counts;
+  // A baseline's calls less those of starting and loading the board's file list.
+  auto less = [&](const SystemCalls& c) {
+    return c.total < 0 ? NAN : static_cast<double>(c.total - start.total) / n;
+  };
+  counts.read = less(read);
+  counts.minimal = less(minimal);
+  counts.floor = less(floor);
+  return counts;
+}
+
+struct ShareResult {
+  std::string board;
+  Stat full, minimal, ratio;
+  std::vector<std::pair<int, Stat>> threads;  // KORVATH_THREADS, ratio to min-1
+};
+
+ShareResult MeasureShare(const Options& options, const Board& board) {
+  std::vector<Launch> launches = {UnderShim(options, board, TamzoLaunch(options, board)),
+                                  UnderShim(options, board, BaselineLaunch(options, board, "min-1"))};
+  for (int threads : options.shareThreads) {
+    Launch launch = UnderShim(options, board, TamzoLaunch(options, board));
+    launch.env.emplace_back("KORVATH_THREADS", std::to_string(threads));
+    launches.push_back(launch);
+  }
+  const std::string what = "share, " + board.Name();
+  auto seconds = Alternate(launches, std::vector<bool>(launches.size(), false),
+                           options.shareRounds, what.c_str());
+  ShareResult result;
+  result.board = board.Name();
+  result.full = Of(seconds[0]);
+  result.minimal = Of(seconds[1]);
+  result.ratio = Of(Ratios(seconds[0], seconds[1]));
+  for (size_t i = 0; i < options.shareThreads.size(); ++i) {
+    result.threads.emplace_back(options.shareThreads[i], Of(Ratios(seconds[i + 2], seconds[1])));
+  }
+  return result;
+}
+
+struct TerminalResult {
+  std::string board;
+  Stat toFile, onTerminal, overhead;  // overhead in per cent
   size_t drawn = 0;
 };
 
-fs::path BoardDir(const Options& options, int size) {
-  return options.workdir / ("board-" + std::to_string(size));
+TerminalResult MeasureTerminal(const Options& options, const Board& board) {
+  const Launch launch = TamzoLaunch(options, board);
+  const std::string what = "terminal, " + board.Name();
+  TerminalResult result;
+  auto seconds = Alternate({launch, launch}, {false, true}, options.rounds, what.c_str(),
+                           &result.drawn);
+  result.board = board.Name();
+  result.toFile = Of(seconds[0]);
+  result.onTerminal = Of(seconds[1]);
+  std::vector<double> overhead = Ratios(seconds[1], seconds[0]);
+  for (double& value : overhead) value = (value - 1) * 100;
+  result.overhead = Of(overhead);
+  return result;
 }
 
-BoardFiles PreparedBoard(const Options& options, int size) {
-  BoardFiles board = GenerateBoard(size, BoardDir(options, size));
-  // Warms the cache and leaves CMENU.MDB and the menu for the sort-only run and baselines.
-  RunTamzoChecked(TamzoLaunch(options, board));
-  return board;
+struct MemoryResult {
+  Board board;
+  double peakMb = NAN;    // VmHWM at its exit, the most of the runs
+  double maxRssMb = NAN;  // wait4's ru_maxrss, the most of the runs
+  Stat seconds;
+};
+
+// The full run's peak memory on every board and, per layout, on one of memorySize
+// conferences, in runs that alternate between the boards.
+std::vector<MemoryResult> MeasureMemory(const Options& options, const std::vector<Board>& boards,
+                                        bool* untraced) {
+  std::vector<Board> measured = boards;
+  std::vector<bool> extra(boards.size(), false);
+  if (options.memorySize > 0) {
+    for (BenchLayout layout : options.layouts) {
+      if (std::none_of(boards.begin(), boards.end(), [&](const Board& board) {
+            return board.layout == layout && board.size == options.memorySize;
+          })) {
+        measured.push_back(PrepareBoard(options, layout, options.memorySize));
+        extra.push_back(true);
+      }
+    }
+  }
+  std::vector<std::vector<double>> seconds(measured.size());
+  std::vector<long> peakKb(measured.size(), 0), maxRssKb(measured.size(), 0);
+  for (int round = 0; round < options.memoryRuns; ++round) {
+    Progress("peak memory", round, options.memoryRuns);
+    for (size_t step = 0; step < measured.size(); ++step) {
+      const size_t i = (step + static_cast<size_t>(round)) % measured.size();
+      long hwmKb = -1;
+      const Launch launch = TamzoLaunch(options, measured[i]);
+      RunTime run = RunForPeakMemory(launch, &hwmKb);
+      if (run.status != 0) {
+        Fatal("tamzo on " + measured[i].Name() + " (traced for its memory) ended with status " +
+              std::to_string(run.status));
+      }
+      if (hwmKb < 0) {  // not traced (ptrace refused): wait4's figure is all there is
+        hwmKb = run.maxRssKb;
+        *untraced = true;
+      }
+      seconds[i].push_back(run.seconds);
+      peakKb[i] = std::max(peakKb[i], hwmKb);
+      maxRssKb[i] = std::max(maxRssKb[i], run.maxRssKb);
+    }
+  }
+  std::vector<MemoryResult> results;
+  for (size_t i = 0; i < measured.size(); ++i) {
+    results.push_back({measured[i], static_cast<double>(peakKb[i]) / 1024.0,
+                       static_cast<double>(maxRssKb[i]) / 1024.0, Of(seconds[i])});
+    if (extra[i] && !options.keep) RemoveBoard(measured[i]);
+  }
+  return results;
 }
 
-SizeResult MeasureSize(const Options& options, const BoardFiles& board, int size) {
-  SizeResult r;
-  r.size = size;
-  int repeat = options.repeat;
-  r.read = RunBaseline(BaselineLaunch(options, board, "read", repeat));
-  r.minimal = RunBaseline(BaselineLaunch(options, board, "minimal", repeat));
-  r.parallel = RunBaseline(BaselineLaunch(options, board, "parallel", repeat));
-  r.full = Best(repeat, [&] { return RunTamzoChecked(TamzoLaunch(options, board), &r.fullRssKb); });
-  r.scan = RunBaseline(BaselineLaunch(options, board, "scan", repeat));
-  r.sortOnly =
-      Best(repeat, [&] { return RunTamzoChecked(TamzoLaunch(options, board, {"/SORTCMD:3"})); });
-  return r;
+// ---------------------------------------------------------------------------------------
+// The report.
+
+std::string Ms(const Stat& stat) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", stat.median * 1e3);
+  return text;
 }
 
-void MeasureSystemCalls(const Options& options, const BoardFiles& board, int size, Extras& x) {
-  x.syscallSize = size;
-  if (!HaveStrace()) return;
-  fs::path summary = board.root.string() + ".strace";
-  auto calls = [&](const std::string& kind) {
-    return CountSystemCalls(BaselineLaunch(options, board, kind, 1), summary);
-  };
-  long none = calls("none");
-  long tamzo = CountSystemCalls(TamzoLaunch(options, board), summary);
-  long read = calls("read"), minimal = calls("minimal");
-  if (none < 0 || tamzo < 0 || read < 0 || minimal < 0) return;
-  x.tamzoCalls = static_cast<double>(tamzo) / size;
-  x.readCalls = static_cast<double>(read - none) / size;
-  x.minimalCalls = static_cast<double>(minimal - none) / size;
+struct GoalLine {
+  std::string what;
+  Stat value;
+  const char* format;
+  double goal;
+  std::string goalText;
+};
+
+void PrintGoal(const GoalLine& line) {
+  const bool known = !std::isnan(line.value.median);
+  const char* verdict = !known ? "-" : line.value.median <= line.goal ? "met" : "NOT MET";
+  std::string shown = known ? Shown(line.value, line.format) : "n/a";
+  if (known && line.value.min == line.value.max) {
+    char single[32];
+    std::snprintf(single, sizeof single, line.format, line.value.median);
+    shown = single;
+  }
+  std::printf("  %-50s %-24s %-14s %s\n", line.what.c_str(), shown.c_str(), line.goalText.c_str(),
+              verdict);
 }
 
-void MeasureShare(const Options& options, const BoardFiles& board, int size, Extras& x) {
-  x.shareSize = size;
-  x.shareFull = RunTamzoChecked(UnderShim(options, board, TamzoLaunch(options, board)));
-  Launch oneThread = UnderShim(options, board, TamzoLaunch(options, board));
-  oneThread.env.emplace_back("KORVATH_THREADS", "1");
-  x.shareOneThread = RunTamzoChecked(oneThread);
-  x.shareMinimal =
-      RunBaseline(UnderShim(options, board, BaselineLaunch(options, board, "minimal", 1)));
+Stat Single(double value) {
+  return {value, value, value};
 }
 
-void MeasureTerminal(const Options& options, const BoardFiles& board, int size, Extras& x) {
-  x.terminalSize = size;
-  Launch launch = TamzoLaunch(options, board);
-  x.toFile = Best(options.repeat, [&] { return RunTamzoChecked(launch); });
-  x.onTerminal = Best(options.repeat, [&] {
-    RunTime run = RunOnTerminal(launch);
-    if (run.status != 0) std::fprintf(stderr, "tamzo on a terminal ended with %d\n", run.status);
-    x.drawn = run.drawn;
-    return run.seconds;
-  });
+std::string Layout(const Board& board) {
+  return std::string(boardgen::BenchLayoutName(board.layout));
 }
 
-void Goal(const std::string& what, double value, const char* format, double goal,
-          const char* goalText) {
-  char shown[64];
-  if (std::isnan(value)) {
-    std::snprintf(shown, sizeof shown, "n/a");
-  } else {
-    std::snprintf(shown, sizeof shown, format, value);
-  }
-  const char* verdict = std::isnan(value) ? "-" : value <= goal ? "goal met" : "not met";
-  std::printf("  %-52s %10s   %-16s %s\n", what.c_str(), shown, goalText, verdict);
-}
-
-void Report(const Options& options, const std::vector<SizeResult>& results, const Extras& x) {
-  std::printf("\nGoals\n");
-  for (const SizeResult& r : results) {
-    Goal("full run / read-everything, " + std::to_string(r.size), r.full / r.read, "%.2f", 0.6,
-         "at most 0.6");
-  }
-  for (const SizeResult& r : results) {
-    Goal("full run / minimal work on all cores, " + std::to_string(r.size), r.full / r.parallel,
-         "%.2f", 2.0, "at most 2.0");
-  }
-  if (x.shareSize > 0) {
-    Goal("share: full run / minimal on one thread, " + std::to_string(x.shareSize),
-         x.shareFull / x.shareMinimal, "%.3f", 0.1, "at most 0.1");
-  }
-  for (const SizeResult& r : results) {
-    Goal("sort-only / table scan, " + std::to_string(r.size), r.sortOnly / r.scan, "%.2f", 1.5,
-         "at most 1.5");
-  }
-  for (size_t i = 1; i < results.size(); ++i) {
-    double sizes = static_cast<double>(results[i].size) / results[i - 1].size;
-    char goal[32];
-    std::snprintf(goal, sizeof goal, "at most %.1f", 1.1 * sizes);
-    Goal("growth " + std::to_string(results[i - 1].size) + " -> " + std::to_string(results[i].size),
-         results[i].full / results[i - 1].full, "%.2f", 1.1 * sizes, goal);
-  }
-  if (x.memorySize > 0) {
-    Goal("peak memory at " + std::to_string(x.memorySize), x.memoryMb, "%.1f MB", 64.0 - 1e-9,
-         "under 64 MB");
-  }
-  if (x.terminalSize > 0) {
-    Goal("terminal drawing overhead, " + std::to_string(x.terminalSize),
-         (x.onTerminal / x.toFile - 1) * 100, "%+.1f%%", 3.0, "at most 3%");
-  }
-  (void)options;
-}
-
-std::vector<int> ParseSizes(const std::string& value) {
-  std::vector<int> sizes;
+std::vector<int> ParseNumbers(const std::string& value) {
+  std::vector<int> numbers;
   for (size_t at = 0; at < value.size();) {
     size_t comma = value.find(',', at);
-    sizes.push_back(std::stoi(value.substr(at, comma - at)));
+    numbers.push_back(std::stoi(value.substr(at, comma - at)));
     at = comma == std::string::npos ? value.size() : comma + 1;
   }
-  return sizes;
+  return numbers;
 }
 
 [[noreturn]] void Usage() {
-  std::fprintf(stderr,
-               "usage: tamzo_bench [--quick] [--sizes N,N...] [--repeat N] [--memory N]\n"
-               "                   [--share N] [--latency MICROSECONDS] [--tamzo PATH]\n"
-               "                   [--shim PATH] [--workdir DIR]\n"
-               "--memory 0 and --share 0 leave those measures out.\n");
+  std::fprintf(
+      stderr,
+      "usage: tamzo_bench [--quick] [--sizes N,N...] [--layouts grouped,per-conference]\n"
+      "                   [--rounds N] [--share N] [--share-rounds N] [--share-threads N,N...]\n"
+      "                   [--latency MICROSECONDS] [--memory N] [--memory-runs N]\n"
+      "                   [--no-terminal] [--tamzo PATH] [--shim PATH] [--workdir DIR] [--keep]\n"
+      "--share 0 and --memory 0 leave those measures out. --quick: 300 conferences, 3 rounds.\n");
   std::exit(2);
 }
 
@@ -662,119 +550,369 @@ Options ParseOptions(int argc, char** argv) {
   options.self = fs::canonical("/proc/self/exe").string();
   options.tamzo = (fs::path(options.self).parent_path() / "tamzo").string();
   options.workdir = fs::temp_directory_path() / "tamzo-bench";
+  for (int i = 0; i < argc; ++i) options.commandLine += (i ? " " : "") + std::string(argv[i]);
+  auto count = [](const std::string& value) { return std::max(1, std::stoi(value)); };
   for (int i = 1; i < argc; ++i) {
     std::string flag = argv[i];
     if (flag == "--quick") {
       options.sizes = {300};
-      options.memorySize = 300;
-      options.shareSize = 300;
-      options.repeat = 1;
+      options.memorySize = options.shareSize = 300;
+      options.rounds = options.shareRounds = options.memoryRuns = 3;
+      continue;
+    }
+    if (flag == "--no-terminal") {
+      options.terminal = false;
+      continue;
+    }
+    if (flag == "--keep") {
+      options.keep = true;
       continue;
     }
     if (i + 1 >= argc) Usage();
     std::string value = argv[++i];
     if (flag == "--sizes") {
-      options.sizes = ParseSizes(value);
-    } else if (flag == "--memory") {
-      options.memorySize = std::stoi(value);
+      options.sizes = ParseNumbers(value);
+    } else if (flag == "--layouts") {
+      options.layouts.clear();
+      for (size_t at = 0; at <= value.size();) {
+        size_t comma = std::min(value.find(',', at), value.size());
+        std::optional<BenchLayout> layout = boardgen::ParseBenchLayout(value.substr(at, comma - at));
+        if (!layout) Usage();
+        options.layouts.push_back(*layout);
+        at = comma + 1;
+      }
+    } else if (flag == "--rounds") {
+      options.rounds = count(value);
     } else if (flag == "--share") {
       options.shareSize = std::stoi(value);
+    } else if (flag == "--share-rounds") {
+      options.shareRounds = count(value);
+    } else if (flag == "--share-threads") {
+      options.shareThreads = ParseNumbers(value);
     } else if (flag == "--latency") {
       options.latencyMicros = std::stoi(value);
-    } else if (flag == "--repeat") {
-      options.repeat = std::max(1, std::stoi(value));
+    } else if (flag == "--memory") {
+      options.memorySize = std::stoi(value);
+    } else if (flag == "--memory-runs") {
+      options.memoryRuns = count(value);
     } else if (flag == "--tamzo") {
-      options.tamzo = value;
+      options.tamzo = fs::absolute(value).string();
     } else if (flag == "--shim") {
-      options.shim = value;
+      options.shim = fs::absolute(value).string();
     } else if (flag == "--workdir") {
-      options.workdir = value;
+      options.workdir = fs::absolute(value);
     } else {
       Usage();
     }
   }
-  if (options.sizes.empty()) Usage();
+  if (options.sizes.empty() || options.layouts.empty()) Usage();
+  for (int size : options.sizes) {
+    if (size < 1 || size > 65536) Usage();
+  }
   return options;
 }
 
+void PrintHeader(const Options& options, double idleBefore, double load) {
+  std::printf("tamzo bench: %s\n", options.commandLine.c_str());
+  std::printf("tamzo: %s (the bench was built as %s)\n", options.tamzo.c_str(), TAMZO_BUILD_TYPE);
+  std::printf(
+      "machine: %d cores online, %.1f idle over 1 s before the rounds (from /proc/stat: idle\n"
+      "  and iowait ticks of all cores), load average %.2f; nothing pinned\n",
+      OnlineCores(), idleBefore, load);
+  std::printf(
+      "method: %d rounds after one that warms the cache; in each, every side of a board runs\n"
+      "  once, starting at another side each round, as a whole process timed from before its\n"
+      "  fork to after its wait (wall clock). Ratios: median [min, max] of the per-round ratios.\n\n",
+      options.rounds);
+  std::printf(
+      "sides: full   tamzo, no switches (KORVATH_THREADS unset)\n"
+      "       sort   tamzo /SORTCMD:3, the same menu from the kept CMENU.MDB\n"
+      "       start  this program started as a baseline that only loads the board's file list\n"
+      "              (every baseline below starts so)\n"
+      "       read   open and read every input file once\n"
+      "       min-1  the minimal work on one thread: stat the bulletin and directory lists, read\n"
+      "              12 header bytes of the message base, count the doors list's lines, write\n"
+      "              the menu's bytes\n"
+      "       min-N  the same on %u threads\n"
+      "       floor  min-N, then the same rows into SQLite with the five indexes (collation\n"
+      "              DOSNOCASE), then the menu, its text copy and the table put in place durably\n"
+      "              (temporary file written and synced, renamed, directory synced)\n"
+      "       scan   one scan of TempConfTable in CMENU.MDB, sorted in memory, the menu's bytes\n"
+      "              written (against sort)\n\n",
+      std::max(1U, std::thread::hardware_concurrency()));
+}
+
+double LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double load = NAN;
+  in >> load;
+  return load;
+}
+
+int BenchMain(int argc, char** argv) {
+  Options options = ParseOptions(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  fs::create_directories(options.workdir);
+  const double started = Now();
+  // Seconds each part of the bench took, for choosing options.
+  std::vector<std::pair<const char*, double>> phases;
+  double phaseStart = started;
+  auto phase = [&](const char* name) {
+    phases.emplace_back(name, Now() - phaseStart);
+    phaseStart = Now();
+  };
+  const double load = LoadAverage();
+
+  std::vector<Board> boards;
+  for (BenchLayout layout : options.layouts) {
+    for (int size : options.sizes) boards.push_back(PrepareBoard(options, layout, size));
+  }
+  phase("boards");
+  const long selfRssKb = SelfRssKb();
+  const double idleBefore = IdleCores(1.0);
+  MainResults main = MeasureRounds(options, boards);
+  phase("rounds");
+
+  std::vector<CallCounts> calls(boards.size());
+  const bool strace = HaveStrace();
+  if (strace) {
+    std::fprintf(stderr, "counting system calls ...\n");
+    for (size_t b = 0; b < boards.size(); ++b) calls[b] = MeasureSystemCalls(options, boards[b]);
+  }
+  phase("system calls");
+  std::vector<TerminalResult> terminals;
+  if (options.terminal) {
+    for (const Board& board : boards) {
+      if (board.size == options.sizes.front()) terminals.push_back(MeasureTerminal(options, board));
+    }
+  }
+  phase("terminal");
+  std::vector<ShareResult> shares;
+  const bool haveShim = fs::exists(options.shim);
+  if (options.shareSize > 0 && haveShim) {
+    for (BenchLayout layout : options.layouts) {
+      auto known = std::find_if(boards.begin(), boards.end(), [&](const Board& board) {
+        return board.layout == layout && board.size == options.shareSize;
+      });
+      Board board = known != boards.end() ? *known : PrepareBoard(options, layout, options.shareSize);
+      shares.push_back(MeasureShare(options, board));
+      if (known == boards.end() && !options.keep) RemoveBoard(board);
+    }
+  }
+  phase("share");
+  bool untraced = false;
+  std::vector<MemoryResult> memory = MeasureMemory(options, boards, &untraced);
+  phase("memory");
+  // Every run since the first wrote the menu and the table again.
+  std::vector<bool> unchanged;
+  for (const Board& board : boards) unchanged.push_back(RunFacts(options, board) == board.sums);
+
+  PrintHeader(options, idleBefore, load);
+  Stat idle = Of(main.idleBetweenRounds);
+  std::printf("idle cores between the rounds (0.2 s each): median %.1f, min %.1f, max %.1f\n",
+              idle.median, idle.min, idle.max);
+  std::printf("this process had %.1f MB resident when it started the children\n\n",
+              static_cast<double>(selfRssKb) / 1024.0);
+
+  std::printf("Times, median ms over the rounds\n");
+  std::printf("%-15s %6s", "layout", "confs");
+  for (const char* side : kSideNames) std::printf(" %8s", side);
+  std::printf("\n");
+  for (size_t b = 0; b < boards.size(); ++b) {
+    std::printf("%-15s %6d", Layout(boards[b]).c_str(), boards[b].size);
+    for (int side = 0; side < kSides; ++side) {
+      std::printf(" %8s", Ms(main.boards[b].TimeOf(side)).c_str());
+    }
+    std::printf("\n");
+  }
+
+  const std::array<std::pair<int, int>, 5> ratios = {
+      {{kFull, kRead}, {kFull, kMin1}, {kFull, kFloor}, {kSort, kScan}, {kFull, kMinN}}};
+  std::printf("\nRatios, median [min, max] of the per-round ratios\n%-15s %6s", "layout", "confs");
+  for (const auto& [a, b] : ratios) {
+    std::printf("  %-20s", (std::string(kSideNames[static_cast<size_t>(a)]) + "/" +
+                            kSideNames[static_cast<size_t>(b)])
+                               .c_str());
+  }
+  std::printf("\n");
+  for (size_t b = 0; b < boards.size(); ++b) {
+    std::printf("%-15s %6d", Layout(boards[b]).c_str(), boards[b].size);
+    for (const auto& [x, y] : ratios) std::printf("  %-20s", Shown(main.boards[b].RatioOf(x, y)).c_str());
+    std::printf("\n");
+  }
+
+  std::printf("\nThe floor's parts, median ms, timed inside its process (for information only):\n");
+  for (size_t b = 0; b < boards.size(); ++b) {
+    const BoardSamples& s = main.boards[b];
+    std::printf("  %-22s gather %s, table %s, durable write %s\n", boards[b].Name().c_str(),
+                Ms(Of(s.floorParts[0])).c_str(), Ms(Of(s.floorParts[1])).c_str(),
+                Ms(Of(s.floorParts[2])).c_str());
+  }
+
+  // Growth from one size to the next, per layout: the full run's per-round ratio, and
+  // the ratio of its peak memory.
+  struct Growth {
+    std::string what;
+    double sizes;
+    Stat time, read;
+    double memory;
+  };
+  std::vector<Growth> growths;
+  // MeasureMemory gives the boards first, in their order.
+  for (size_t b = 1; b < boards.size(); ++b) {
+    if (boards[b].layout != boards[b - 1].layout) continue;
+    const BoardSamples &small = main.boards[b - 1], &large = main.boards[b];
+    growths.push_back({Layout(boards[b]) + " " + std::to_string(boards[b - 1].size) + " -> " +
+                           std::to_string(boards[b].size),
+                       static_cast<double>(boards[b].size) / boards[b - 1].size,
+                       Of(Ratios(large.seconds[kFull], small.seconds[kFull])),
+                       Of(Ratios(large.seconds[kRead], small.seconds[kRead])),
+                       memory[b].peakMb / memory[b - 1].peakMb});
+  }
+  if (!growths.empty()) std::printf("\nGrowth of the full run (per-round ratio of its times; peak memory)\n");
+  for (const Growth& g : growths) {
+    std::printf("  %-32s time x%s, memory x%.2f (read-everything x%.2f)\n", g.what.c_str(),
+                Shown(g.time).c_str(), g.memory, g.read.median);
+  }
+
+  if (strace) {
+    std::printf("\nSystem calls per conference (strace -c -f; a baseline's less those of start)\n");
+    std::printf("  %-22s %7s %7s %7s %7s   tamzo's most frequent\n", "", "full", "read", "min-1",
+                "floor");
+    for (size_t b = 0; b < boards.size(); ++b) {
+      const CallCounts& c = calls[b];
+      std::string top;
+      for (size_t i = 0; i < std::min<size_t>(6, c.tamzoTop.size()); ++i) {
+        top += (i ? ", " : "") + c.tamzoTop[i].second + " " + std::to_string(c.tamzoTop[i].first);
+      }
+      std::printf("  %-22s %7.2f %7.2f %7.2f %7.2f   %s\n", boards[b].Name().c_str(), c.tamzo,
+                  c.read, c.minimal, c.floor, top.c_str());
+    }
+  } else {
+    std::printf("\nSystem calls per conference: n/a (needs strace)\n");
+  }
+
+  std::printf(
+      "\nChecksums (SHA-256) of the menu, its text copy, and the work table's rows walked in\n"
+      "insertion order and through each of its five indexes\n");
+  auto printSums = [](const std::string& name, const Checksums& sums) {
+    std::printf("  %-22s menu  %s\n  %-22s text  %s\n  %-22s table %s (%ld rows)\n", name.c_str(),
+                sums.menu.c_str(), "", sums.text.c_str(), "", sums.table.c_str(), sums.rows);
+  };
+  for (const Board& board : boards) {
+    printSums(board.Name(), board.sums);
+    if (board.sortMenu != board.sums.menu) {
+      std::printf("  %-22s the sort-only run's menu differs: %s\n", "", board.sortMenu.c_str());
+    }
+  }
+  for (size_t i = boards.size(); i < memory.size(); ++i) {
+    printSums(memory[i].board.Name(), memory[i].board.sums);
+  }
+  bool sortSame = std::all_of(boards.begin(), boards.end(),
+                              [](const Board& b) { return b.sortMenu == b.sums.menu; });
+  bool layoutsSame = true;
+  for (const Board& a : boards) {
+    for (const Board& b : boards) {
+      if (a.size == b.size && !(a.sums == b.sums)) layoutsSame = false;
+    }
+  }
+  std::printf("  the sort-only run's menu is the full run's: %s; the layouts give the same files: %s;\n"
+              "  the same after all the runs: %s\n",
+              sortSame ? "yes" : "NO", layoutsSame ? "yes" : "NO",
+              std::all_of(unchanged.begin(), unchanged.end(), [](bool same) { return same; })
+                  ? "yes"
+                  : "NO");
+
+  if (!terminals.empty()) {
+    std::printf("\nTerminal drawing: the full run on an 80x25 pseudo-terminal against to a file\n");
+  }
+  for (const TerminalResult& t : terminals) {
+    std::printf("  %-22s %s ms on the terminal (%zu bytes drawn), %s ms to a file: %s%%\n",
+                t.board.c_str(), Ms(t.onTerminal).c_str(), t.drawn, Ms(t.toFile).c_str(),
+                Shown(t.overhead, "%+.1f").c_str());
+  }
+
+  if (options.shareSize > 0 && !haveShim) {
+    std::printf("\nSimulated share: n/a (no latency library at %s)\n", options.shim.c_str());
+  }
+  if (!shares.empty()) {
+    std::printf(
+        "\nSimulated share: %d us per metadata operation under the board's directory, %d rounds\n",
+        options.latencyMicros, options.shareRounds);
+  }
+  for (const ShareResult& s : shares) {
+    std::printf("  %-22s full %.2f s, min-1 %.2f s: full/min-1 %s\n", s.board.c_str(), s.full.median,
+                s.minimal.median, Shown(s.ratio, "%.3f").c_str());
+    for (const auto& [threads, ratio] : s.threads) {
+      std::printf("  %-22s with KORVATH_THREADS=%d: full/min-1 %s\n", "", threads,
+                  Shown(ratio, "%.3f").c_str());
+    }
+  }
+
+  std::printf(
+      "\nPeak memory of the full run: its process's VmHWM as it exits (traced), the most of %d\n"
+      "runs; beside it wait4's ru_maxrss, the most over the process's life, the fork's copy of\n"
+      "this process included\n",
+      options.memoryRuns);
+  if (untraced) std::printf("  (tracing was refused: the peaks are wait4's)\n");
+  for (const MemoryResult& m : memory) {
+    std::printf("  %-22s %6.1f MB   (wait4 %.1f MB; median %.0f ms traced)\n",
+                m.board.Name().c_str(), m.peakMb, m.maxRssMb, m.seconds.median * 1e3);
+  }
+
+  std::printf("\nGoals (medians; [min, max] of the per-round ratios)\n");
+  std::vector<GoalLine> goals;
+  for (size_t b = 0; b < boards.size(); ++b) {
+    const BoardSamples& s = main.boards[b];
+    const std::string name = ", " + boards[b].Name();
+    goals.push_back({"full run / read-everything" + name, s.RatioOf(kFull, kRead), "%.2f", 0.6,
+                     "at most 0.6"});
+    goals.push_back({"full run / min-1" + name, s.RatioOf(kFull, kMin1), "%.2f", 0.5, "at most 0.5"});
+    goals.push_back({"full run / floor" + name, s.RatioOf(kFull, kFloor), "%.2f", 1.3, "at most 1.3"});
+    goals.push_back({"sort-only / scan" + name, s.RatioOf(kSort, kScan), "%.2f", 1.2, "at most 1.2"});
+  }
+  for (const ShareResult& s : shares) {
+    goals.push_back({"share: full run / min-1, " + s.board, s.ratio, "%.3f", 0.05, "at most 0.05"});
+  }
+  for (size_t b = 0; b < boards.size(); ++b) {
+    goals.push_back({"system calls per conference, " + boards[b].Name(), Single(calls[b].tamzo),
+                     "%.2f", 10, "at most 10"});
+  }
+  for (size_t i = boards.size(); i < memory.size(); ++i) {
+    goals.push_back({"peak memory, " + memory[i].board.Name() + " (MB)", Single(memory[i].peakMb),
+                     "%.1f", 32, "at most 32"});
+  }
+  for (const Growth& g : growths) {
+    char goal[32];
+    std::snprintf(goal, sizeof goal, "at most %.2f", 1.05 * g.sizes);
+    goals.push_back({"growth, time, " + g.what, g.time, "%.2f", 1.05 * g.sizes, goal});
+    goals.push_back({"growth, memory, " + g.what, Single(g.memory), "%.2f", 1.05 * g.sizes, goal});
+  }
+  for (const TerminalResult& t : terminals) {
+    goals.push_back({"terminal drawing overhead, " + t.board + " (%)", t.overhead, "%+.1f", 3,
+                     "at most 3"});
+  }
+  for (const GoalLine& goal : goals) PrintGoal(goal);
+
+  if (!options.keep) {
+    for (const Board& board : boards) RemoveBoard(board);
+  }
+  phase("cleaning up");
+  std::printf("\nbench took %.0f s:", Now() - started);
+  for (size_t i = 0; i < phases.size(); ++i) {
+    std::printf("%s %s %.0f s", i ? "," : "", phases[i].first, phases[i].second);
+  }
+  std::printf("\n");
+  return 0;
+}
+
 }  // namespace
+}  // namespace tamzo::bench
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--baseline") == 0) return BaselineMain(argc, argv);
-  Options options = ParseOptions(argc, argv);
-  fs::create_directories(options.workdir);
-  double started = Now();
-  std::printf(
-      "Best of %d runs, warm cache. Baselines: read = open and read every input file once;\n"
-      "min-1 = the minimal work on one thread (stat the bulletin and directory lists, read\n"
-      "12 header bytes of the message base, count the doors list's lines, write the menu's\n"
-      "bytes); min-N = the same on %u threads; scan = one scan of TempConfTable in\n"
-      "CMENU.MDB, sorted in memory, the menu's bytes written (against a sort-only run).\n\n",
-      options.repeat, std::max(1U, std::thread::hardware_concurrency()));
-  std::printf("%7s %9s %9s %9s %9s %6s %6s %6s %9s %9s %6s %8s\n", "confs", "read", "min-1",
-              "min-N", "full", "/read", "/min1", "/minN", "scan", "sort", "/scan", "RSS");
-  std::vector<SizeResult> results;
-  Extras extras;
-  std::optional<BoardFiles> shareBoard;
-  for (int size : options.sizes) {
-    BoardFiles board = PreparedBoard(options, size);
-    SizeResult r = MeasureSize(options, board, size);
-    results.push_back(r);
-    std::printf(
-        "%7d %7.1fms %7.1fms %7.1fms %7.1fms %6.2f %6.2f %6.2f %7.1fms %7.1fms %6.2f %6.1fMB\n",
-        r.size, r.read * 1e3, r.minimal * 1e3, r.parallel * 1e3, r.full * 1e3, r.full / r.read,
-        r.full / r.minimal, r.full / r.parallel, r.scan * 1e3, r.sortOnly * 1e3,
-        r.sortOnly / r.scan, static_cast<double>(r.fullRssKb) / 1024.0);
-    std::fflush(stdout);
-    if (results.size() == 1) {
-      MeasureSystemCalls(options, board, size, extras);
-      MeasureTerminal(options, board, size, extras);
-    }
-    if (size == options.shareSize) shareBoard = board;
+  if (argc == 4 && std::strcmp(argv[1], "--baseline") == 0) {
+    return tamzo::bench::BaselineMain(argv[2], argv[3]);
   }
-  for (size_t i = 1; i < results.size(); ++i) {
-    std::printf("growth %d -> %d conferences: full run x%.2f (read-everything x%.2f)\n",
-                results[i - 1].size, results[i].size, results[i].full / results[i - 1].full,
-                results[i].read / results[i - 1].read);
-  }
-  if (extras.tamzoCalls >= 0) {
-    std::printf(
-        "system calls per conference at %d: tamzo %.1f / read-everything %.1f / minimal %.1f\n",
-        extras.syscallSize, extras.tamzoCalls, extras.readCalls, extras.minimalCalls);
-  } else {
-    std::printf("system calls per conference: n/a (needs strace)\n");
-  }
-  std::printf(
-      "terminal drawing at %d: %.1f ms on an 80x25 terminal (%zu bytes drawn), %.1f ms to a "
-      "file: %+.1f%%\n",
-      extras.terminalSize, extras.onTerminal * 1e3, extras.drawn, extras.toFile * 1e3,
-      (extras.onTerminal / extras.toFile - 1) * 100);
-  std::fflush(stdout);
-  if (options.shareSize > 0 && !fs::exists(options.shim)) {
-    std::printf("simulated share: n/a (no latency library at %s)\n", options.shim.c_str());
-    options.shareSize = 0;
-  }
-  if (options.shareSize > 0) {
-    if (!shareBoard) shareBoard = PreparedBoard(options, options.shareSize);
-    MeasureShare(options, *shareBoard, options.shareSize, extras);
-    std::printf(
-        "simulated share (%d us per metadata operation), %d conferences: full run %.2f s,\n"
-        "  with KORVATH_THREADS=1 %.2f s; minimal work on one thread %.2f s: ratio %.3f "
-        "(one thread %.3f)\n",
-        options.latencyMicros, options.shareSize, extras.shareFull, extras.shareOneThread,
-        extras.shareMinimal, extras.shareFull / extras.shareMinimal,
-        extras.shareOneThread / extras.shareMinimal);
-    std::fflush(stdout);
-  }
-  if (options.memorySize > 0) {
-    BoardFiles board = GenerateBoard(options.memorySize, BoardDir(options, options.memorySize));
-    RunTime run = Run(TamzoLaunch(options, board));
-    extras.memorySize = options.memorySize;
-    extras.memoryMb = static_cast<double>(run.maxRssKb) / 1024.0;
-    std::printf("peak memory at %d conferences: %.1f MB (status %d, %.0f ms)\n", options.memorySize,
-                extras.memoryMb, run.status, run.seconds * 1e3);
-  }
-  Report(options, results, extras);
-  std::printf("\nbench took %.0f s\n", Now() - started);
-  return 0;
+  if (argc == 3 && std::strcmp(argv[1], "--facts") == 0) return tamzo::bench::FactsMain(argv[2]);
+  return tamzo::bench::BenchMain(argc, argv);
 }

@@ -5,13 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+
 #include <filesystem>
 #include <fstream>
 
 #include "board_under_test.h"
+#include "boardgen/bench_board.h"
 #include "boardgen/board_files.h"
 #include "lock_holder.h"
 #include "menu_test_board.h"
+#include "tamzo_process.h"
 
 namespace tamzo {
 namespace {
@@ -108,6 +115,109 @@ TEST(GatheredScan, ALockedFileIsRetriedByTheScanAsWithoutThreads) {
   EXPECT_TRUE(b.result.Showed("ReTry #")) << b.result.screen;
   EXPECT_EQ(a.result.snapshots, b.result.snapshots);
   EXPECT_EQ(a.files.at("c/PCB/TAMZO.ERR"), b.files.at("c/PCB/TAMZO.ERR"));
+}
+
+// Threads that cannot start (no memory for their stacks): the run does with fewer, down
+// to none at all, and gives what it gives with all of them.
+TEST(GatheredScan, ThreadsThatCannotStartLeaveFewerAndTheSameFiles) {
+  BoardUnderTest board(MixedBoard());
+  auto outputs = [&] {
+    return std::vector<std::string>{board.Read("C:\\PCB\\GEN\\CNFN"),
+                                    board.Read("C:\\PCB\\GEN\\CNFN.TXT"),
+                                    board.Read("C:\\KORVATH\\CMENU.MDB")};
+  };
+  const RunResult all = RunWith(board, 8).result;
+  ASSERT_EQ(all.status, 0);
+  const std::vector<std::string> written = outputs();
+  const unsigned start = static_cast<unsigned>(FsOp::kStartThread);
+  const struct {
+    const char* what;
+    int nth;
+    FaultSpan span;
+  } cases[] = {{"not the table's", 1, FaultSpan::kOnce},
+               {"only the table's and one gatherer", 3, FaultSpan::kFromThenOn},
+               {"none", 1, FaultSpan::kFromThenOn}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunResult result = board.RunAdjusted({}, [&](RunSetup& s) {
+      s.gatherThreads = 8;
+      s.faults = [&](FaultyFileSystem& fs) { fs.Arm(start, c.nth, kOutOfMemory, c.span); };
+    });
+    EXPECT_TRUE(result.faultFired);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.screen, all.screen);
+    EXPECT_EQ(outputs(), written);
+  }
+  // When even the scan alone runs out of memory, the failure is reported, the old files
+  // stay and the temporary ones go.
+  board.Write("C:\\PCB\\CONF3\\MSGS", boardgen::MessageBaseHeader(4321));
+  RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
+    fs.Arm(start, 1, kOutOfMemory, FaultSpan::kFromThenOn);
+    fs.ArmAlso(static_cast<unsigned>(FsOp::kOpen), 1, kOutOfMemory, FaultSpan::kOnce,
+               "CONF100\\MSGS");
+  });
+  EXPECT_EQ(result.status, kOutOfMemory);
+  EXPECT_TRUE(result.Showed("Out of memory")) << result.screen;
+  EXPECT_EQ(outputs(), written);
+  EXPECT_TRUE(board.TempFiles().empty());
+}
+
+// Whether some thread of the process waits in open(): the scan waiting for a FIFO's
+// writer.
+bool WaitsInOpen(pid_t pid) {
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "syscall");
+    long number = -1;
+    if (!(in >> number)) continue;
+#ifdef SYS_open
+    if (number == SYS_open) return true;
+#endif
+    if (number == SYS_openat) return true;
+  }
+  return false;
+}
+
+// A FIFO as a list file: the scan waits for its writer as it would for any slow file,
+// gathering threads never do, and SIGTERM ends the run whatever they are doing.
+TEST(GatheredScan, AFifoAsAListFileWaitsOnlyUntilSigterm) {
+  BoardUnderTest board(MixedBoard());
+  const std::filesystem::path fifo = board.Host("C:\\PCB\\CONF121\\DOORS.LST");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const char* threads : {"1", "8"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    std::vector<std::string> env = board.Environment();
+    env.push_back(std::string("KORVATH_THREADS=") + threads);
+    pid_t tamzo = testing::StartTamzo(board.Host("C:\\PCB").string(), env, {});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!WaitsInOpen(tamzo) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(tamzo, SIGTERM);
+    EXPECT_EQ(testing::AwaitExit(tamzo, 20), 143);
+  }
+}
+
+// Gathering threads hold a descriptor each: with few left to the process, fewer gather,
+// and the run is the same for any thread setting.
+TEST(GatheredScan, FewDescriptorsGiveTheSameRunForAnyThreadSetting) {
+  BoardUnderTest board(boardgen::MakeBenchBoard(1500));
+  std::map<std::string, std::string> menus;
+  for (const char* threads : {"1", "16"}) {
+    SCOPED_TRACE(std::string("threads ") + threads);
+    std::vector<std::string> env = board.Environment();
+    env.push_back(std::string("KORVATH_THREADS=") + threads);
+    pid_t tamzo = testing::StartTamzo(board.Host("C:\\PCB").string(), env, {}, [] {
+      rlimit few{12, 12};
+      setrlimit(RLIMIT_NOFILE, &few);
+    });
+    EXPECT_EQ(testing::AwaitExit(tamzo, 60), 0);
+    menus[threads] = board.Read("C:\\PCB\\GEN\\CNFN.TXT");
+  }
+  EXPECT_FALSE(menus["1"].empty());
+  EXPECT_EQ(menus["1"], menus["16"]);
 }
 
 TEST(GatheredScan, ThreadsComeFromKorvathThreadsElseTheHardwareCapped) {

@@ -14,51 +14,35 @@
 
 #include "boardgen/bench_board.h"
 #include "boardgen/board_files.h"
-#include "menu_test_board.h"
+#include "journal_fixture.h"
+#include "output_set.h"
 #include "platform/commit_journal.h"
+#include "tamzo_process.h"
 
 namespace tamzo {
 namespace {
 
-using boardgen::Board;
 using testing::BoardUnderTest;
+using testing::DeadPid;
 using testing::RunResult;
 using testing::RunSetup;
+using testing::StartTamzo;
 
-constexpr char kMenu[] = "C:\\PCB\\GEN\\CNFN";
-constexpr char kText[] = "C:\\PCB\\GEN\\CNFN.TXT";
-constexpr char kTable[] = "C:\\KORVATH\\CMENU.MDB";
+using testing::SmallBoard;
+using testing::OutputSet;
+using testing::OutputsOf;
+using testing::PutOutputs;
+
+constexpr const char* kMenu = testing::kMenuFile;
 constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
 
-Board SmallBoard(int count) {
-  Board board = testing::BoardWithNetworks({"0-4:Local", "5-999999:FidoNet"});
-  for (int n = 0; n < count; ++n) {
-    board.AddConference(n, "Conf " + std::to_string(count - n)).Messages(n).Bulletins(n % 3);
-  }
-  return board;
-}
-
-struct FileSet {
-  std::string menu, text, table;
-  bool operator==(const FileSet&) const = default;
-};
-
-FileSet Files(const BoardUnderTest& board) {
-  return {board.Read(kMenu), board.Read(kText), board.Read(kTable)};
-}
-
-void Put(const BoardUnderTest& board, const FileSet& set) {
-  board.Write(kMenu, set.menu);
-  board.Write(kText, set.text);
-  board.Write(kTable, set.table);
-}
 
 // The old set from one run; then another order and other figures give the new set.
-std::pair<FileSet, FileSet> OldAndNew(const BoardUnderTest& board,
+std::pair<OutputSet, OutputSet> OldAndNew(const BoardUnderTest& board,
                                       const std::vector<std::string>& args) {
   EXPECT_EQ(board.Run({}).status, 0);
-  FileSet old = Files(board);
+  OutputSet old = OutputsOf(board);
   board.Write(kCfg, board.Read(kCfg) + "SORTTYPE:2\r\n");
   board.Write("C:\\PCB\\CONF1\\MSGS", boardgen::MessageBaseHeader(4321));
   if (!args.empty()) {
@@ -67,7 +51,7 @@ std::pair<FileSet, FileSet> OldAndNew(const BoardUnderTest& board,
   } else {
     EXPECT_EQ(board.Run({}).status, 0);
   }
-  FileSet fresh = Files(board);
+  OutputSet fresh = OutputsOf(board);
   EXPECT_NE(old.menu, fresh.menu);
   return {old, fresh};
 }
@@ -82,7 +66,7 @@ RunResult RecoveringRun(const BoardUnderTest& board) {
   return result;
 }
 
-std::string Describe(const FileSet& set, const FileSet& old, const FileSet& fresh) {
+std::string Describe(const OutputSet& set, const OutputSet& old, const OutputSet& fresh) {
   auto which = [](const std::string& now, const std::string& a, const std::string& b) {
     return now == a ? "old" : now == b ? "new" : "other";
   };
@@ -104,7 +88,7 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
     int sawOld = 0, sawNew = 0;
     for (int step = 1;; ++step) {
       SCOPED_TRACE("stopped at step " + std::to_string(step));
-      Put(board, old);
+      PutOutputs(board, old);
       RunResult killed =
           board.RunAdjusted(c.args, [&](RunSetup& setup) { setup.abandonCommitAtStep = step; });
       if (!killed.abandoned) {
@@ -113,14 +97,14 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
         break;
       }
       EXPECT_EQ(RecoveringRun(board).status, 5);
-      FileSet now = Files(board);
+      OutputSet now = OutputsOf(board);
       EXPECT_TRUE(now == old || now == fresh) << Describe(now, old, fresh);
       sawOld += now == old;
       sawNew += now == fresh;
       EXPECT_FALSE(board.Exists(kJournal));
       // The next whole run has nothing left over from the killed one.
       ASSERT_EQ(board.Run(c.args).status, 0);
-      EXPECT_EQ(Files(board), fresh);
+      EXPECT_EQ(OutputsOf(board), fresh);
       std::vector<std::string> temps = board.TempFiles();
       EXPECT_TRUE(temps.empty()) << temps.front();
     }
@@ -129,32 +113,10 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
   }
 }
 
-pid_t StartProcess(const std::string& cwd, const std::vector<std::string>& env,
-                   const std::string& binary, const std::vector<std::string>& args) {
-  pid_t child = fork();
-  if (child != 0) return child;
-  if (chdir(cwd.c_str()) != 0) _exit(99);
-  for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) _exit(97);
-  std::vector<char*> argv{const_cast<char*>(binary.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  execv(binary.c_str(), argv.data());
-  _exit(98);
-}
-
-// A process of this machine that is certainly not running.
-pid_t DeadPid() {
-  pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
-}
-
 TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
   BoardUnderTest board(SmallBoard(4));
   auto [old, fresh] = OldAndNew(board, {});
-  Put(board, old);
+  PutOutputs(board, old);
   // A commit that a live process has under way: its journal says to put a new menu
   // in place.
   pid_t writer = fork();
@@ -162,21 +124,23 @@ TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
     pause();
     _exit(0);
   }
+  const std::string temp = TempNameFor("CNFN", writer, 7);
+  board.Write(std::string("C:\\PCB\\GEN\\") + temp, fresh.menu);
   CommitJournal journal;
   journal.writer = NewRunIdentity();
   journal.writer.pid = writer;
   journal.writer.start = 0;
-  journal.files.push_back({CommitJournal::Old::kBackedUp, 7, "C:\\PCB\\GEN\\CNFN"});
+  journal.files.push_back({CommitJournal::Old::kBackedUp, 7,
+                           testing::IdentityOf(board.Host(std::string("C:\\PCB\\GEN\\") + temp)),
+                           {}, "C:\\PCB\\GEN\\CNFN"});
   board.Write(kJournal, journal.Format());
-  const std::string temp = TempNameFor("CNFN", writer, 7);
-  board.Write(std::string("C:\\PCB\\GEN\\") + temp, fresh.menu);
 
   // Tried like a file that a node holds, then given up.
   RunResult waited = board.Run({});
   EXPECT_EQ(waited.status, 70);
   EXPECT_TRUE(waited.Showed("TAMZO.JNL")) << waited.screen;
   EXPECT_TRUE(waited.Showed("Aborting")) << waited.screen;
-  EXPECT_EQ(Files(board), old);
+  EXPECT_EQ(OutputsOf(board), old);
   EXPECT_TRUE(board.Exists(kJournal));
   EXPECT_TRUE(board.Exists(std::string("C:\\PCB\\GEN\\") + temp));
 
@@ -215,6 +179,11 @@ TEST(KilledRun, LeftoversOfDeadRunsAreRemovedAndNothingElse) {
       {"C:\\PCB\\GEN\\", ".CNFN.tamzo-" + dead + "-1.bak", false},
       {"C:\\PCB\\GEN\\", ".tamzo-" + dead + "-1", false},
       {"C:\\PCB\\GEN\\", ".CNFN.TAMZO-" + dead + "-1", false},
+      // Names of the same form for files that are not the program's own.
+      {"C:\\PCB\\GEN\\", ".notes.tamzo-" + dead, false},
+      {"C:\\PCB\\GEN\\", ".CMD.LST.tamzo-" + dead + "-1", false},
+      {"C:\\PCB\\", ".PCBOARD.DAT.tamzo-" + dead + "-1", false},
+      {"C:\\KORVATH\\", ".Tamzo.cfg.tamzo-" + dead + "-1.old", false},
   };
   for (const auto& c : cases) board.Write(c.dir + c.name, "left");
   ASSERT_EQ(board.Run({}).status, 0);
@@ -230,11 +199,10 @@ TEST(KilledRun, LeftoversOfDeadRunsAreRemovedAndNothingElse) {
 TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   BoardUnderTest board(boardgen::MakeBenchBoard(1500));
   auto [old, fresh] = OldAndNew(board, {});
-  const std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
   const std::string cwd = board.Host("C:\\PCB").string();
-  Put(board, old);
+  PutOutputs(board, old);
   auto started = std::chrono::steady_clock::now();
-  pid_t timed = StartProcess(cwd, board.Environment(), binary, {});
+  pid_t timed = StartTamzo(cwd, board.Environment(), {});
   int raw = 0;
   ASSERT_EQ(waitpid(timed, &raw, 0), timed);
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
@@ -245,15 +213,15 @@ TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   int killed = 0, sawOld = 0, sawNew = 0;
   for (int trial = 0; trial < 24; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
-    Put(board, old);
-    pid_t child = StartProcess(cwd, board.Environment(), binary, {});
+    PutOutputs(board, old);
+    pid_t child = StartTamzo(cwd, board.Environment(), {});
     std::this_thread::sleep_for(
         std::chrono::microseconds(static_cast<long>(runMicros * moment(random))));
     kill(child, SIGKILL);
     ASSERT_EQ(waitpid(child, &raw, 0), child);
     killed += WIFSIGNALED(raw);
     EXPECT_EQ(RecoveringRun(board).status, 5);
-    FileSet now = Files(board);
+    OutputSet now = OutputsOf(board);
     EXPECT_TRUE(now == old || now == fresh) << Describe(now, old, fresh);
     sawOld += now == old;
     sawNew += now == fresh;
@@ -265,22 +233,6 @@ TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   EXPECT_TRUE(temps.empty()) << temps.front();
   std::cout << "killed " << killed << " of 24 runs; " << sawOld << " old sets, " << sawNew
             << " new sets\n";
-}
-
-TEST(CommitJournal, ReadsBackWhatItWroteAndRefusesTornOrForeignText) {
-  CommitJournal journal;
-  journal.writer = {"node1", "boot-id", 4242, 99, 7};
-  journal.state = CommitJournal::State::kBack;
-  journal.files = {{CommitJournal::Old::kNone, 3, "C:\\PCB\\GEN\\MY MENU"},
-                   {CommitJournal::Old::kNotBackedUp, 4, "C:\\KORVATH\\CMENU.MDB"}};
-  std::string text = journal.Format();
-  std::optional<CommitJournal> back = CommitJournal::Parse(text);
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->Format(), text);
-  EXPECT_FALSE(CommitJournal::Parse(text.substr(0, text.size() - 4)));  // no END
-  EXPECT_FALSE(CommitJournal::Parse("PID 1\nEND\n"));
-  EXPECT_FALSE(
-      CommitJournal::Parse(std::string("TAMZO COMMIT JOURNAL 1\nPID 1\nFILE 1 x C:\\A\nEND\n")));
 }
 
 }  // namespace

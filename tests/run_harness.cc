@@ -76,7 +76,6 @@ bool RunResult::Showed(const std::string& text) const {
 RunResult RunInProcess(const RunSetup& setup) {
   ClearInterrupt();
   RealFileSystem real(DriveMap::Parse(setup.drives), setup.cwd);
-  real.AbandonCommitAtStep(setup.abandonCommitAtStep);
   if (setup.hostPaths) real.ObserveHostPaths(setup.hostPaths);
   FaultyFileSystem faulty(real);
   faulty.SetShareInstalled(setup.shareInstalled);
@@ -88,13 +87,14 @@ RunResult RunInProcess(const RunSetup& setup) {
   if (setup.script) setup.script(console);
   Context ctx(faulty, console, clock, setup.env, setup.args);
   ctx.gatherThreads = setup.gatherThreads;
+  ctx.commit.AbandonAtStep(setup.abandonCommitAtStep, [&real] { real.Abandon(); });
   RunResult result;
   try {
     result.status = RunTamzo(ctx);
   } catch (const CommitAbandoned&) {
     result.abandoned = true;
   }
-  result.commitSteps = real.CommitSteps();
+  result.commitSteps = ctx.commit.Steps();
   result.screen = console.Screen().Text();
   result.snapshots = console.Snapshots();
   result.tones = console.Tones();

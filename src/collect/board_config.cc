@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "collect/conf_records.h"
+#include "collect/work_table.h"
 #include "common/error_handler.h"
 #include "common/files.h"
 #include "common/screens.h"
@@ -46,6 +47,37 @@ std::string RelativeLineHint(Context& ctx, const std::string& line31) {
   const char drive = paths.CurrentDrive();
   return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative, and the working directory " + cwd +
          " lies on no mapped drive, so it was read from " + std::string(1, drive) + ":\\" + fix;
+}
+
+struct BoardLines {
+  std::string pcboardDat;  // the file's DOS path, for messages
+  std::string line8, line31, line42;
+  std::optional<int64_t> line108;  // when the file has it and it is a number
+  std::string line232;
+};
+
+// Lines 8, 31 and 42 of PCBOARD.DAT in pcbDir, and 108 and 232 when the file has them;
+// a missing file or one of fewer than 42 lines ends the run.
+BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
+  std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
+  if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
+  BoardLines lines;
+  lines.pcboardDat = TrimBlanks(pcbDir) + "\\PCBOARD.DAT";
+  TextReader reader(ctx, name);
+  for (int number = 1; number <= kLinesRequired; ++number) {
+    std::string line = reader.LineInput();
+    if (number == 8) lines.line8 = line;
+    if (number == 31) lines.line31 = TrimBlanks(line);
+    if (number == 42) lines.line42 = TrimBlanks(line);
+  }
+  // Files that stop early (some tools write only what they need) say nothing more.
+  std::string line;
+  for (int number = kLinesRequired + 1; number <= kDefaultCmdListLine && reader.Next(&line);
+       ++number) {
+    if (number == kHighestConferenceLine) lines.line108 = HighestConferenceOfLine(line);
+    if (number == kDefaultCmdListLine) lines.line232 = TrimBlanks(line);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -109,35 +141,29 @@ std::optional<int64_t> HighestConferenceOfLine(const std::string& line) {
 }
 
 BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir) {
-  std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
-  if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
+  const BoardLines lines = ReadBoardLines(ctx, pcbDir);
   BoardConfig config;
-  config.pcboardDat = TrimBlanks(pcbDir) + "\\PCBOARD.DAT";
-  std::string line8, line31, line42;
-  {
-    TextReader reader(ctx, name);
-    for (int number = 1; number <= kLinesRequired; ++number) {
-      std::string line = reader.LineInput();
-      if (number == 8) line8 = line;
-      if (number == 31) line31 = TrimBlanks(line);
-      if (number == 42) line42 = TrimBlanks(line);
-    }
-    // Files that stop early (some tools write only what they need) say nothing more.
-    std::string line;
-    for (int number = kLinesRequired + 1; number <= kDefaultCmdListLine && reader.Next(&line);
-         ++number) {
-      if (number == kHighestConferenceLine)
-        config.highestConference = HighestConferenceOfLine(line);
-      if (number == kDefaultCmdListLine) config.defaultCmdList = TrimBlanks(line);
-    }
-  }
-  config.confDefFile = line31 + ".@@@";
-  config.confAddFile = line31 + ".ADD";
-  config.allConfsLevel = line8;
+  config.pcboardDat = lines.pcboardDat;
+  config.confDefFile = lines.line31 + ".@@@";
+  config.confAddFile = lines.line31 + ".ADD";
+  config.allConfsLevel = lines.line8;
+  config.highestConference = lines.line108;
+  config.defaultCmdList = lines.line232;
   if (options.allConfs) options.secLevel = config.allConfsLevel;
-  config.menuBase = options.ppeOutput ? ctx.package.programDir + "CNFN" : line42;
-  config.menuFile = MenuFileName(ctx, options, line42, config.allConfsLevel);
+  config.menuBase = options.ppeOutput ? ctx.package.programDir + "CNFN" : lines.line42;
+  config.menuFile = MenuFileName(ctx, options, lines.line42, config.allConfsLevel);
   return config;
+}
+
+RunOutputs OutputsOfRuns(Context& ctx) {
+  const BoardLines lines = ReadBoardLines(ctx, ctx.package.PcbDir());
+  RunOutputs outputs;
+  outputs.files = {WorkTableFile(ctx)};
+  // The names MenuFileName gives, without the level: the board's menu and the PPE menu.
+  outputs.menus = {ctx.package.programDir + "CNFN"};
+  if (!lines.line42.empty()) outputs.menus.push_back(lines.line42);
+  outputs.level = TrimBlanks(lines.line8);
+  return outputs;
 }
 
 void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfig& config) {

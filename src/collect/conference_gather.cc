@@ -2,10 +2,12 @@
 #include "collect/conference_gather.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "collect/conf_records.h"
 #include "platform/program_end.h"
+#include "platform/worker_thread.h"
 
 namespace tamzo {
 namespace {
@@ -17,8 +19,17 @@ constexpr uint64_t kWindow = 2048;
 constexpr size_t kMessageHeadBytes = 12;
 constexpr size_t kDoorsListBytes = 64 * 1024;
 constexpr int kThreadCap = 16;
+// Descriptors the scan itself may still open while the workers gather: a list file, a
+// command list, the error log, a directory listing and the definition readers, with room
+// to spare.
+constexpr int kScanDescriptors = 12;
 
 }  // namespace
+
+int GatherThreadsWithin(int threads) {
+  // A worker holds at most one descriptor at a time.
+  return std::min(threads, SpareDescriptors(kScanDescriptors));
+}
 
 int GatherThreadsFor(const char* setting, unsigned hardware) {
   if (setting && *setting) {
@@ -32,8 +43,21 @@ int GatherThreadsFor(const char* setting, unsigned hardware) {
 ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
                                        const BoardConfig& board, uint64_t records, int threads)
     : ctx_(ctx), options_(options), board_(board), records_(records), slots_(records) {
-  running_ = threads;
-  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  workers_.reserve(static_cast<size_t>(threads));
+  for (int i = 0; i < threads; ++i) {
+    std::thread worker;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++running_;
+    }
+    // A thread that cannot start (no memory for its stack) leaves the work to fewer.
+    if (ctx.fs.StartThread([this] { Work(); }, &worker)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      break;
+    }
+    workers_.push_back(std::move(worker));
+  }
 }
 
 ConferenceGatherer::~ConferenceGatherer() {
@@ -47,7 +71,15 @@ ConferenceGatherer::~ConferenceGatherer() {
 
 std::vector<GatheredFile> ConferenceGatherer::Take(uint64_t number) {
   std::unique_lock<std::mutex> lock(mutex_);
-  ready_.wait(lock, [&] { return stop_ || running_ == 0 || slots_[number].ready; });
+  // A signal that ends the run ends the wait, whatever a worker is doing.
+  while (!ready_.wait_for(lock, std::chrono::milliseconds(50),
+                          [&] { return stop_ || running_ == 0 || slots_[number].ready; })) {
+    if (InterruptPending()) {
+      lock.unlock();
+      ThrowIfInterrupted();
+      lock.lock();
+    }
+  }
   taken_ = std::max(taken_, number + 1);
   std::vector<GatheredFile> files = std::move(slots_[number].files);
   slots_[number].files.clear();
@@ -59,26 +91,45 @@ std::vector<GatheredFile> ConferenceGatherer::Take(uint64_t number) {
 }
 
 void ConferenceGatherer::Work() {
-  try {
-    for (;;) {
-      uint64_t first = 0;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        room_.wait(
-            lock, [&] { return stop_ || nextFirst_ >= records_ || nextFirst_ < taken_ + kWindow; });
-        if (stop_ || nextFirst_ >= records_) break;
-        first = nextFirst_;
-        nextFirst_ += kChunkRecords;
-      }
-      if (InterruptPending()) break;
-      GatherChunk(first, std::min(first + kChunkRecords, records_));
+  for (;;) {
+    uint64_t first = 0;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      room_.wait(lock,
+                 [&] { return stop_ || nextFirst_ >= records_ || nextFirst_ < taken_ + kWindow; });
+      if (stop_ || nextFirst_ >= records_) break;
+      first = nextFirst_;
+      nextFirst_ += kChunkRecords;
     }
-  } catch (...) {
-    // Gathering is only ahead of the scan: whatever stops it, the scan reads itself.
+    const uint64_t end = std::min(first + kChunkRecords, records_);
+    bool gathered = false;
+    try {
+      if (!InterruptPending()) {
+        GatherChunk(first, end);
+        gathered = true;
+      }
+    } catch (...) {
+      // Gathering is only ahead of the scan: whatever stops it (no memory), the scan
+      // reads itself.
+    }
+    if (!gathered) {
+      GiveUpChunk(first, end);
+      break;
+    }
   }
   std::lock_guard<std::mutex> lock(mutex_);
   --running_;
   if (InterruptPending()) stop_ = true;
+  ready_.notify_all();
+}
+
+// The chunk's conferences that were not gathered are there with nothing, so that the
+// scan never waits for them.
+void ConferenceGatherer::GiveUpChunk(uint64_t first, uint64_t end) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (uint64_t number = first; number < end; ++number) slots_[number].ready = true;
+  }
   ready_.notify_all();
 }
 

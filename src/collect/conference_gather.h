@@ -24,7 +24,8 @@ namespace tamzo {
 /// those of a scan without threads.
 class ConferenceGatherer {
  public:
-  /// Starts gathering the first records conferences of the board's definition file.
+  /// Starts gathering the first records conferences of the board's definition file,
+  /// with at most threads workers (fewer when no more can start).
   ConferenceGatherer(Context& ctx, const RunOptions& options, const BoardConfig& board,
                      uint64_t records, int threads);
   /// Stops the workers and waits for them.
@@ -32,6 +33,8 @@ class ConferenceGatherer {
   ConferenceGatherer(const ConferenceGatherer&) = delete;
   ConferenceGatherer& operator=(const ConferenceGatherer&) = delete;
 
+  /// Whether any worker started.
+  bool Gathering() const { return !workers_.empty(); }
   /// What was gathered for conference number, once it is there (nothing for one that
   /// is not defined or not configured, or when gathering stopped). Numbers come in order.
   std::vector<GatheredFile> Take(uint64_t number);
@@ -43,6 +46,7 @@ class ConferenceGatherer {
   };
   void Work();
   void GatherChunk(uint64_t first, uint64_t end);
+  void GiveUpChunk(uint64_t first, uint64_t end);
   void GatherConference(uint64_t number, std::string_view record, std::vector<GatheredFile>* out);
 
   Context& ctx_;
@@ -64,5 +68,8 @@ class ConferenceGatherer {
 /// the hardware's concurrency, at most 16 (a share's round trips overlap well before
 /// that; more threads only cost memory).
 int GatherThreadsFor(const char* setting, unsigned hardware);
+/// The threads of those that the descriptors left to the process allow, so that the
+/// scan's own files always find one: a run gives the same results with any setting.
+int GatherThreadsWithin(int threads);
 
 }  // namespace tamzo

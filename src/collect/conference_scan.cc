@@ -115,7 +115,9 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter,
                   "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
-  if (ctx.gatherThreads > 1) gatherer.emplace(ctx, options, board, scanned, ctx.gatherThreads);
+  const int threads = ctx.gatherThreads > 1 ? GatherThreadsWithin(ctx.gatherThreads) : 1;
+  if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads);
+  if (gatherer && !gatherer->Gathering()) gatherer.reset();
   std::vector<int64_t> withoutMessageBase;
   for (uint64_t number = 0; number < scanned; ++number) {
     std::vector<GatheredFile> gathered;
@@ -148,6 +150,16 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   WarnConferencesWithoutMessageBase(ctx, board, withoutMessageBase);
 }
 
+std::string MenuTextFile(const BoardConfig& board) {
+  return board.menuFile + ".TXT";
+}
+
+// The menu's two files, fresh (a file started before is dropped unfinished).
+void StartMenuFiles(Context& ctx, Collection& collection) {
+  collection.display.emplace(ctx, collection.board.menuFile);
+  collection.text.emplace(ctx, MenuTextFile(collection.board));
+}
+
 }  // namespace
 
 void PrepareCollection(Context& ctx, const std::string& commandLine, Collection& collection) {
@@ -163,7 +175,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   UseBoardDirectorySetting(ctx);
   // Before anything is read: the files of a run killed while it put them in place are
   // all old or all new again.
-  RecoverInterruptedCommit(ctx);
+  RecoverInterruptedCommit(ctx, [&] { return OutputsOfRuns(ctx); });
   RunOptions& options = collection.options;
   options = ReadRunOptions(ctx, commandLine);
   BoardConfig& board = collection.board;
@@ -178,7 +190,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   CloseFile(ctx, ctx.package.textFile);
   OpenPackageText(ctx);
 
-  std::string database = ctx.package.programDir + "CMENU.MDB";
+  std::string database = WorkTableFile(ctx);
   WorkTable& table = collection.table;
   if (options.sortCmd) {
     if (!FileExists(ctx, database)) ShowFatalFileMessage(ctx, database);
@@ -188,10 +200,15 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
     table.CreateNew(database);
   }
   SelectSortOrder(ctx, table, options.sortType);
-  std::string menuTextFile = board.menuFile + ".TXT";
-  PrintOutputLines(ctx, options, board, menuTextFile);
-  collection.display.emplace(ctx, board.menuFile);
-  collection.text.emplace(ctx, menuTextFile);
+  PrintOutputLines(ctx, options, board, MenuTextFile(board));
+  StartMenuFiles(ctx, collection);
+}
+
+void ReadKeptTableAgain(Context& ctx, Collection& collection) {
+  const TableIndex walked = SortOrderFor(collection.options.sortType).index;
+  collection.table.OpenExisting(WorkTableFile(ctx), walked);
+  collection.table.SetIndex(walked);
+  StartMenuFiles(ctx, collection);
 }
 
 void CollectConferences(Context& ctx, Collection& collection, ConferenceStep* step) {

@@ -41,6 +41,10 @@ struct Collection {
 /// opens the work table and the two menu files.
 void PrepareCollection(Context& ctx, const std::string& commandLine, Collection& collection);
 
+/// For a sort-only run whose kept table another run replaced before this one could
+/// put its menu in place: reads the table again and starts the menu's files afresh.
+void ReadKeptTableAgain(Context& ctx, Collection& collection);
+
 /// Fills the work table from the conference records (nothing in a sort-only run),
 /// handing step every conference entered when a step is given.
 void CollectConferences(Context& ctx, Collection& collection, ConferenceStep* step);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "collect/work_table.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <string_view>
 #include <thread>
@@ -15,6 +14,7 @@
 
 #include "common/error_handler.h"
 #include "platform/ascii.h"
+#include "platform/program_end.h"
 
 namespace tamzo {
 namespace {
@@ -82,6 +82,18 @@ bool BeforeInIndex(TableIndex index, const SortKey& a, const SortKey& b) {
   return order < 0;
 }
 
+// Stores the rows, builds the indexes over them (in their order, which costs a
+// fraction of keeping five indexes up to date row by row) and commits.
+Failure StoreRows(WorkTableStore& store, const std::vector<PackedRow>& rows) {
+  for (const PackedRow& row : rows) {
+    if (Failure failure = store.Insert(Unpack(row))) return failure;
+  }
+  for (TableIndex index : kAllIndexes) {
+    if (Failure failure = store.CreateIndex(index)) return failure;
+  }
+  return store.Commit();
+}
+
 }  // namespace
 
 // Fills a new store from the rows the scan appends, then builds the indexes and
@@ -89,15 +101,7 @@ bool BeforeInIndex(TableIndex index, const SortKey& a, const SortKey& b) {
 // rows are shared under the mutex while the scan appends them.
 class TableBuilder {
  public:
-  TableBuilder(WorkTableStore& store, std::vector<PackedRow>& rows) : store_(store), rows_(rows) {
-    // Signals are the main thread's: its next file operation turns them into the end
-    // of the run.
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
-    thread_ = std::thread([this] { result_ = Build(); });
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  }
+  TableBuilder(WorkTableStore& store, std::vector<PackedRow>& rows) : store_(store), rows_(rows) {}
   ~TableBuilder() {
     if (!thread_.joinable()) return;
     {
@@ -108,6 +112,9 @@ class TableBuilder {
     store_.Interrupt();
     thread_.join();
   }
+
+  /// Starts the thread; false when none can start (the caller then stores the rows).
+  bool Start(FileSystem& fs) { return !fs.StartThread([this] { Run(); }, &thread_); }
 
   void Append(const PackedRow& row) {
     size_t count;
@@ -127,12 +134,37 @@ class TableBuilder {
     wake_.notify_one();
   }
 
+  // A signal that ends the run ends the wait too; the destructor then interrupts the
+  // store and waits only for that.
   Failure Join() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!done_) {
+      done_cv_.wait_for(lock, std::chrono::milliseconds(50));
+      if (InterruptPending()) {
+        lock.unlock();
+        ThrowIfInterrupted();
+        lock.lock();
+      }
+    }
+    lock.unlock();
     thread_.join();
     return result_;
   }
 
  private:
+  void Run() {
+    Failure result;
+    try {
+      result = Build();
+    } catch (const std::bad_alloc&) {
+      result = {kOutOfMemory, ""};
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    result_ = result;
+    done_ = true;
+    done_cv_.notify_all();
+  }
+
   Failure Build() {
     size_t taken = 0;
     std::vector<PackedRow> batch;
@@ -149,23 +181,24 @@ class TableBuilder {
         if (Failure failure = store_.Insert(Unpack(row))) return failure;
       }
     }
-    // The indexes are built once over the finished rows, in their order, which costs a
-    // fraction of keeping five indexes up to date row by row.
-    for (TableIndex index : kAllIndexes) {
-      if (Failure failure = store_.CreateIndex(index)) return failure;
-    }
-    return store_.Commit();
+    return StoreRows(store_, {});
   }
 
   WorkTableStore& store_;
   std::vector<PackedRow>& rows_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable done_cv_;
   bool finished_ = false;
   bool abandoned_ = false;
+  bool done_ = false;
   Failure result_;
   std::thread thread_;
 };
+
+std::string WorkTableFile(const Context& ctx) {
+  return ctx.package.programDir + "CMENU.MDB";
+}
 
 WorkTable::WorkTable(Context& ctx) : ctx_(ctx) {}
 
@@ -179,7 +212,7 @@ void WorkTable::CreateNew(const std::string& dosName) {
   name_ = dosName;
   Touch();
   // The file system names and removes the temporary file; SQLite writes it.
-  Attempt(ctx_, [&] { return ctx_.fs.CreateTemp(dosName, &tempId_); });
+  Attempt(ctx_, [&] { return ctx_.commit.CreateTemp(dosName, &tempId_); });
   pending_ = ctx_.fs.FinishTemp(tempId_);
   pending_.name = name_;
   Attempt(ctx_, [&] {
@@ -187,11 +220,16 @@ void WorkTable::CreateNew(const std::string& dosName) {
     return store_.Begin();
   });
   builder_ = std::make_unique<TableBuilder>(store_, rows_);
+  // Without a thread the rows wait in memory and are stored once the menu is written.
+  if (!builder_->Start(ctx_.fs)) builder_.reset();
+  storeHere_ = !builder_;
 }
 
 void WorkTable::OpenExisting(const std::string& dosName, std::optional<TableIndex> walked) {
   name_ = dosName;
   Touch();
+  // Taken before the read: a table put in place meanwhile is then seen as a change.
+  read_ = VersionOf(ctx_.fs, dosName);
   std::string host;
   Attempt(ctx_, [&] { return ctx_.fs.HostPath(dosName, PathPurpose::kExisting, &host); });
   // One read through the table in insertion order; the walks sort in memory.
@@ -234,19 +272,14 @@ void WorkTable::FinishScan() {
 Failure WorkTable::BuildHere() {
   if (Failure failure = store_.Create(pending_.temp)) return failure;
   if (Failure failure = store_.Begin()) return failure;
-  for (const PackedRow& row : rows_) {
-    if (Failure failure = store_.Insert(Unpack(row))) return failure;
-  }
-  for (TableIndex index : kAllIndexes) {
-    if (Failure failure = store_.CreateIndex(index)) return failure;
-  }
-  return store_.Commit();
+  return StoreRows(store_, rows_);
 }
 
 void WorkTable::Settle() {
-  if (!builder_) return;
-  Failure built = builder_->Join();
+  if (!builder_ && !storeHere_) return;
+  Failure built = builder_ ? builder_->Join() : StoreRows(store_, rows_);
   builder_.reset();
+  storeHere_ = false;
   Touch();
   bool first = true;
   Attempt(ctx_, [&] {

@@ -8,11 +8,15 @@
 #include <vector>
 
 #include "common/context.h"
+#include "platform/file_version.h"
 #include "platform/work_table_store.h"
 
 namespace tamzo {
 
 class TableBuilder;
+
+/// The work table's file in the package directory, "CMENU.MDB".
+std::string WorkTableFile(const Context& ctx);
 
 /// The work table of a run, with failures going to the current error handler. The rows
 /// are kept in memory and walked there in the order of an index; a new CMENU.MDB is
@@ -40,6 +44,8 @@ class WorkTable {
   std::optional<HostReplacement> Pending();
   /// Marks the new table as put in place.
   void Replaced() { replaced_ = true; }
+  /// The version of the kept table that OpenExisting read (none when it could not be told).
+  const std::optional<FileVersion>& VersionRead() const { return read_; }
   /// Chooses the order of the next walk.
   void SetIndex(TableIndex index) { index_ = index; }
   /// Moves to the first row of the chosen order (equal keys in insertion order, which
@@ -70,6 +76,8 @@ class WorkTable {
   TableIndex index_ = TableIndex::kIdx1;
   ConfTableRow current_;
   std::unique_ptr<TableBuilder> builder_;
+  bool storeHere_ = false;  // no builder could start: Settle stores the rows
+  std::optional<FileVersion> read_;
 };
 
 }  // namespace tamzo

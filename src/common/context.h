@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/file_commit.h"
 #include "platform/file_system.h"
 #include "platform/text_windows.h"
 
@@ -60,6 +61,7 @@ struct Context {
   Context(FileSystem& fileSystem, Console& theConsole, Clock& theClock,
           std::vector<std::string> env, std::vector<std::string> args)
       : fs(fileSystem),
+        commit(fileSystem),
         console(theConsole),
         clock(theClock),
         windows(theConsole),
@@ -67,6 +69,7 @@ struct Context {
         arguments(std::move(args)) {}
 
   FileSystem& fs;
+  FileCommit commit;  ///< puts the run's files in place, over fs
   Console& console;
   Clock& clock;
   TextWindows windows;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "common/error_handler.h"
 
@@ -191,7 +192,7 @@ std::string TextReader::LineInput() {
 
 ReplacementFile::ReplacementFile(Context& ctx, std::string_view name) : ctx_(ctx), name_(name) {
   ctx.errors.currentFileName = name_;
-  Attempt(ctx, [&] { return ctx.fs.CreateTemp(name_, &id_); });
+  Attempt(ctx, [&] { return ctx.commit.CreateTemp(name_, &id_); });
 }
 
 ReplacementFile::~ReplacementFile() {
@@ -221,22 +222,29 @@ std::string CommitJournalName(const Context& ctx) {
   return ctx.package.programDir + "TAMZO.JNL";
 }
 
-void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group) {
+bool ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group,
+                     CommitGuard* guard) {
   const std::string journal = CommitJournalName(ctx);
   for (;;) {
     size_t failed = group.size() - 1;
-    Failure failure = ctx.fs.ReplaceFiles(group, journal, &failed);
-    if (!failure) return;
+    Failure failure = ctx.commit.Replace(group, journal, &failed, guard);
+    if (!failure) return !guard || !guard->changed;
     ctx.errors.currentFileName =
         failed == kJournalFailed ? journal : group[std::min(failed, group.size() - 1)].name;
     HandleFailure(ctx, failure);
   }
 }
 
-void RecoverInterruptedCommit(Context& ctx) {
+void RecoverInterruptedCommit(Context& ctx, const std::function<RunOutputs()>& outputs) {
   const std::string journal = CommitJournalName(ctx);
+  std::optional<RunOutputs> known;  // asked once, however often a live writer is waited for
+  auto outputsOnce = [&] {
+    if (!known) known = outputs();
+    ctx.errors.currentFileName = journal;
+    return *known;
+  };
   ctx.errors.currentFileName = journal;
-  Attempt(ctx, [&] { return ctx.fs.RecoverReplacements(journal); });
+  Attempt(ctx, [&] { return ctx.commit.Recover(journal, outputsOnce); });
 }
 
 }  // namespace tamzo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,11 +53,14 @@ std::string ReadWholeFile(Context& ctx, std::string_view name);
 /// The commit journal of the package directory, "TAMZO.JNL".
 std::string CommitJournalName(const Context& ctx);
 /// Puts finished temporary files in place, all or none, through the commit journal; a
-/// failure goes to the handler naming the file that could not be put in place.
-void ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group);
+/// failure goes to the handler naming the file that could not be put in place. With a
+/// guard, false when its file had changed and nothing was put in place.
+bool ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group,
+                     CommitGuard* guard = nullptr);
 /// Completes or undoes a commit that a killed run left in the package directory, and
-/// removes what dead runs left there; a commit of a live run is waited for.
-void RecoverInterruptedCommit(Context& ctx);
+/// removes what dead runs left there; a commit of a live run is waited for. outputs
+/// names the files that runs write, and is asked only when there is a journal.
+void RecoverInterruptedCommit(Context& ctx, const std::function<RunOutputs()>& outputs);
 
 /// Reads a text file line by line: lines end in CR LF, a lone CR or LF, or the end of
 /// the file; a Ctrl-Z ends the text as DOS editors write it.

@@ -138,24 +138,32 @@ TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList
   // Case matters: the board runs a PPE only when the name says ".PPE".
   board.AddConference(2, "Other Case").Commands({{"J", 0, "c:\\korvath\\cnfn.ppe"}});
   board.AddConference(3, "Later J").Commands({{"J", 0, "C:\\OTHER.PPE"}, {"J", 0, kCommandFile}});
+  // A J without a program is still the J the board finds; run after run, ours is not added.
+  board.AddConference(4, "Empty J").Commands({{"J", 0, ""}, {"X", 0, "C:\\X.PPE"}});
   BoardUnderTest written(board);
-  std::string before[] = {written.Read(shared), written.Read(CmdList(2)), written.Read(CmdList(3))};
+  std::string before[] = {written.Read(shared), written.Read(CmdList(2)), written.Read(CmdList(3)),
+                          written.Read(CmdList(4))};
 
   testing::RunResult result = Install(written);
   ASSERT_EQ(result.status, 0);
-  EXPECT_EQ(written.Read(shared), before[0]);
-  EXPECT_EQ(written.Read(CmdList(2)), before[1]);
-  EXPECT_EQ(written.Read(CmdList(3)), before[2]);
-  EXPECT_NE(result.screen.find("J installed in 0 lists, already present in 0, shadowed in 3, "
+  EXPECT_NE(result.screen.find("J installed in 0 lists, already present in 0, shadowed in 4, "
                                "skipped in 0"),
             std::string::npos)
       << result.screen;
   // Nothing of ours is bound, so the missing CNFN.PPE is not worth a word.
-  EXPECT_EQ(InstallWarnings(result), (std::vector<std::string>{
-                                         Warning(shared, ShadowedBy("C:\\PCB\\PPL\\CJOIN.PPE")),
-                                         Warning(CmdList(2), ShadowedBy("c:\\korvath\\cnfn.ppe")),
-                                         Warning(CmdList(3), ShadowedBy("C:\\OTHER.PPE")),
-                                     }));
+  EXPECT_EQ(
+      InstallWarnings(result),
+      (std::vector<std::string>{
+          Warning(shared, ShadowedBy("C:\\PCB\\PPL\\CJOIN.PPE")),
+          Warning(CmdList(2), ShadowedBy("c:\\korvath\\cnfn.ppe")),
+          Warning(CmdList(3), ShadowedBy("C:\\OTHER.PPE")),
+          Warning(CmdList(4), "a J record without a program comes first; J was not installed"),
+      }));
+  ASSERT_EQ(written.Run({"/INSTALL"}).status, 0);
+  EXPECT_EQ(written.Read(shared), before[0]);
+  EXPECT_EQ(written.Read(CmdList(2)), before[1]);
+  EXPECT_EQ(written.Read(CmdList(3)), before[2]);
+  EXPECT_EQ(written.Read(CmdList(4)), before[3]);
 }
 
 // A real board's list, written by its own setup, binds J to its own join program.

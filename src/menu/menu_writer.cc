@@ -309,9 +309,14 @@ std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& colle
                              {*collection.display, *collection.text}, collection.table);
 }
 
-void PutMenuInPlace(Context& ctx, Collection& collection,
+bool PutMenuInPlace(Context& ctx, Collection& collection,
                     const std::vector<HostReplacement>& files) {
-  ReplaceTogether(ctx, files);
+  // A sort-only run's menu belongs with the table it was written from.
+  std::optional<CommitGuard> guard;
+  if (collection.options.sortCmd) {
+    guard = CommitGuard{WorkTableFile(ctx), collection.table.VersionRead()};
+  }
+  if (!ReplaceTogether(ctx, files, guard ? &*guard : nullptr)) return false;
   collection.table.Replaced();
   collection.text->Replaced();
   collection.display->Replaced();
@@ -320,6 +325,7 @@ void PutMenuInPlace(Context& ctx, Collection& collection,
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Locate(23, 1);
+  return true;
 }
 
 }  // namespace tamzo

@@ -28,8 +28,10 @@ std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, const RunOptions&
 /// The same for the files that the collection left.
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection);
 
-/// Puts the finished files in place, all or none, and shows that the run is done.
-void PutMenuInPlace(Context& ctx, Collection& collection,
+/// Puts the finished files in place, all or none, and shows that the run is done. For
+/// a sort-only run, false when another run replaced the kept table meanwhile: nothing
+/// was put in place, and the menu is to be written again from the new table.
+bool PutMenuInPlace(Context& ctx, Collection& collection,
                     const std::vector<HostReplacement>& files);
 
 }  // namespace tamzo

@@ -97,12 +97,56 @@ Failure FaultyFileSystem::ListFiles(std::string_view dosDir, std::vector<std::st
   return inner_.ListFiles(dosDir, names);
 }
 
-Failure FaultyFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
-                                       std::string_view journal, size_t* failed) {
-  std::string finals;
-  for (const HostReplacement& r : group) finals += r.final + ";";
-  if (int code = Trip(FsOp::kReplace, finals)) return {code, ""};
-  return inner_.ReplaceFiles(group, journal, failed);
+Failure FaultyFileSystem::SyncHostFile(const std::string& host) {
+  if (int code = Trip(FsOp::kReplace, host)) return {code, ""};
+  return inner_.SyncHostFile(host);
+}
+
+void FaultyFileSystem::SyncHostDirectory(const std::string& hostDir) {
+  if (Trip(FsOp::kCommitStep, hostDir)) return;
+  inner_.SyncHostDirectory(hostDir);
+}
+
+Failure FaultyFileSystem::LinkHost(const std::string& from, const std::string& to) {
+  if (int code = Trip(FsOp::kCommitStep, to)) return {code, ""};
+  return inner_.LinkHost(from, to);
+}
+
+Failure FaultyFileSystem::RenameHost(const std::string& from, const std::string& to) {
+  if (int code = Trip(FsOp::kCommitStep, to)) return {code, ""};
+  return inner_.RenameHost(from, to);
+}
+
+Failure FaultyFileSystem::UnlinkHost(const std::string& host) {
+  if (int code = Trip(FsOp::kCommitStep, host)) return {code, ""};
+  return inner_.UnlinkHost(host);
+}
+
+Failure FaultyFileSystem::InspectHost(const std::string& host, HostFileInfo* info) {
+  if (int code = Trip(FsOp::kCommitStep, host)) return {code, ""};
+  return inner_.InspectHost(host, info);
+}
+
+Failure FaultyFileSystem::ReadHostFile(const std::string& host, size_t limit, std::string* bytes,
+                                       HostFileInfo* info) {
+  if (int code = Trip(FsOp::kCommitStep, host)) return {code, ""};
+  return inner_.ReadHostFile(host, limit, bytes, info);
+}
+
+Failure FaultyFileSystem::WriteNewHostFile(const std::string& host, std::string_view bytes) {
+  if (int code = Trip(FsOp::kCommitStep, host)) return {code, ""};
+  return inner_.WriteNewHostFile(host, bytes);
+}
+
+Failure FaultyFileSystem::ListHostDirectory(const std::string& hostDir,
+                                            std::vector<std::string>* names) {
+  if (int code = Trip(FsOp::kCommitStep, hostDir)) return {code, ""};
+  return inner_.ListHostDirectory(hostDir, names);
+}
+
+Failure FaultyFileSystem::StartThread(std::function<void()> body, std::thread* thread) {
+  if (int code = Trip(FsOp::kStartThread, "")) return {code, "cannot start a thread"};
+  return inner_.StartThread(std::move(body), thread);
 }
 
 }  // namespace tamzo

@@ -18,10 +18,14 @@ enum class FsOp : unsigned {
   kLength = 1 << 3,
   kRemove = 1 << 4,
   kCreateTemp = 1 << 5,
-  kReplace = 1 << 6,  ///< ReplaceFiles
+  kReplace = 1 << 6,  ///< the commit's first step: syncing a file it puts in place
   kSize = 1 << 7,
-  kAll = 0xFF,
-  kList = 1 << 8,  ///< ListFiles; outside kAll, which the failure sweeps arm
+  kAll = 0xFF,  ///< the operations above
+  /// The commit's other primitives (link, rename, unlink, inspection, the journal's
+  /// read and write, a listing, a directory's sync); armed on their own, never by kAll.
+  kCommitStep = 1 << 8,
+  kStartThread = 1 << 9,  ///< a worker thread's start; armed on its own
+  kList = 1 << 10,        ///< ListFiles; armed on its own, never by kAll
 };
 
 /// How long an armed fault lasts.
@@ -73,12 +77,18 @@ class FaultyFileSystem : public FileSystem {
   Failure Remove(std::string_view dosPath) override;
   Failure CreateTemp(std::string_view dosPath, FileId* id) override;
   HostReplacement FinishTemp(FileId id) override { return inner_.FinishTemp(id); }
-  Failure ReplaceFiles(const std::vector<HostReplacement>& group, std::string_view journal,
-                       size_t* failed = nullptr) override;
-  Failure RecoverReplacements(std::string_view journal) override {
-    return inner_.RecoverReplacements(journal);
-  }
   void DiscardTemp(FileId id) override { inner_.DiscardTemp(id); }
+  Failure SyncHostFile(const std::string& host) override;
+  void SyncHostDirectory(const std::string& hostDir) override;
+  Failure LinkHost(const std::string& from, const std::string& to) override;
+  Failure RenameHost(const std::string& from, const std::string& to) override;
+  Failure UnlinkHost(const std::string& host) override;
+  Failure InspectHost(const std::string& host, HostFileInfo* info) override;
+  Failure ReadHostFile(const std::string& host, size_t limit, std::string* bytes,
+                       HostFileInfo* info) override;
+  Failure WriteNewHostFile(const std::string& host, std::string_view bytes) override;
+  Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
+  Failure StartThread(std::function<void()> body, std::thread* thread) override;
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return inner_.HostPath(dosPath, purpose, host);
   }

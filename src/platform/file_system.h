@@ -5,8 +5,10 @@
 #include <cstddef>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/dos_path.h"
@@ -39,8 +41,12 @@ struct HostReplacement {
   unsigned serial = 0;  ///< of the temporary name
 };
 
-/// The index of ReplaceFiles' *failed that stands for the commit journal itself.
-inline constexpr size_t kJournalFailed = static_cast<size_t>(-1);
+/// What is at a host name, as lstat tells it (a link is not followed).
+struct HostFileInfo {
+  enum class Kind { kMissing, kRegular, kOther };  ///< kOther: a link, directory, FIFO...
+  Kind kind = Kind::kMissing;
+  uint64_t device = 0, inode = 0, size = 0;
+};
 
 /// What was found of a file ahead of the operation that needs it (GatherFile).
 struct GatheredFile {
@@ -84,22 +90,41 @@ class FileSystem {
 
   /// Starts a replacement for dosPath: a temporary file in the same directory.
   virtual Failure CreateTemp(std::string_view dosPath, FileId* id) = 0;
-  /// Closes a finished temporary file and gives its paths for ReplaceFiles.
+  /// Closes a finished temporary file and gives its paths for the commit.
   virtual HostReplacement FinishTemp(FileId id) = 0;
-  /// Removes a temporary file that was not put in place; after ReplaceFiles put it in
+  /// Removes a temporary file that was not put in place; after the commit put it in
   /// place, only forgets it.
   virtual void DiscardTemp(FileId id) = 0;
-  /// Puts finished temporary files in place of the files they replace, durably and all
-  /// or none: when one rename fails, the files already replaced are put back. With a
-  /// journal (a DOS path), a run killed at any instant leaves what the next run's
-  /// RecoverReplacements completes or undoes. On failure *failed is the index of the
-  /// file that could not be put in place, or kJournalFailed.
-  virtual Failure ReplaceFiles(const std::vector<HostReplacement>& group, std::string_view journal,
-                               size_t* failed = nullptr) = 0;
-  /// Completes or undoes the commit of a run that died with its journal in place, then
-  /// removes what dead runs left in the journal's directory. A journal whose writer
-  /// may still be alive is left alone: permission denied, so the caller retries.
-  virtual Failure RecoverReplacements(std::string_view journal) = 0;
+
+  // The host primitives that the commit (FileCommit) is made of, on host paths that the
+  // commit derived itself: each is one step of it, so that the fault seam can reach
+  // every step.
+  /// Makes a file's contents durable.
+  virtual Failure SyncHostFile(const std::string& host) = 0;
+  /// Makes a directory's entries durable, as far as the host can.
+  virtual void SyncHostDirectory(const std::string& hostDir) = 0;
+  /// Gives a file a second name; never replaces an existing name.
+  virtual Failure LinkHost(const std::string& from, const std::string& to) = 0;
+  /// Renames a file over whatever has the new name.
+  virtual Failure RenameHost(const std::string& from, const std::string& to) = 0;
+  /// Removes a name.
+  virtual Failure UnlinkHost(const std::string& host) = 0;
+  /// What is at a name, without following a link.
+  virtual Failure InspectHost(const std::string& host, HostFileInfo* info) = 0;
+  /// Up to limit bytes of a file, opened without following a link and without waiting
+  /// (for a FIFO's writer); *info tells what the name is, and only a regular file is read.
+  /// A missing file is kFileNotFound.
+  virtual Failure ReadHostFile(const std::string& host, size_t limit, std::string* bytes,
+                               HostFileInfo* info) = 0;
+  /// Creates a file that did not exist, holding bytes, synced.
+  virtual Failure WriteNewHostFile(const std::string& host, std::string_view bytes) = 0;
+  /// The names in a host directory.
+  virtual Failure ListHostDirectory(const std::string& hostDir,
+                                    std::vector<std::string>* names) = 0;
+
+  /// Starts a worker thread that runs body with every signal blocked (signals are the
+  /// main thread's); kOutOfMemory when the system cannot start one.
+  virtual Failure StartThread(std::function<void()> body, std::thread* thread);
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;
@@ -112,8 +137,9 @@ class FileSystem {
   /// when the name as spelled exists.
   virtual Failure StatFile(std::string_view dosPath, struct stat* info) = 0;
   /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
-  /// length, as Open for reading and Read would, lock check included, without keeping it open. Safe
-  /// to call from several threads at once; nothing else of the file system is.
+  /// length, as Open for reading and Read would, lock check included, without keeping it
+  /// open and without waiting (a FIFO is not read). Safe to call from several threads at
+  /// once; nothing else of the file system is.
   virtual Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset,
                              size_t maxBytes, GatheredFile* out) = 0;
   /// Serves the next Size or Open for reading of these files from what was gathered,

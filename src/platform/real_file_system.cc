@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/commit_journal.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
@@ -46,31 +46,22 @@ std::string NameOf(const std::string& hostPath) {
   return SplitHostPath(hostPath).second;
 }
 
-void SyncDirectory(const std::string& dir) {
-  int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
+// A call that a signal interrupted: the run ends if the signal is one that ends it,
+// else the call is made again.
+bool Interrupted(int err) {
+  if (err != EINTR) return false;
+  ThrowIfInterrupted();
+  return true;
 }
 
-Failure SyncFile(const std::string& hostPath) {
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  int synced = fd < 0 ? -1 : fsync(fd);
-  int err = errno;
-  if (fd >= 0) close(fd);
-  return synced == 0 ? Failure{} : FromErrno(err, hostPath);
+HostFileInfo InfoOf(const struct stat& info) {
+  HostFileInfo out;
+  out.kind = S_ISREG(info.st_mode) ? HostFileInfo::Kind::kRegular : HostFileInfo::Kind::kOther;
+  out.device = static_cast<uint64_t>(info.st_dev);
+  out.inode = static_cast<uint64_t>(info.st_ino);
+  out.size = static_cast<uint64_t>(info.st_size);
+  return out;
 }
-
-bool HostExists(const std::string& hostPath) {
-  struct stat info {};
-  return lstat(hostPath.c_str(), &info) == 0;
-}
-
-// Serial numbers of temporary names, unique in the process, so that the runs tests
-// make in one process never share a name.
-std::atomic<unsigned> tempSerial{0};
-
-constexpr size_t kJournalLimit = 64 * 1024;
 
 // Reads up to maxBytes from offset. A read that comes back short shows the end, and
 // so the length; a file that fills the buffer is measured (a directory fails here).
@@ -112,9 +103,7 @@ bool LockConflicts(int fd, OpenMode mode) {
 }
 
 RealFileSystem::RealFileSystem(DriveMap drives, std::string hostCwd)
-    : paths_(std::move(drives), std::move(hostCwd)), run_(NewRunIdentity()) {
-  NoteRunAlive(run_.token);
-}
+    : paths_(std::move(drives), std::move(hostCwd)), pid_(getpid()) {}
 
 RealFileSystem::~RealFileSystem() {
   for (auto& [id, file] : files_) {
@@ -124,16 +113,6 @@ RealFileSystem::~RealFileSystem() {
       if (!abandoned_) unlink(file.tempPath.c_str());
       NoteTempGone(file.tempPath);
     }
-  }
-  for (const std::string& extra : extras_) NoteTempGone(extra);
-  NoteRunEnded(run_.token);
-}
-
-void RealFileSystem::Step() {
-  ++steps_;
-  if (abandonAt_ > 0 && steps_ == abandonAt_) {
-    abandoned_ = true;
-    throw CommitAbandoned{};
   }
 }
 
@@ -180,7 +159,11 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
   PathPurpose purpose = create == Create::kYes ? PathPurpose::kCreate : PathPurpose::kExisting;
   if (Failure failure = paths_.Resolve(dosPath, purpose, &host, &kind)) return failure;
   if (kind == EntryKind::kDirectory) return FromErrno(EISDIR, host);
-  int fd = open(host.c_str(), OpenFlags(mode, create), 0666);
+  // A FIFO waits in open for a writer; a signal that ends the run ends the wait.
+  int fd;
+  do {
+    fd = open(host.c_str(), OpenFlags(mode, create), 0666);
+  } while (fd < 0 && Interrupted(errno));
   if (fd < 0 && mode == OpenMode::kReadWriteOrRead &&
       (errno == EACCES || errno == EPERM || errno == EROFS)) {
     mode = OpenMode::kRead;
@@ -245,7 +228,7 @@ Failure RealFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n,
   while (total < n) {
     ssize_t r = pread(file->fd, out + total, n - total, static_cast<off_t>(offset + total));
     if (r < 0) {
-      if (errno == EINTR) continue;
+      if (Interrupted(errno)) continue;
       return FromErrno(errno, file->hostPath);
     }
     total += static_cast<size_t>(r);
@@ -263,7 +246,7 @@ Failure RealFileSystem::WriteAt(FileId id, uint64_t offset, const void* data, si
   ssize_t w;
   do {
     w = pwrite(file->fd, data, n, static_cast<off_t>(offset));
-  } while (w < 0 && errno == EINTR);
+  } while (w < 0 && Interrupted(errno));
   if (w < 0) return FromErrno(errno, file->hostPath);
   if (static_cast<size_t>(w) != n) return FromErrno(ENOSPC, file->hostPath);
   return {};
@@ -278,7 +261,7 @@ Failure RealFileSystem::Append(FileId id, const void* data, size_t n) {
   while (total < n) {
     ssize_t w = write(file->fd, in + total, n - total);
     if (w < 0) {
-      if (errno == EINTR) continue;
+      if (Interrupted(errno)) continue;
       return FromErrno(errno, file->hostPath);
     }
     total += static_cast<size_t>(w);
@@ -354,8 +337,10 @@ Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, uint
     });
   }
   bool locked = false;
+  // Opened without waiting: a FIFO's open would wait for a writer, and its pread then
+  // fails, so only files that can be read at an offset are gathered.
   Failure failure = TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     out->hostPath = host;
     int err = 0;
@@ -424,9 +409,8 @@ Failure RealFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   ThrowIfInterrupted();
   std::string final;
   if (Failure failure = paths_.Resolve(dosPath, PathPurpose::kCreate, &final)) return failure;
-  SweepLeftovers(DirectoryOf(final));
-  unsigned serial = ++tempSerial;
-  std::string temp = JoinHost(DirectoryOf(final), TempNameFor(NameOf(final), run_.pid, serial));
+  unsigned serial = NextTempSerial();
+  std::string temp = JoinHost(DirectoryOf(final), TempNameFor(NameOf(final), pid_, serial));
   int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno, temp);
   NoteLiveTemp(temp);
@@ -471,229 +455,91 @@ Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose, 
   return paths_.Resolve(dosPath, purpose, host);
 }
 
-Failure RealFileSystem::WriteJournal(const std::string& hostPath, const CommitJournal& journal,
-                                     bool replace) {
-  std::string text = journal.Format();
-  std::string temp =
-      JoinHost(DirectoryOf(hostPath), TempNameFor(NameOf(hostPath), run_.pid, ++tempSerial));
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return FromErrno(errno, temp);
-  NoteLiveTemp(temp);
-  ssize_t written = write(fd, text.data(), text.size());
-  int err = written < 0 ? errno : static_cast<size_t>(written) != text.size() ? ENOSPC : 0;
-  if (err == 0 && fsync(fd) != 0) err = errno;
+Failure RealFileSystem::SyncHostFile(const std::string& host) {
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  int synced = fd < 0 ? -1 : fsync(fd);
+  int err = errno;
+  if (fd >= 0) close(fd);
+  return synced == 0 ? Failure{} : FromErrno(err, host);
+}
+
+void RealFileSystem::SyncHostDirectory(const std::string& hostDir) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
   close(fd);
-  if (err == 0 && replace && rename(temp.c_str(), hostPath.c_str()) != 0) err = errno;
-  // A link cannot replace a journal that another run has just put in place.
-  if (err == 0 && !replace && link(temp.c_str(), hostPath.c_str()) != 0) {
-    err = errno;
-    if (err != EEXIST && !HostExists(hostPath)) {
-      // File systems without hard links still rename.
-      err = rename(temp.c_str(), hostPath.c_str()) == 0 ? 0 : errno;
-    }
-  }
-  unlink(temp.c_str());
-  NoteTempGone(temp);
-  if (err == EEXIST) {
-    return {kPermissionDenied, "another run is putting its menu in place", hostPath, 0};
-  }
-  if (err != 0) return FromErrno(err, hostPath);
-  SyncDirectory(DirectoryOf(hostPath));
-  paths_.NoteCreated(hostPath);
+}
+
+Failure RealFileSystem::LinkHost(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) != 0) return FromErrno(errno, to);
+  paths_.NoteCreated(to);
   return {};
 }
 
-void RealFileSystem::UndoRenames(const std::vector<HostReplacement>& group, size_t done,
-                                 const std::vector<std::string>& backups,
-                                 const std::vector<CommitJournal::File>& files) {
-  // The new files go back to their temporary names, so that a retry can put them in
-  // place again, and the old ones back to theirs.
-  for (size_t j = done; j-- > 0;) {
-    const HostReplacement& r = group[j];
-    if (!backups[j].empty()) {
-      if (link(r.final.c_str(), r.temp.c_str()) == 0) NoteLiveTemp(r.temp);
-      rename(backups[j].c_str(), r.final.c_str());
-    } else if (files[j].old == CommitJournal::Old::kNone) {
-      if (rename(r.final.c_str(), r.temp.c_str()) == 0) {
-        NoteLiveTemp(r.temp);
-        paths_.NoteRemoved(r.final);
-      }
-    }
-  }
-}
-
-Failure RealFileSystem::ReplaceFiles(const std::vector<HostReplacement>& group,
-                                     std::string_view journalDos, size_t* failed) {
-  ThrowIfInterrupted();
-  auto fail = [failed](size_t index, Failure failure) {
-    if (failed) *failed = index;
-    return failure;
-  };
-  for (size_t i = 0; i < group.size(); ++i) {
-    if (Failure failure = SyncFile(group[i].temp)) return fail(i, failure);
-  }
-  Step();
-  std::string journalHost;
-  if (!journalDos.empty()) {
-    if (Failure failure = paths_.Resolve(journalDos, PathPurpose::kCreate, &journalHost)) {
-      return fail(kJournalFailed, failure);
-    }
-  }
-  // The old files are kept under a second name until every new one is in place, so
-  // that a rename that fails, or the run after a killed one, can put the old set back.
-  CommitJournal journal;
-  journal.writer = run_;
-  std::vector<std::string> backups(group.size());
-  std::set<std::string> dirs;
-  for (size_t i = 0; i < group.size(); ++i) {
-    const HostReplacement& r = group[i];
-    CommitJournal::File file;
-    file.serial = r.serial;
-    file.dosFinal = paths_.DosOfHost(r.final).value_or("");
-    dirs.insert(DirectoryOf(r.final));
-    if (HostExists(r.final)) {
-      std::string backup = BackupNameFor(r.temp);
-      unlink(backup.c_str());
-      file.old = CommitJournal::Old::kNotBackedUp;
-      if (link(r.final.c_str(), backup.c_str()) == 0) {
-        backups[i] = backup;
-        NoteLiveTemp(backup);
-        extras_.insert(backup);
-        file.old = CommitJournal::Old::kBackedUp;
-      }
-      Step();
-    }
-    journal.files.push_back(file);
-  }
-  auto dropBackups = [&] {
-    for (const std::string& backup : backups) {
-      if (!backup.empty()) Unlink(backup);
-    }
-  };
-  // The temporary files' names (and the backup links) are made durable before the
-  // journal: a journal that goes forward must find every temporary file it names.
-  if (!journalHost.empty()) {
-    for (const std::string& dir : dirs) SyncDirectory(dir);
-    if (Failure failure = WriteJournal(journalHost, journal, false)) {
-      dropBackups();
-      return fail(kJournalFailed, failure);
-    }
-    Step();
-  }
-  for (size_t done = 0; done < group.size(); ++done) {
-    const HostReplacement& r = group[done];
-    if (rename(r.temp.c_str(), r.final.c_str()) != 0) {
-      Failure failure = FromErrno(errno, r.final);
-      if (!journalHost.empty()) {
-        journal.state = CommitJournal::State::kBack;
-        WriteJournal(journalHost, journal, true);
-      }
-      UndoRenames(group, done, backups, journal.files);
-      if (!journalHost.empty()) Unlink(journalHost);
-      dropBackups();
-      return fail(done, failure);
-    }
-    NoteTempGone(r.temp);
-    paths_.NoteCreated(r.final);
-    Step();
-  }
-  // The renames are durable before the journal goes; its removal need not be: a
-  // journal whose temporary files are gone completes nothing and is removed.
-  for (const std::string& dir : dirs) SyncDirectory(dir);
-  if (!journalHost.empty()) {
-    Unlink(journalHost);
-    Step();
-  }
-  for (const std::string& backup : backups) {
-    if (backup.empty()) continue;
-    Unlink(backup);
-    Step();
-  }
-  for (const HostReplacement& r : group) {
-    std::erase_if(files_, [&](const auto& entry) { return entry.second.tempPath == r.temp; });
-  }
+Failure RealFileSystem::RenameHost(const std::string& from, const std::string& to) {
+  if (rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno, to);
+  paths_.NoteRemoved(from);
+  paths_.NoteCreated(to);
   return {};
 }
 
-Failure RealFileSystem::RecoverReplacements(std::string_view journalDos) {
-  std::string host;
-  EntryKind kind = EntryKind::kUnknown;
-  if (Failure failure = paths_.Resolve(journalDos, PathPurpose::kCreate, &host, &kind)) {
-    return failure;
-  }
-  if (kind == EntryKind::kNew) {
-    SweepLeftovers(DirectoryOf(host));
+Failure RealFileSystem::UnlinkHost(const std::string& host) {
+  if (unlink(host.c_str()) != 0) return FromErrno(errno, host);
+  paths_.NoteRemoved(host);
+  return {};
+}
+
+Failure RealFileSystem::InspectHost(const std::string& host, HostFileInfo* info) {
+  struct stat found {};
+  *info = {};
+  if (lstat(host.c_str(), &found) == 0) {
+    *info = InfoOf(found);
     return {};
   }
-  std::string text;
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  return errno == ENOENT ? Failure{} : FromErrno(errno, host);
+}
+
+Failure RealFileSystem::ReadHostFile(const std::string& host, size_t limit, std::string* bytes,
+                                     HostFileInfo* info) {
+  bytes->clear();
+  *info = {};
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0 && errno == ELOOP) {
+    info->kind = HostFileInfo::Kind::kOther;  // a symbolic link
+    return {};
+  }
   if (fd < 0) return FromErrno(errno, host);
-  text.resize(kJournalLimit + 1);
-  ssize_t got = read(fd, text.data(), text.size());
-  int err = errno;
+  struct stat found {};
+  int err = fstat(fd, &found) == 0 ? 0 : errno;
+  if (err == 0) *info = InfoOf(found);
+  if (err == 0 && info->kind == HostFileInfo::Kind::kRegular) {
+    GatheredFile read;
+    err = ReadUpTo(fd, 0, limit, &read);
+    *bytes = std::move(read.bytes);
+  }
   close(fd);
-  if (got < 0) return FromErrno(err, host);
-  text.resize(static_cast<size_t>(got));
-  std::optional<CommitJournal> journal = CommitJournal::Parse(text);
-  if (!journal) {
-    return {kPathFileAccess, "not a commit journal of tamzo; check the menu files, then remove it",
-            host, 0};
-  }
-  if (RunMayBeAlive(journal->writer)) {
-    return {kPermissionDenied,
-            "run " + std::to_string(journal->writer.pid) + " on " + journal->writer.host +
-                " is putting its menu in place",
-            host, 0};
-  }
-  std::set<std::string> dirs{DirectoryOf(host)};
-  for (const CommitJournal::File& file : journal->files) {
-    std::string final;
-    if (Failure failure = paths_.Resolve(file.dosFinal, PathPurpose::kCreate, &final)) {
-      return failure;
-    }
-    std::string temp =
-        JoinHost(DirectoryOf(final), TempNameFor(NameOf(final), journal->writer.pid, file.serial));
-    dirs.insert(DirectoryOf(final));
-    if (journal->state == CommitJournal::State::kForward) {
-      if (HostExists(temp) && rename(temp.c_str(), final.c_str()) != 0) {
-        return FromErrno(errno, final);
-      }
-      paths_.NoteCreated(final);
-    } else if (file.old == CommitJournal::Old::kBackedUp) {
-      std::string backup = BackupNameFor(temp);
-      if (HostExists(backup) && rename(backup.c_str(), final.c_str()) != 0) {
-        return FromErrno(errno, final);
-      }
-    } else if (file.old == CommitJournal::Old::kNone && !HostExists(temp)) {
-      if (unlink(final.c_str()) == 0) paths_.NoteRemoved(final);
-    }
-  }
-  for (const std::string& dir : dirs) SyncDirectory(dir);
-  if (unlink(host.c_str()) != 0 && errno != ENOENT) return FromErrno(errno, host);
-  paths_.NoteRemoved(host);
-  SyncDirectory(DirectoryOf(host));
-  // What is left of the dead run (backups, temporary files) goes with the sweep.
-  for (const std::string& dir : dirs) SweepLeftovers(dir);
+  return err == 0 ? Failure{} : FromErrno(err, host);
+}
+
+Failure RealFileSystem::WriteNewHostFile(const std::string& host, std::string_view bytes) {
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return FromErrno(errno, host);
+  ssize_t written = write(fd, bytes.data(), bytes.size());
+  int err = written < 0 ? errno : static_cast<size_t>(written) != bytes.size() ? ENOSPC : 0;
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  close(fd);
+  if (err != 0) return FromErrno(err, host);
+  paths_.NoteCreated(host);
   return {};
 }
 
-void RealFileSystem::SweepLeftovers(const std::string& hostDir) {
-  if (!swept_.insert(hostDir).second) return;
+Failure RealFileSystem::ListHostDirectory(const std::string& hostDir,
+                                          std::vector<std::string>* names) {
+  names->clear();
   DIR* dir = opendir(hostDir.c_str());
-  if (!dir) return;
-  std::vector<std::string> dead;
-  while (dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    int64_t pid = PidOfTempName(name);
-    if (pid == 0) continue;
-    std::string path = JoinHost(hostDir, name);
-    bool alive = pid == run_.pid ? IsLiveTemp(path) : ProcessExists(pid);
-    if (!alive) dead.push_back(path);
-  }
+  if (!dir) return FromErrno(errno, hostDir);
+  while (dirent* entry = readdir(dir)) names->emplace_back(entry->d_name);
   closedir(dir);
-  for (const std::string& path : dead) {
-    if (unlink(path.c_str()) == 0) paths_.NoteRemoved(path);
-  }
+  return {};
 }
-
 }  // namespace tamzo

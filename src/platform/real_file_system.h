@@ -3,16 +3,10 @@
 
 #include <map>
 #include <memory>
-#include <set>
 
-#include "platform/commit_journal.h"
 #include "platform/file_system.h"
 
 namespace tamzo {
-
-/// Thrown when a test has the file system abandon a commit after a chosen step, as a
-/// run killed there would leave it.
-struct CommitAbandoned {};
 
 /// FileSystem on the host's files through POSIX calls.
 class RealFileSystem : public FileSystem {
@@ -39,9 +33,16 @@ class RealFileSystem : public FileSystem {
   HostReplacement FinishTemp(FileId id) override;
   void DiscardTemp(FileId id) override;
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override;
-  Failure ReplaceFiles(const std::vector<HostReplacement>& group, std::string_view journal,
-                       size_t* failed = nullptr) override;
-  Failure RecoverReplacements(std::string_view journal) override;
+  Failure SyncHostFile(const std::string& host) override;
+  void SyncHostDirectory(const std::string& hostDir) override;
+  Failure LinkHost(const std::string& from, const std::string& to) override;
+  Failure RenameHost(const std::string& from, const std::string& to) override;
+  Failure UnlinkHost(const std::string& host) override;
+  Failure InspectHost(const std::string& host, HostFileInfo* info) override;
+  Failure ReadHostFile(const std::string& host, size_t limit, std::string* bytes,
+                       HostFileInfo* info) override;
+  Failure WriteNewHostFile(const std::string& host, std::string_view bytes) override;
+  Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
   Failure SetCurrentDirectory(std::string_view dosDir) override {
     return paths_.SetCurrentDirectory(dosDir);
   }
@@ -50,11 +51,8 @@ class RealFileSystem : public FileSystem {
   }
   const DosPathResolver& Paths() const override { return paths_; }
 
-  /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop
-  /// as a killed run would, leaving every file as it is, and throw CommitAbandoned.
-  void AbandonCommitAtStep(int nth) { abandonAt_ = nth; }
-  /// The steps the commits of this file system have taken.
-  int CommitSteps() const { return steps_; }
+  /// For tests: from now on remove nothing, as a run killed at this moment would.
+  void Abandon() { abandoned_ = true; }
   /// For tests: every host path the resolver lists or hands out.
   void ObserveHostPaths(std::function<void(const std::string&)> observer) {
     paths_.ObserveHostPaths(std::move(observer));
@@ -80,23 +78,13 @@ class RealFileSystem : public FileSystem {
   Failure OpenGathered(OpenFile& file);
   Failure Lookup(FileId id, OpenFile** file);
   FileId Remember(OpenFile file);
-  void Step();
   void Unlink(const std::string& hostPath);
-  Failure WriteJournal(const std::string& hostPath, const CommitJournal& journal, bool replace);
-  void UndoRenames(const std::vector<HostReplacement>& group, size_t done,
-                   const std::vector<std::string>& backups,
-                   const std::vector<CommitJournal::File>& files);
-  void SweepLeftovers(const std::string& hostDir);
 
   DosPathResolver paths_;
-  RunIdentity run_;
+  const int64_t pid_;  // of the temporary names
   std::map<FileId, OpenFile> files_;
   FileId next_ = 1;
-  std::set<std::string> swept_;
-  std::set<std::string> extras_;  // backup links of a commit under way
   std::map<std::pair<bool, std::string>, GatheredFile> offers_;  // by (sizeOnly, DOS name)
-  int abandonAt_ = 0;
-  int steps_ = 0;
   bool abandoned_ = false;
 };
 

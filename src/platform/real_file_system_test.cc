@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "lock_holder.h"
+#include "platform/file_commit.h"
 #include "run_harness.h"
 
 namespace tamzo {
@@ -89,7 +90,7 @@ TEST_F(RealFileSystemTest, ReusesAnExistingFileOfOtherLetterCaseInsteadOfAddingA
   FileId id = 0;
   ASSERT_FALSE(fs.CreateTemp("C:\\GEN\\CNFN", &id));
   ASSERT_FALSE(fs.Append(id, "new menu", 8));
-  ASSERT_FALSE(fs.ReplaceFiles({fs.FinishTemp(id)}, ""));
+  ASSERT_FALSE(FileCommit(fs).Replace({fs.FinishTemp(id)}, ""));
   fs.DiscardTemp(id);
 
   ASSERT_FALSE(fs.Open("C:\\GEN\\CMD.LST", OpenMode::kAppend, Create::kYes, &id));
@@ -114,7 +115,7 @@ TEST_F(RealFileSystemTest, FilesTheProgramCreatesAreFoundDespiteTheCachedListing
   EXPECT_TRUE(fs.Exists("C:\\WORK\\NEW.TXT"));
 
   ASSERT_FALSE(fs.CreateTemp("C:\\WORK\\MENU", &id));
-  ASSERT_FALSE(fs.ReplaceFiles({fs.FinishTemp(id)}, ""));
+  ASSERT_FALSE(FileCommit(fs).Replace({fs.FinishTemp(id)}, ""));
   fs.DiscardTemp(id);
   EXPECT_TRUE(fs.Exists("C:\\work\\menu"));
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -46,7 +47,11 @@ uint64_t StartTime(int64_t pid) {
   std::istringstream fields(stat.substr(close + 2));
   std::string field;
   for (int i = 3; i <= 22 && fields >> field; ++i) {
-    if (i == 22) return std::stoull(field);
+    if (i == 22) {
+      uint64_t ticks = 0;
+      auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), ticks);
+      return error == std::errc() && end == field.data() + field.size() ? ticks : 0;
+    }
   }
   return 0;
 }
@@ -67,6 +72,10 @@ RunIdentity NewRunIdentity() {
 bool ProcessExists(int64_t pid) {
   if (pid <= 0) return false;
   return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+bool OfThisBoot(const RunIdentity& run) {
+  return run.host == HostName() && run.boot == BootId();
 }
 
 bool RunMayBeAlive(const RunIdentity& run) {

@@ -22,6 +22,9 @@ struct RunIdentity {
 RunIdentity NewRunIdentity();
 /// Whether the run may still be alive: another host's run always may.
 bool RunMayBeAlive(const RunIdentity& run);
+/// Whether the run was of this machine since its last boot (so device numbers still
+/// name the same file systems).
+bool OfThisBoot(const RunIdentity& run);
 /// Whether a process of this machine exists.
 bool ProcessExists(int64_t pid);
 

@@ -47,8 +47,9 @@ int RunStages(Context& ctx) {
   PrepareCollection(ctx, commandLine, collection);
   MenuCommandInstaller installer(ctx, collection.board.defaultCmdList);
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
-  const std::vector<HostReplacement> menu = WriteConferenceMenu(ctx, collection);
-  PutMenuInPlace(ctx, collection, menu);
+  while (!PutMenuInPlace(ctx, collection, WriteConferenceMenu(ctx, collection))) {
+    ReadKeptTableAgain(ctx, collection);
+  }
   WarnOfMenusShownInstead(ctx, collection);
   return 0;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "setup/setup_files.h"
 
+#include "platform/file_commit.h"
+
 namespace tamzo::setup {
 
 Failure ReadDosFile(FileSystem& fs, std::string_view dosPath, std::string* bytes) {
@@ -21,6 +23,7 @@ Failure ReadDosFile(FileSystem& fs, std::string_view dosPath, std::string* bytes
 }
 
 Failure ReplaceAll(FileSystem& fs, const std::vector<PendingFile>& files, std::string* failedPath) {
+  FileCommit commit(fs);
   std::vector<FileId> temps;
   std::vector<HostReplacement> group;
   auto discard = [&](const std::string& path, Failure failure) {
@@ -30,7 +33,9 @@ Failure ReplaceAll(FileSystem& fs, const std::vector<PendingFile>& files, std::s
   };
   for (const PendingFile& file : files) {
     FileId id = 0;
-    if (Failure failure = fs.CreateTemp(file.dosPath, &id)) return discard(file.dosPath, failure);
+    if (Failure failure = commit.CreateTemp(file.dosPath, &id)) {
+      return discard(file.dosPath, failure);
+    }
     temps.push_back(id);
     if (Failure failure = fs.WriteAt(id, 0, file.bytes.data(), file.bytes.size())) {
       return discard(file.dosPath, failure);
@@ -40,7 +45,7 @@ Failure ReplaceAll(FileSystem& fs, const std::vector<PendingFile>& files, std::s
   size_t failed = 0;
   // No journal: tamzo's recovery looks only at its own commits, and a package whose
   // files were half replaced is found by --check.
-  if (Failure failure = fs.ReplaceFiles(group, "", &failed)) {
+  if (Failure failure = commit.Replace(group, "", &failed)) {
     return discard(failed < files.size() ? files[failed].dosPath : "", failure);
   }
   for (FileId id : temps) fs.DiscardTemp(id);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "boardgen/board_error.h"
 
@@ -32,21 +33,28 @@ std::string Padded(int number, int width) {
          digits;
 }
 
-void AddBenchConference(Board& board, int n) {
+void AddBenchConference(Board& board, int n, BenchLayout layout) {
   Conference& conference =
       board.AddConference(n, std::string(kTopics[n % kTopics.size()]) + " " + std::to_string(n));
-  const std::string dir = board.pcboardDir + "\\G" + Padded(n % kDirectoryGroups, 3) + "\\";
-  const std::string id = Padded(n, 5);
   conference.Security(kLevels[static_cast<std::size_t>(n / 7) % kLevels.size()]);
   if (n % 23 == 0) conference.Private();
+  const std::vector<CommandRecord> commands = {{"NEWS", 0, board.pcboardDir + "\\PPE\\NEWS.PPE"}};
+  if (layout == BenchLayout::kPerConference) {
+    // The default paths: C:\PCB\CONFn\MSGS, BLT.LST, DOORS.LST, DIR.LST, CMD.LST.
+    conference.Messages((n * 37) % 4000);
+    conference.Bulletins(n % 5);
+    conference.DoorCount(n % 4);
+    conference.Directories(n % 6);
+    if (n % 10 == 0) conference.Commands(commands);
+    return;
+  }
+  const std::string dir = board.pcboardDir + "\\G" + Padded(n % kDirectoryGroups, 3) + "\\";
+  const std::string id = Padded(n, 5);
   conference.Messages((n * 37) % 4000, dir + "M" + id);
   conference.Bulletins(n % 5, dir + "B" + id + ".LST");
   conference.DoorCount(n % 4, dir + "D" + id + ".LST");
   conference.Directories(n % 6, dir + "F" + id + ".LST");
-  if (n % 10 == 0) {
-    conference.Commands({{"NEWS", 0, board.pcboardDir + "\\PPE\\NEWS.PPE"}},
-                        dir + "C" + id + ".LST");
-  }
+  if (n % 10 == 0) conference.Commands(commands, dir + "C" + id + ".LST");
 }
 
 void AddMenuConfig(Board& board, int count) {
@@ -68,7 +76,18 @@ void AddMenuConfig(Board& board, int count) {
 
 }  // namespace
 
-Board MakeBenchBoard(int count) {
+std::string_view BenchLayoutName(BenchLayout layout) {
+  return layout == BenchLayout::kPerConference ? "per-conference" : "grouped";
+}
+
+std::optional<BenchLayout> ParseBenchLayout(std::string_view name) {
+  for (BenchLayout layout : {BenchLayout::kGrouped, BenchLayout::kPerConference}) {
+    if (name == BenchLayoutName(layout)) return layout;
+  }
+  return std::nullopt;
+}
+
+Board MakeBenchBoard(int count, BenchLayout layout) {
   if (count < 1 || count > kMaxConferenceNumber + 1) {
     throw BoardError("a bench board holds 1 to 65536 conferences, not " + std::to_string(count));
   }
@@ -81,7 +100,7 @@ Board MakeBenchBoard(int count) {
       .Directories(5)
       .Commands();
   for (int n = 1; n < count; ++n) {
-    if (n % 97 != 0) AddBenchConference(board, n);
+    if (n % 97 != 0) AddBenchConference(board, n, layout);
   }
   board.recordCount = count;
   AddMenuConfig(board, count);

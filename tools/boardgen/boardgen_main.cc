@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "boardgen/bench_board.h"
@@ -14,7 +16,10 @@ namespace {
 
 constexpr std::string_view kUsage =
     "usage: boardgen DESCRIPTION OUT      write the board described in DESCRIPTION\n"
-    "       boardgen --bench N OUT        write a board of N conferences\n"
+    "       boardgen --bench N OUT [LAYOUT]\n"
+    "                                     write a board of N conferences, their lists in\n"
+    "                                     shared directories (LAYOUT grouped, the default)\n"
+    "                                     or one directory each (per-conference)\n"
     "The board goes to OUT/<drive letter>; OUT/korvath.env sets KORVATH and KORVATH_DRIVES.\n";
 
 int ParseCount(std::string_view text) {
@@ -34,8 +39,11 @@ int Run(int argc, char** argv) {
   }
   Board board;
   const char* out = nullptr;
-  if (argc == 4 && std::strcmp(argv[1], "--bench") == 0) {
-    board = MakeBenchBoard(ParseCount(argv[2]));
+  if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--bench") == 0) {
+    std::optional<BenchLayout> layout = BenchLayout::kGrouped;
+    if (argc == 5) layout = ParseBenchLayout(argv[4]);
+    if (!layout) throw BoardError("'" + std::string(argv[4]) + "' is not a layout");
+    board = MakeBenchBoard(ParseCount(argv[2]), *layout);
     out = argv[3];
   } else if (argc == 3 && argv[1][0] != '-') {
     board = ReadBoardDescription(argv[1]);

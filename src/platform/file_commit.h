@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/commit_journal.h"
+#include "platform/file_system.h"
+#include "platform/file_version.h"
+
+namespace tamzo {
+
+/// The index of Replace's *failed that stands for the commit journal itself.
+inline constexpr size_t kJournalFailed = static_cast<size_t>(-1);
+
+/// Thrown when a test has a commit abandoned after a chosen step, as a run killed there
+/// would leave it.
+struct CommitAbandoned {};
+
+/// The files that runs of the program put in place, as DOS paths: the only finals a
+/// commit journal may name.
+struct RunOutputs {
+  /// Files put in place under their own name (the work table).
+  std::vector<std::string> files;
+  /// Menus: each with or without a level appended (digits, or `level`), and each with
+  /// its text copy (".TXT" appended).
+  std::vector<std::string> menus;
+  /// The level of the menu of all conferences as the board's configuration spells it.
+  std::string level;
+};
+
+/// A file that must still be the one a run read when its commit goes forward (the
+/// work table that a sort-only run wrote its menu from).
+struct CommitGuard {
+  std::string dosPath;
+  std::optional<FileVersion> read;  ///< its version when it was read; none: not checked
+  bool changed = false;             ///< set when it had changed: nothing was put in place
+};
+
+/// Puts a run's files in place together and recoverably, completes or undoes a commit
+/// that a killed run left, and sweeps what dead runs left of the program's files. It
+/// works only through the file system's primitives, so the fault seam reaches each of
+/// its steps. One per run.
+class FileCommit {
+ public:
+  explicit FileCommit(FileSystem& fs);
+  ~FileCommit();
+  FileCommit(const FileCommit&) = delete;
+  FileCommit& operator=(const FileCommit&) = delete;
+
+  /// Removes what dead runs left of the file dosPath (its temporary and backup names),
+  /// then starts its temporary file (FileSystem::CreateTemp).
+  Failure CreateTemp(std::string_view dosPath, FileId* id);
+  /// Puts finished temporary files in place of the files they replace, durably and all
+  /// or none: when one rename fails, the files already replaced are put back. With a
+  /// journal (a DOS path), a run killed at any instant leaves what the next run's
+  /// Recover completes or undoes, and commits are serialised: while one journal is in
+  /// place another run's is refused (permission denied); a journal holds at most
+  /// CommitJournal::kMaxFiles files. With a guard whose file changed, nothing is put in
+  /// place. On failure *failed is the index of the file that
+  /// could not be put in place, or kJournalFailed.
+  Failure Replace(const std::vector<HostReplacement>& group, std::string_view journalDos,
+                  size_t* failed = nullptr, CommitGuard* guard = nullptr);
+  /// Completes or undoes the commit of a dead run whose journal is left, then sweeps;
+  /// outputs is asked only when there is a journal. A journal whose writer may still
+  /// be alive is permission denied. One that is not a regular file, is damaged, names
+  /// a file that is not one of the outputs, or whose files are not those it recorded is
+  /// refused (kPathFileAccess), and nothing is touched.
+  Failure Recover(std::string_view journalDos, const std::function<RunOutputs()>& outputs);
+
+  /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop as a
+  /// killed run would: onAbandon is called (to keep the file system from removing
+  /// anything), then CommitAbandoned is thrown.
+  void AbandonAtStep(int nth, std::function<void()> onAbandon = {});
+  /// The steps the commits so far have taken.
+  int Steps() const { return steps_; }
+
+ private:
+  struct Plan;
+  struct Checked;
+  // Replace's steps, in order.
+  Failure SyncTemporaries(Plan& plan);
+  Failure KeepOldFiles(Plan& plan);
+  Failure KeepOldFile(Plan& plan, size_t i, CommitJournal::File* file);
+  Failure PlaceJournal(Plan& plan);
+  bool GuardSaysChanged(Plan& plan, CommitGuard* guard);
+  Failure RenameIntoPlace(Plan& plan);
+  void RemoveJournalAndBackups(Plan& plan);
+  void Undo(Plan& plan, size_t done);
+  void DropBackups(Plan& plan);
+  Failure WriteJournal(const std::string& host, const CommitJournal& journal, bool replace);
+  Failure LinkJournal(const std::string& temp, const std::string& host);
+  // Recover's steps.
+  Failure ReadJournal(const std::string& host, std::optional<CommitJournal>* journal);
+  Failure CheckJournal(const CommitJournal& journal, const RunOutputs& outputs,
+                       const std::string& host, std::vector<Checked>* checked);
+  const char* CheckFile(const CommitJournal& journal, const CommitJournal::File& file,
+                        const std::string& finalHost, Checked* checked);
+  Failure Apply(const CommitJournal& journal, const std::vector<Checked>& checked);
+  void Finish(const std::string& host, const std::vector<Checked>& checked);
+
+  void SweepLeftoversOf(const std::string& finalHost);
+  void Step();
+  void Remove(const std::string& host);
+
+  FileSystem& fs_;
+  RunIdentity run_;
+  std::set<std::string> swept_;   // finals whose leftovers are gone
+  std::map<std::string, std::vector<std::string>> listings_;  // directories swept in
+  std::set<std::string> extras_;  // backup links of a commit under way
+  int abandonAt_ = 0;
+  int steps_ = 0;
+  bool abandoned_ = false;
+  std::function<void()> onAbandon_;
+};
+
+}  // namespace tamzo

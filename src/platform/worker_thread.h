@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <thread>
+
+#include "platform/failure.h"
+
+namespace tamzo {
+
+/// Starts a thread that runs body with every signal blocked, so that the signals that
+/// end a run reach the main thread, whose next wait or file operation turns them into
+/// the end of the run. kOutOfMemory when the system cannot start one (no memory for its
+/// stack, a limit on threads): the caller then does with fewer.
+Failure StartWorker(std::function<void()> body, std::thread* thread);
+
+/// How many more files the process may open beyond reserve: the soft RLIMIT_NOFILE less
+/// the descriptors open now, 0 when there are no more.
+int SpareDescriptors(int reserve);
+
+}  // namespace tamzo
