@@ -298,6 +298,30 @@ TEST(InstallMenuCommand, BindsJInEveryListTheBoardLoads) {
       << result.screen;
 }
 
+// Looking for per-level lists lists the list's directory: a listing that is refused
+// goes to the error handler naming the directory, a lock on it is waited for.
+TEST(InstallMenuCommand, AListingOfTheListsDirectoryFailsAsAnyFileOperation) {
+  Board board;
+  board.menuConfigLines = {"0-9:Local"};
+  board.AddConference(0, "Main Board").Messages(0).Commands();
+  BoardUnderTest written(board);
+  const std::string menu = written.Read("C:\\PCB\\GEN\\CNFN");
+  const unsigned list = static_cast<unsigned>(FsOp::kList);
+
+  testing::RunResult refused =
+      written.Run({"/INSTALL"}, [&](FaultyFileSystem& fs) { fs.Arm(list, 1, kPathFileAccess); });
+  EXPECT_EQ(refused.status, kPathFileAccess);
+  ASSERT_EQ(refused.errors.size(), 1u);
+  EXPECT_NE(refused.errors[0].find("C:\\PCB\\CONF0"), std::string::npos) << refused.errors[0];
+  EXPECT_EQ(written.Read("C:\\PCB\\GEN\\CNFN"), menu);
+
+  written.Write(CmdList(0), "");
+  testing::RunResult retried =
+      written.Run({"/INSTALL"}, [&](FaultyFileSystem& fs) { fs.Arm(list, 1, kPermissionDenied); });
+  EXPECT_EQ(retried.status, 0);
+  EXPECT_EQ(written.Read(CmdList(0)), JRecord(kCommandFile));
+}
+
 // A board as the board's own setup left it (its PCBOARD.DAT names a default list on
 // line 232), with the real list of another board included from it: the include's J
 // shadows ours, so only the per-level list beside it gets the record.
