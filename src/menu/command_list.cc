@@ -2,6 +2,7 @@
 #include "menu/command_list.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "common/error_handler.h"
 #include "common/files.h"
@@ -93,19 +94,9 @@ struct ListName {
 };
 
 ListName SplitListName(const std::string& list) {
-  size_t cut = list.find_last_of("\\/");
-  if (cut == std::string::npos && list.size() >= 2 && list[1] == ':') cut = 1;
   ListName name;
-  std::string file = cut == std::string::npos ? list : list.substr(cut + 1);
-  if (cut == std::string::npos) {
-    name.directory = ".";
-  } else {
-    name.directory = list.substr(0, cut + 1);
-    if (name.directory.size() > 1 && name.directory.back() != ':' &&
-        !(name.directory.size() == 3 && name.directory[1] == ':')) {
-      name.directory.pop_back();  // "C:\PCB\GEN", but "C:\" and "C:" as they are
-    }
-  }
+  std::string file;
+  std::tie(name.directory, file) = SplitDosPath(list);
   size_t dot = file.find_last_of('.');
   name.stem = dot == std::string::npos ? file : file.substr(0, dot);
   name.extension = dot == std::string::npos ? "" : file.substr(dot);
@@ -127,10 +118,9 @@ std::optional<long> LevelOfName(const ListName& name, const std::string& hostNam
   return std::stol(digits);
 }
 
+// A name in the directory of SplitDosPath.
 std::string Joined(const std::string& directory, const std::string& name) {
-  if (directory == ".") return name;
-  if (directory.ends_with('\\') || directory.ends_with(':')) return directory + name;
-  return directory + "\\" + name;
+  return directory == "." ? name : directory + name;
 }
 
 bool CommandFileFits(Context& ctx, const std::string& commandFile, CommandListTally& tally) {

@@ -3,6 +3,7 @@
 
 #include "common/files.h"
 #include "common/warnings.h"
+#include "platform/dos_path.h"
 
 namespace tamzo {
 
@@ -26,7 +27,7 @@ void WarnOfMenusShownInstead(Context& ctx, const Collection& collection) {
   const BoardConfig& board = collection.board;
   const std::string& menu = board.menuFile;
   const std::string level = menu.substr(board.menuBase.size());
-  const std::string name = menu.substr(menu.find_last_of("\\:/") + 1);
+  const std::string name = SplitDosPath(menu).second;
   for (const MenuShownInstead& file :
        MenusLookedForFirst(board.menuBase, level, collection.options.ppeOutput)) {
     if (FileExists(ctx, file.path))

@@ -140,6 +140,13 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
   return dir + "/" + std::string(name);
 }
 
+std::pair<std::string, std::string> SplitDosPath(std::string_view dosPath) {
+  size_t cut = dosPath.find_last_of("\\/");
+  if (cut == std::string_view::npos && HasDriveLetter(dosPath)) cut = 1;
+  if (cut == std::string_view::npos) return {".", std::string(dosPath)};
+  return {std::string(dosPath.substr(0, cut + 1)), std::string(dosPath.substr(cut + 1))};
+}
+
 std::pair<std::string, std::string> SplitHostPath(const std::string& hostPath) {
   size_t slash = hostPath.find_last_of('/');
   if (slash == std::string::npos) return {".", hostPath};

@@ -152,6 +152,10 @@ class DosPathResolver {
   mutable std::mutex observerMutex_;
 };
 
+/// Splits a DOS path before its last name: the directory as written, separator
+/// included ("C:\\PCB\\", "C:\\", "C:"; "." for a bare name), and the name.
+std::pair<std::string, std::string> SplitDosPath(std::string_view dosPath);
+
 /// Joins a host directory and a name.
 std::string JoinHost(const std::string& dir, std::string_view name);
 

@@ -10,6 +10,7 @@
 #include "common/text_utils.h"
 #include "menu/menu_colours.h"
 #include "menu/menus_shown_instead.h"
+#include "platform/dos_path.h"
 #include "setup/board_survey.h"
 #include "setup/package_records.h"
 #include "setup/setup_files.h"
@@ -182,11 +183,8 @@ void CheckBoardDirectory(FileSystem& fs, const BoardDirectory& boardDir, Report&
 
 // The level menus that tamzo wrote beside the menu (its name and a level in decimal).
 std::vector<std::string> MenuLevels(FileSystem& fs, const std::string& menu) {
-  const size_t cut = menu.find_last_of('\\');
-  const std::string dir = cut == std::string::npos ? "."
-                          : cut == 2               ? menu.substr(0, 3)
-                                                   : menu.substr(0, cut);
-  const std::string name = DosUpper(cut == std::string::npos ? menu : menu.substr(cut + 1));
+  auto [dir, menuName] = SplitDosPath(menu);
+  const std::string name = DosUpper(menuName);
   std::vector<std::string> files, levels = {""};
   if (fs.ListFiles(dir, &files)) return levels;
   for (const std::string& file : files) {
@@ -205,7 +203,7 @@ std::vector<std::string> MenuLevels(FileSystem& fs, const std::string& menu) {
 
 // Files the board would show instead of the generic menu or a level menu beside it.
 void CheckMenusShownInstead(FileSystem& fs, const std::string& menu, Report& report) {
-  const std::string name = menu.substr(menu.find_last_of("\\:") + 1);
+  const std::string name = SplitDosPath(menu).second;
   for (const std::string& level : MenuLevels(fs, menu)) {
     for (const MenuShownInstead& file : MenusLookedForFirst(menu, level, false)) {
       if (!fs.Exists(file.path)) continue;
