@@ -65,6 +65,16 @@ std::string ListKey(const Context& ctx, const std::string& list) {
   return DosUpper(absolute.Text());
 }
 
+// The J the board finds first in a list, and the list that holds it: the one read or
+// one it includes.
+struct BoundJ {
+  std::string commandFile;  // empty for a J without a program
+  std::string list;
+};
+
+// The first J of a list's records as the board reads them: a record whose keyword is
+// empty and whose command file starts with "%" stands for the records of the list it
+// names, in its place (a missing one holds none).
 std::optional<BoundJ> FirstJ(Context& ctx, const std::string& list, std::string_view records,
                              int depth, std::set<std::string>& including) {
   for (size_t at = 0; at + kCmdListRecordSize <= records.size(); at += kCmdListRecordSize) {
@@ -184,29 +194,9 @@ void InstallInList(Context& ctx, const std::string& list, Create create,
   ++tally.installed;
 }
 
-}  // namespace
-
-std::string MenuCommandRecord(const std::string& commandFile) {
-  std::string record(kCmdListRecordSize, '\0');
-  record[0] = 'J';
-  record.replace(kCommandFileOffset, commandFile.size(), commandFile);
-  return record;
-}
-
-std::optional<std::string> BoardJCommand(std::string_view records) {
-  for (size_t at = 0; at + kCmdListRecordSize <= records.size(); at += kCmdListRecordSize) {
-    std::string_view record = records.substr(at, kCmdListRecordSize);
-    if (CString(record, 0, kKeywordWidth) == "J") return CommandFileOf(record);
-  }
-  return std::nullopt;
-}
-
-std::optional<BoundJ> BoardJOfList(Context& ctx, const std::string& list,
-                                   std::string_view records) {
-  std::set<std::string> including = {ListKey(ctx, list)};
-  return FirstJ(ctx, list, records, 0, including);
-}
-
+// The per-level lists beside a list that the board loads instead of it for callers at
+// level S (the list's name with S before its extension, CMD100.LST beside CMD.LST)
+// where such a file holds whole records; by level.
 std::vector<std::string> PerLevelLists(Context& ctx, const std::string& list) {
   const ListName name = SplitListName(list);
   std::vector<std::string> files;
@@ -224,6 +214,23 @@ std::vector<std::string> PerLevelLists(Context& ctx, const std::string& list) {
   std::vector<std::string> lists;
   for (auto& [level, path] : levels) lists.push_back(std::move(path));
   return lists;
+}
+
+}  // namespace
+
+std::string MenuCommandRecord(const std::string& commandFile) {
+  std::string record(kCmdListRecordSize, '\0');
+  record[0] = 'J';
+  record.replace(kCommandFileOffset, commandFile.size(), commandFile);
+  return record;
+}
+
+std::optional<std::string> BoardJCommand(std::string_view records) {
+  for (size_t at = 0; at + kCmdListRecordSize <= records.size(); at += kCmdListRecordSize) {
+    std::string_view record = records.substr(at, kCmdListRecordSize);
+    if (CString(record, 0, kKeywordWidth) == "J") return CommandFileOf(record);
+  }
+  return std::nullopt;
 }
 
 std::string CommandListTally::Summary() const {

@@ -5,7 +5,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "collect/conference_scan.h"
 #include "common/context.h"
@@ -23,22 +22,6 @@ std::string MenuCommandRecord(const std::string& commandFile);
 /// record whose keyword, as a C string, is exactly "J" (trailing blanks stripped; empty
 /// for a J without a program); nothing when no record binds J.
 std::optional<std::string> BoardJCommand(std::string_view records);
-
-/// The J the board finds first in a list, include records expanded.
-struct BoundJ {
-  std::string commandFile;  ///< what it runs; empty for a J without a program
-  std::string list;         ///< the list that holds it: the one read, or one it includes
-};
-
-/// The first J of a list's records as the board reads them: a record whose keyword is
-/// empty and whose command file starts with "%" stands for the records of the list it
-/// names, in its place (read, never written; a missing one holds none).
-std::optional<BoundJ> BoardJOfList(Context& ctx, const std::string& list, std::string_view records);
-
-/// The per-level lists beside a command list that the board loads instead of it for
-/// callers at level S: the list's name with S before its extension (CMD100.LST beside
-/// CMD.LST), where such a file exists and holds whole records. By level.
-std::vector<std::string> PerLevelLists(Context& ctx, const std::string& list);
 
 /// What /INSTALL did to the command lists of one run, each list counted once.
 struct CommandListTally {
