@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "collect/conference_gather.h"
@@ -18,6 +19,7 @@
 #include "platform/real_file_system.h"
 #include "platform/terminal_console.h"
 #include "run/run_tamzo.h"
+#include "startup/usage.h"
 
 extern char** environ;
 
@@ -55,10 +57,15 @@ std::string WorkingDirectory() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  // Before anything is set up or read, so that it works on a machine without a board.
+  if (std::optional<std::string> text = tamzo::OptionOnlyOutput(arguments)) {
+    std::fwrite(text->data(), 1, text->size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   InstallSignalHandlers();
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-  std::vector<std::string> arguments(argv + 1, argv + argc);
   const char* drives = std::getenv("KORVATH_DRIVES");
   tamzo::RealFileSystem fs(tamzo::DriveMap::Parse(drives ? drives : ""), WorkingDirectory());
   std::unique_ptr<tamzo::Console> console;

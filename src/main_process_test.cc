@@ -11,7 +11,12 @@
 #include <chrono>
 #include <thread>
 
+#include <filesystem>
+#include <sstream>
+
+#include "board_under_test.h"
 #include "lock_holder.h"
+#include "menu_test_board.h"
 #include "run_harness.h"
 
 namespace tamzo {
@@ -128,6 +133,63 @@ TEST(TamzoProcess, WithoutATerminalPrintsBothHelpPagesAtOnce) {
   EXPECT_EQ(shown.find("/Install", second + 1), std::string::npos) << shown;
   EXPECT_EQ(shown.find("Press a key"), std::string::npos) << shown;
   EXPECT_EQ(dir.Read("err.txt"), "");
+}
+
+// After installing, before any set-up: the usage and the version need no board, no
+// environment and no writable directory.
+TEST(TamzoProcess, HelpAndVersionAloneReadNothingAndEndWithZero) {
+  struct Case {
+    std::vector<std::string> args;
+    bool usage;
+  } cases[] = {{{"--help"}, true}, {{"-h"}, true}, {{"--version"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    TamzoProcess tamzo({}, dir.Path(), dir.At("out.txt"), dir.At("err.txt"), c.args);
+    EXPECT_EQ(tamzo.Wait(20), 0);
+    const std::string out = dir.Read("out.txt");
+    EXPECT_EQ(dir.Read("err.txt"), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2)
+        << "nothing but the two output files";
+    if (!c.usage) {
+      EXPECT_EQ(out, "tamzo (tamzo) " TAMZO_VERSION "\n");
+      continue;
+    }
+    EXPECT_EQ(out.rfind("Usage: tamzo ", 0), 0u) << out;
+    for (const char* named : {"/SEC:", "/SORTCMD:", "/INSTALL", "HELP", "KORVATH_DRIVES",
+                              "KORVATH ", "KORVATH_THREADS", "man tamzo"}) {
+      EXPECT_NE(out.find(named), std::string::npos) << named;
+    }
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+  }
+}
+
+// Any other command line starts up as usual; without a drive map the first line of the
+// screen and of standard error says how to mend that.
+TEST(TamzoProcess, WithoutADriveMapTheFirstLineNamesKorvathDrives) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--help", "/SEC:20"}}) {
+    TempDir dir;
+    TamzoProcess tamzo({}, dir.Path(), dir.At("out.txt"), dir.At("err.txt"), args);
+    EXPECT_EQ(tamzo.Wait(20), 68);
+    const std::string line = "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo";
+    EXPECT_EQ(dir.Read("out.txt"), line + "\n");
+    EXPECT_EQ(dir.Read("err.txt"), "tamzo: " + line + "; exit status 68\n");
+  }
+}
+
+TEST(TamzoProcess, AWarningAlsoGoesToStandardErrorWhereNoTerminalShowsTheScreen) {
+  boardgen::Board board = testing::BoardWithNetworks({"0-9:Local"});
+  board.AddConference(0, "Main Board");
+  testing::BoardUnderTest written(board);
+  TempDir dir;
+  TamzoProcess tamzo(written.Environment(), written.Host("C:\\PCB").string(), dir.At("out.txt"),
+                     dir.At("err.txt"), {"/SEC20"});
+  EXPECT_EQ(tamzo.Wait(20), 0);
+  const std::string warning = "/SEC20: no level is given (/SEC:level); the generic menu is written";
+  EXPECT_EQ(dir.Read("err.txt"), "tamzo: warning: " + warning + "\n");
+  EXPECT_NE(dir.Read("out.txt").find("│ " + warning), std::string::npos) << dir.Read("out.txt");
 }
 
 TEST(TamzoProcess, WaitsForALockOfAnotherProcessAndGoesOnOnceItIsReleased) {

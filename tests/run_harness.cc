@@ -99,6 +99,7 @@ RunResult RunInProcess(const RunSetup& setup) {
   result.snapshots = console.Snapshots();
   result.tones = console.Tones();
   result.errors = console.FailureLines();
+  result.warnings = console.WarningLines();
   result.shownForReading = console.ShownForReading();
   result.waited = clock.Waited();
   result.faultFired = faulty.Fired();

@@ -66,10 +66,11 @@ struct RunResult {
   double waited = 0;  ///< ticks waited
   bool faultFired = false;
   int faultCalls = 0;
-  bool abandoned = false;           ///< stopped inside its commit (abandonCommitAtStep)
-  int commitSteps = 0;              ///< steps its commit took
-  std::vector<std::string> errors;  ///< the lines meant for standard error
-  int shownForReading = 0;          ///< screens shown without a wait (not interactive)
+  bool abandoned = false;             ///< stopped inside its commit (abandonCommitAtStep)
+  int commitSteps = 0;                ///< steps its commit took
+  std::vector<std::string> errors;    ///< the failure's line meant for standard error
+  std::vector<std::string> warnings;  ///< the warnings' lines meant for standard error
+  int shownForReading = 0;            ///< screens shown without a wait (not interactive)
   /// Whether some snapshot (or the final screen) contains the text.
   bool Showed(const std::string& text) const;
 };

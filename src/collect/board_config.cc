@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "collect/board_config.h"
 
+#include <optional>
+
+#include "collect/conf_records.h"
 #include "collect/work_table.h"
 #include "common/error_handler.h"
 #include "common/files.h"
@@ -36,6 +39,24 @@ BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
     if (number == 42) lines.line42 = TrimBlanks(line);
   }
   return lines;
+bool IsRelativeDosPath(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  return path.empty() || (path[0] != '\\' && path[0] != '/');
+}
+
+// Where a relative line 31 was looked for: the sysop who runs tamzo from another
+// directory than the board's needs to see it.
+std::string RelativeLineHint(Context& ctx, const std::string& line31) {
+  const DosPathResolver& paths = ctx.fs.Paths();
+  const std::string& cwd = paths.HostCwd();
+  const std::string fix = "; run tamzo from the directory the board runs in";
+  if (std::optional<std::string> dos = paths.DosOfHost(cwd)) {
+    return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative to the working directory " + cwd +
+           " (" + *dos + ")" + fix;
+  }
+  const char drive = paths.CurrentDrive();
+  return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative, and the working directory " + cwd +
+         " lies on no mapped drive, so it was read from " + std::string(1, drive) + ":\\" + fix;
 }
 
 }  // namespace
@@ -83,6 +104,27 @@ void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfi
   }
   ctx.errors.currentFileName = config.menuFile;
   HandleFailure(ctx, {kBadFileName, why});
+}
+
+void CheckConferenceFile(Context& ctx, const BoardConfig& config) {
+  const std::string& name = config.confDefFile;
+  ctx.errors.currentFileName = name;
+  uint64_t length = 0;
+  bool missing = false;
+  Attempt(ctx, [&] {
+    Failure failure = ctx.fs.Size(name, &length);
+    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
+      missing = true;
+      return Failure{};
+    }
+    return failure;
+  });
+  if (!missing && length >= kConfDefHeaderSize + kConfDefRecordSize) return;
+  MissingFileNote note;
+  if (!missing) note.problem = "has no record for conference 0.";
+  const std::string line31 = name.substr(0, name.size() - 4);
+  if (IsRelativeDosPath(line31)) note.hints.push_back(RelativeLineHint(ctx, line31));
+  ShowFatalFileMessage(ctx, name, note);
 }
 
 }  // namespace tamzo

@@ -152,6 +152,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   BoardConfig& board = collection.board;
   board = ReadBoardConfig(ctx, options, ctx.package.PcbDir());
   CheckMenuFileName(ctx, options, board);
+  if (!options.sortCmd) CheckConferenceFile(ctx, board);
   if (options.secLevel == board.allConfsLevel) options.allConfs = true;
   ShowStatusPanel(ctx);
   // Closed and opened again although nothing changed: OpenPackageText also reads the

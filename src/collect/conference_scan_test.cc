@@ -98,6 +98,15 @@ TEST(BuildConferenceMenu, CreatesTheTableWithItsColumnsAndFiveIndexes) {
   EXPECT_EQ(QueryText(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index'"), "5");
 }
 
+// The text without blanks and line ends, for screens that wrap long lines at column 80.
+std::string Squeezed(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c != ' ' && c != '\n') out += c;
+  }
+  return out;
+}
+
 // Byte offset of a conference's title in the definition file.
 size_t TitleOffset(int conference) {
   return 2 + 548 * static_cast<size_t>(conference);
@@ -152,15 +161,8 @@ TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
   };
   const AnnouncementCase cases[] = {
       {"eleven records", {}, "Scanning 10 Conferences...", {0, 3, 10}},
-      {"missing",
-       [](const CollectBoard& b) { b.Remove(kConfDefFile); },
-       "Scanning -1 Conferences...",
-       {}},
-      {"header only", cut(2), "Scanning -1 Conferences...", {}},
-      {"empty", cut(0), "Scanning -1 Conferences...", {}},
       // 2 + 548 x 3 + 546 bytes: four records by length, three whole ones.
       {"partial fourth record", cut(2 + 548 * 4 - 2), "Scanning 3 Conferences...", {0}},
-      {"partial first record", cut(2 + 547), "Scanning 0 Conferences...", {}},
   };
   for (const AnnouncementCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -181,9 +183,92 @@ TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
       numbers.push_back(row.confNumber);
     }
     EXPECT_EQ(numbers, c.rows);
-    EXPECT_TRUE(written.Exists(kGenericMenu)) << "the menu is written even for no rows";
-    EXPECT_TRUE(written.Exists(kConfDefFile) || c.label == std::string("missing"))
-        << "a missing definition file is not created";
+  }
+}
+
+// A board always has conference 0: a definition file without it would put an empty
+// menu in place of a good one. It is a missing required file, named with where it was
+// looked for; the old menu, text copy and work table stay as they were.
+TEST(BuildConferenceMenu, ADefinitionFileWithoutConferenceZeroStopsTheRunKeepingTheOldFiles) {
+  const std::string relativeLine = "MAIN\\CNAMES";
+  struct Case {
+    const char* label;
+    std::function<void(const CollectBoard&)> damage;
+    std::string line31;  // empty: the board's absolute C:\PCB\MAIN\CNAMES
+    std::string cwd;     // DOS directory to run from; empty: a host directory on no drive
+    std::string named;   // the rest of the name's line on the screen
+    std::string hint;    // the line after the host line; {} stands for the working directory
+  } cases[] = {
+      {"missing", [](const CollectBoard& b) { b.Remove(kConfDefFile); }, "", "C:\\PCB",
+       "was not found.  Program aborted.", ""},
+      {"empty", [](const CollectBoard& b) { b.Write(kConfDefFile, ""); }, "", "C:\\PCB",
+       "has no record for conference 0.  Program aborted.", ""},
+      {"header only",
+       [](const CollectBoard& b) { b.Write(kConfDefFile, b.Read(kConfDefFile).substr(0, 2)); }, "",
+       "C:\\PCB", "has no record for conference 0.  Program aborted.", ""},
+      {"partial first record",
+       [](const CollectBoard& b) { b.Write(kConfDefFile, b.Read(kConfDefFile).substr(0, 549)); },
+       "", "C:\\PCB", "has no record for conference 0.  Program aborted.", ""},
+      {"relative, run from another drive directory",
+       {},
+       relativeLine,
+       "C:\\",
+       "was not found.  Program aborted.",
+       "Line 31 of PCBOARD.DAT (MAIN\\CNAMES) is relative to the working directory {} "
+       "(C:\\); run tamzo from the directory the board runs in"},
+      {"relative, run from outside the drives",
+       {},
+       relativeLine,
+       "",
+       "was not found.  Program aborted.",
+       "Line 31 of PCBOARD.DAT (MAIN\\CNAMES) is relative, and the working directory {} lies on "
+       "no mapped drive, so it was read from C:\\; run tamzo from the directory the board runs "
+       "in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Board board;
+    board.menuConfigLines = {"0-10:Net"};
+    board.AddConference(0, "Main Board");
+    board.AddConference(3, "Third");
+    if (!c.line31.empty()) board.conferenceFiles = c.line31;
+    CollectBoard written(board);
+    ASSERT_EQ(written.Run({}).status, 0);
+    const auto before = written.Snapshot();
+    if (c.damage) c.damage(written);
+    const auto damaged = written.Snapshot();
+    testing::TempDir elsewhere;
+    const std::string cwd = c.cwd.empty() ? elsewhere.Path() : written.Host(c.cwd).string();
+
+    testing::RunResult result =
+        written.RunAdjusted({}, [&](testing::RunSetup& setup) { setup.cwd = cwd; });
+
+    EXPECT_EQ(result.status, 5);
+    // The file the run looked for: relative names are read from the working directory.
+    const std::string named = c.line31.empty() ? kConfDefFile : c.line31 + ".@@@";
+    // Relative, it is looked for from C:\, where the directory MAIN is missing.
+    const std::string host = written.Host(c.line31.empty() ? named : "C:\\MAIN").string();
+    EXPECT_EQ(testing::ScreenRow(result.screen, 1), "Korvath - A required file is missing!");
+    EXPECT_EQ(testing::ScreenRow(result.screen, 2), "  " + named + " " + c.named);
+    // Then the host path and where a relative name was looked for; the screen wraps
+    // these long lines at column 80.
+    const bool found = c.damage && c.label != std::string("missing");
+    std::string hint = c.hint;
+    if (size_t at = hint.find("{}"); at != std::string::npos) hint.replace(at, 2, cwd);
+    EXPECT_EQ(Squeezed(result.screen),
+              Squeezed("Korvath - A required file is missing!  " + named + " " + c.named +
+                       "  Host: " + host + (found ? "" : ": No such file or directory") + hint));
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].find(named), std::string::npos) << result.errors[0];
+    EXPECT_NE(result.errors[0].find("host " + host), std::string::npos) << result.errors[0];
+    EXPECT_TRUE(result.errors[0].ends_with("; exit status 5")) << result.errors[0];
+    const std::string log = written.Read("C:\\PCB\\TAMZO.ERR");
+    EXPECT_NE(log.find("  File: " + named + "\r\n  Host: " + host), std::string::npos) << log;
+    // Nothing else changed: the log is the only new file.
+    auto after = written.Snapshot();
+    after.erase("c/PCB/TAMZO.ERR");
+    EXPECT_EQ(after, damaged);
+    EXPECT_EQ(after.at("c/PCB/GEN/CNFN"), before.at("c/PCB/GEN/CNFN"));
   }
 }
 

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "collect/run_options.h"
 
+#include "collect/sort_order.h"
 #include "common/files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
+#include "common/warnings.h"
 
 namespace tamzo {
 namespace {
@@ -37,6 +39,74 @@ void ApplySwitch(Context& ctx, const std::string& text, RunOptions& options) {
     options.secLevel = second;
   } else if (Contains(text, "INSTALL")) {
     options.install = true;
+  }
+}
+
+// The switch words, in the order the rules try them.
+constexpr const char* kSwitchWords[] = {"CNF", "CFG", "SEC", "PPE", "SORTCMD", "INSTALL"};
+
+bool NamesASwitch(const std::string& text) {
+  for (const char* word : kSwitchWords) {
+    if (Contains(text, word)) return true;
+  }
+  return false;
+}
+
+bool IsWholeNumber(const std::string& text) {
+  size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (digits == text.size()) return false;
+  for (size_t i = digits; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return true;
+}
+
+// The menu that the whole command line asks for, as the warnings name it.
+std::string MenuWritten(const RunOptions& options) {
+  if (options.allConfs) return "the menu of every conference (ALL)";
+  const int64_t level = ToInteger(NumericValue(options.secLevel));
+  if (options.secLevel.empty() || level <= 0) return "the generic menu";
+  return "the menu for level " + std::to_string(level);
+}
+
+// A level that is empty or no plain number: the switch is named with the menu written.
+void WarnDoubtfulLevel(Context& ctx, const std::string& subject, const std::string& level,
+                       const std::string& form, const RunOptions& options) {
+  if (level == "ALL" || IsWholeNumber(level)) return;
+  const std::string given =
+      level.empty() ? "no level is given (" + form + ")" : "\"" + level + "\" is not a number";
+  Warn(ctx, subject, given + "; " + MenuWritten(options) + " is written");
+}
+
+void WarnDoubtfulSortOrder(Context& ctx, const std::string& subject, const std::string& order,
+                           const RunOptions& options) {
+  const int16_t value = ToInt16(NumericValue(order));
+  if (value >= 1 && value <= 4) return;
+  // The order of the whole line: the last sort-only switch's, any value but 2-4 being 1.
+  const int used = options.sortCmdType >= 2 && options.sortCmdType <= 4 ? options.sortCmdType : 1;
+  const std::string given =
+      order.empty() ? "no sort order is given" : "sort order " + order + " is not 1-4";
+  Warn(ctx, subject,
+       given + "; the menu is written in order " + std::to_string(used) + " " +
+           SortOrderFor(used).caption);
+}
+
+// One switch text, checked as the rules read it (the first word found decides).
+void WarnDoubtfulSwitch(Context& ctx, const std::string& subject, const std::string& text,
+                        const RunOptions& options) {
+  std::vector<std::string> parts = SplitTokens(text, ":", 4);
+  const std::string first = TrimBlanks(parts[1]);
+  if (Contains(text, "CNF") || Contains(text, "CFG")) return;
+  if (Contains(text, "SEC")) {
+    WarnDoubtfulLevel(ctx, subject, first, "/SEC:level", options);
+  } else if (Contains(text, "PPE")) {
+    return;
+  } else if (Contains(text, "SORTCMD")) {
+    WarnDoubtfulSortOrder(ctx, subject, first, options);
+    WarnDoubtfulLevel(ctx, subject, TrimBlanks(parts[2]),
+                      "/SORTCMD:order:level, with level 0 for the generic menu", options);
+  } else if (!Contains(text, "INSTALL")) {
+    Warn(ctx, subject, "is no switch of tamzo (CFG, SEC, PPE, SORTCMD, INSTALL) and is ignored");
   }
 }
 
@@ -87,10 +157,40 @@ void ReadMenuConfig(Context& ctx, RunOptions& options) {
   }
 }
 
+void WarnDoubtfulSwitches(Context& ctx, const std::string& commandLine, const RunOptions& options) {
+  const std::string line = UpperAscii(commandLine);
+  if (line.find('/') == std::string::npos) return;
+  std::vector<std::string> texts;
+  std::string rest = line;
+  for (std::string text = NextToken(rest, "/"); !text.empty(); text = NextToken(rest, "/")) {
+    texts.push_back(std::move(text));
+  }
+  // Text before the first "/" takes the first of the four places.
+  const bool before = line[0] != '/';
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const std::string trimmed = TrimBlanks(texts[i]);
+    if (trimmed.empty()) continue;
+    const bool leading = before && i == 0;
+    const std::string subject = leading ? trimmed : "/" + trimmed;
+    if (i >= static_cast<size_t>(kSwitchPlaces)) {
+      Warn(ctx, subject, "lies past the four switches that are read and is ignored");
+    } else if (leading && !NamesASwitch(texts[i])) {
+      Warn(ctx, "text before the first \"/\"",
+           "\"" + trimmed + "\" is no switch and is ignored, but takes one of the four places");
+    } else {
+      if (leading) {
+        Warn(ctx, "text before the first \"/\"", "\"" + trimmed + "\" is read as a switch");
+      }
+      WarnDoubtfulSwitch(ctx, subject, texts[i], options);
+    }
+  }
+}
+
 RunOptions ReadRunOptions(Context& ctx, const std::string& commandLine) {
   RunOptions options;
   ParseCommandLine(ctx, commandLine, options);
   NormaliseSecurity(options);
+  WarnDoubtfulSwitches(ctx, commandLine, options);
   if (options.cfgValueUnsafe || !FileExists(ctx, options.cfgFile)) {
     ShowFatalFileMessage(ctx, options.cfgFile);
   }

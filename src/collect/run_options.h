@@ -42,6 +42,11 @@ RunOptions ReadRunOptions(Context& ctx, const std::string& commandLine);
 void ParseCommandLine(Context& ctx, const std::string& commandLine, RunOptions& options);
 /// Turns "ALL" into AllConfs and a zero level into the generic menu.
 void NormaliseSecurity(RunOptions& options);
+/// Warns of each doubtful part of the command line, saying what the run does with it:
+/// an unknown switch, a level that is empty or no number, a sort order outside 1-4,
+/// switches past the fourth, and text before the first "/". The options are those
+/// that the whole line gave, so each warning names the menu actually written.
+void WarnDoubtfulSwitches(Context& ctx, const std::string& commandLine, const RunOptions& options);
 /// The first pass over the menu configuration file: PPE, SORTTYPE and the line count.
 void ReadMenuConfig(Context& ctx, RunOptions& options);
 /// Parses a configuration line as the conference lookup sees it.

@@ -46,6 +46,13 @@ struct ErrorState {
   std::string failureReport;         ///< what ended a failed run, for its line on standard error
 };
 
+/// Something a run went past that the sysop should know; reported at its end.
+struct Warning {
+  std::string subject;  ///< what it concerns: a switch, a file and its line, a conference
+  std::string text;     ///< what is doubtful and what the run did about it
+  bool operator==(const Warning&) const = default;
+};
+
 /// The state of one run, grouped by lifetime: the services it works through (given by
 /// main or a test), the package settings and the error handlers' state (filled as the
 /// run goes). Passed to every operation that needs it, so a whole run can execute
@@ -72,6 +79,7 @@ struct Context {
 
   PackageSettings package;
   ErrorState errors;
+  std::vector<Warning> warnings;  ///< in the order given, each once
 };
 
 }  // namespace tamzo

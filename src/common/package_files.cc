@@ -49,6 +49,28 @@ std::string SearchPathForPackage(Context& ctx) {
   return "";
 }
 
+// Why no package directory was found: what the sysop's KORVATH says, and that the
+// search path holds none either.
+std::vector<std::string> NoPackageDirectoryHints(Context& ctx) {
+  const std::string search = "No directory on PATH holds Korvath.exe and Korvath.dat";
+  std::vector<std::string> named;
+  bool set = false;
+  for (const std::string& entry : ctx.environment) {
+    if (!StartsWithName(entry, "KORVATH=", 8)) continue;
+    set = true;
+    for (const std::string& raw : SplitTokens(entry.substr(8), ";", 3)) {
+      std::string item = TrimBlanks(raw);
+      if (!item.empty() && UpperAscii(item) != "NS") named.push_back(item);
+    }
+  }
+  if (!set) return {"KORVATH is not set", search};
+  if (named.empty()) return {"KORVATH names no package directory", search};
+  const std::string& item = named.front();
+  const std::string why = item[0] == '/' ? "lies on no drive of KORVATH_DRIVES"
+                                         : "is not a DOS path with a drive (C:\\KORVATH)";
+  return {"KORVATH names " + item + ", which " + why, search};
+}
+
 }  // namespace
 
 bool FindProgramDir(Context& ctx) {
@@ -102,8 +124,11 @@ void OpenPackageText(Context& ctx) {
     screen.Print("Korvath Text File Not Found!", true);
     screen.Print("File name : " + name, true);
     screen.Print("Exiting", true);
+    MissingFileNote note;
+    if (ctx.package.programDir.empty()) note.hints = NoPackageDirectoryHints(ctx);
+    for (const std::string& hint : note.hints) screen.Print(hint, true);
     PrintDriveHint(ctx, name);
-    NoteMissingFile(ctx, name);
+    NoteMissingFile(ctx, name, note);
     CloseAllFiles(ctx);
     // Nothing can be shown or done without the texts: as for any missing required file.
     throw ProgramEnd{kStatusMissingFile};

@@ -16,6 +16,10 @@ constexpr int kPollsPerPass = 9;
 const WindowLayout kHelpWindow{5, 5, 21, 75, 0, 7, 4, 7, 15, ""};
 const WindowLayout kNoticeWindow{9, 10, 16, 70, 0, 7, 4, 7, 15, ""};
 const WindowLayout kStatusPanel{5, 2, 22, 78, 7, 1, 7, 1, 14, ""};
+constexpr int kPanelWidth = 77;
+// A warning's rows on the panel: a blank on either side, later rows indented.
+constexpr size_t kWarningWidth = 75;
+constexpr size_t kWarningIndent = 2;
 
 void PrintRow(Context& ctx, int row, int col, int mode, std::string_view text) {
   PrintInWindowAt(ctx, row, col, mode, text);
@@ -49,6 +53,25 @@ struct HelpLine {
 void HelpLines(Context& ctx, std::initializer_list<HelpLine> lines) {
   ctx.windows.SetTextWindowColor(0, 7);
   for (const HelpLine& line : lines) PrintRow(ctx, line.row, 4, kPrintLine, line.text);
+}
+
+// The text in rows of at most width characters, broken at blanks where it can be.
+std::vector<std::string> WrapText(std::string_view text, size_t width, size_t indent) {
+  std::vector<std::string> rows;
+  std::string lead;
+  while (!text.empty()) {
+    size_t room = width - lead.size();
+    size_t cut = text.size();
+    if (cut > room) {
+      size_t blank = text.rfind(' ', room);
+      cut = blank != std::string_view::npos && blank > 0 ? blank : room;
+    }
+    rows.push_back(lead + std::string(text.substr(0, cut)));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    lead = std::string(indent, ' ');
+  }
+  return rows;
 }
 
 }  // namespace
@@ -148,14 +171,24 @@ void ShowPackageMismatch(Context& ctx) {
   w.CloseTextWindow(kDialogWindow);
 }
 
-void ShowFatalFileMessage(Context& ctx, std::string_view fileName) {
+void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const MissingFileNote& note) {
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
   screen.Print(ReadTextRecord(ctx, 102), true);
-  screen.Print("  " + UpperAscii(fileName) + " " + ReadTextRecord(ctx, 87), true);
+  const std::string what =
+      note.problem.empty() ? ReadTextRecord(ctx, 87) : note.problem + "  Program aborted.";
+  screen.Print("  " + UpperAscii(fileName) + " " + what, true);
+  const std::string host = NoteMissingFile(ctx, fileName, note);
+  if (!host.empty()) screen.Print("  Host: " + host, true);
+  for (const std::string& hint : note.hints) screen.Print("  " + hint, true);
   PrintDriveHint(ctx, fileName);
-  NoteMissingFile(ctx, fileName);
+  std::vector<std::string> log{
+      note.problem.empty() ? "Required file not found:" : "Required file " + note.problem,
+      "  File: " + std::string(fileName)};
+  if (!host.empty()) log.push_back("  Host: " + host);
+  for (const std::string& hint : note.hints) log.push_back("  " + hint);
+  LogNotice(ctx, log);
   Sound(ctx, 1500, 20);
   if (ctx.console.Interactive()) {
     ctx.console.Flush();
@@ -194,6 +227,41 @@ void ShowStatusPanel(Context& ctx) {
   PrintRow(ctx, panel::kOrderRow, 1, kPrintCenter, "Initializing..  Please Wait.");
 }
 
+void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings) {
+  struct Row {
+    size_t warning;
+    std::string text;
+  };
+  std::vector<Row> rows;
+  for (size_t i = 0; i < warnings.size(); ++i) {
+    for (std::string& text : WrapText(warnings[i], kWarningWidth, kWarningIndent)) {
+      rows.push_back({i, std::move(text)});
+    }
+  }
+  const size_t room = panel::kPrivateRow - panel::kNumberRow + 1;
+  std::string more;
+  if (rows.size() > room) {
+    // The last row says how many are not shown whole; the error log has them all.
+    bool cut = rows[room - 1].warning == rows[room - 2].warning;
+    size_t whole = rows[room - 2].warning + (cut ? 0 : 1);
+    rows.resize(room - 1);
+    more = "... " + std::to_string(warnings.size() - whole) + " more in " + ErrorLogPath(ctx);
+  }
+  TextWindows& w = ctx.windows;
+  w.DrawTextWindowDivider(panel::kInformationRow);
+  w.SetTextWindowColor(15, 1);
+  const std::string title =
+      warnings.size() == 1 ? " Warning " : " " + std::to_string(warnings.size()) + " Warnings ";
+  PrintInWindowAt(ctx, panel::kInformationRow, 1, kPrintCenter, title);
+  w.SetTextWindowColor(14, 1);
+  for (int row = panel::kNumberRow; row <= panel::kPrivateRow; ++row) {
+    PrintInWindowAt(ctx, row, 1, kPrintStay, std::string(kPanelWidth, ' '));
+  }
+  int row = panel::kNumberRow;
+  for (const Row& shown : rows) PrintInWindowAt(ctx, row++, 2, kPrintStay, shown.text);
+  if (!more.empty()) PrintInWindowAt(ctx, row, 2, kPrintStay, more);
+}
+
 void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text) {
   ctx.windows.LocateInTextWindow(row, col);
   ctx.windows.PrintInTextWindow(mode, text);
@@ -216,13 +284,20 @@ void ShowPanelConference(Context& ctx, std::string_view number, std::string_view
   PrintInWindowAt(ctx, panel::kPrivateRow, panel::kFieldColumn, kPrintLine, isPrivate);
 }
 
-void NoteMissingFile(Context& ctx, std::string_view fileName) {
+std::string NoteMissingFile(Context& ctx, std::string_view fileName, const MissingFileNote& note) {
   // Where the host was asked, its answer says which host file is missing.
   std::string host;
   Failure failure = ctx.fs.HostPath(fileName, PathPurpose::kExisting, &host);
-  if (!failure) failure = {kFileNotFound, "", host, 0};
-  NoteFailureReport(ctx, "Required file not found:", std::string(fileName), failure.detail,
-                    failure);
+  if (!failure) failure = {note.problem.empty() ? kFileNotFound : kOk, "", host, 0};
+  std::string detail = failure.detail;
+  for (const std::string& hint : note.hints) detail += (detail.empty() ? "" : "; ") + hint;
+  std::string problem = note.problem;
+  while (!problem.empty() && problem.back() == '.') problem.pop_back();
+  const std::string file(fileName);
+  NoteFailureReport(
+      ctx, problem.empty() ? "Required file not found:" : "Required file " + file + " " + problem,
+      file, detail, failure);
+  return HostText(failure);
 }
 
 void PrintDriveHint(Context& ctx, std::string_view fileName) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/context.h"
 
@@ -51,8 +52,16 @@ void ShowPackageMismatch(Context& ctx);
 /// The exit status of a run that misses a required file.
 inline constexpr int kStatusMissingFile = 5;
 
-/// Full-screen message for a missing required file; ends the run with status 5.
-[[noreturn]] void ShowFatalFileMessage(Context& ctx, std::string_view fileName);
+/// What the message for a required file says besides its name and host path.
+struct MissingFileNote {
+  std::string problem;             ///< what is wrong with a file that is there; empty: not found
+  std::vector<std::string> hints;  ///< lines that help to find it
+};
+
+/// Full-screen message for a missing required file, also logged; ends the run with
+/// status 5.
+[[noreturn]] void ShowFatalFileMessage(Context& ctx, std::string_view fileName,
+                                       const MissingFileNote& note = {});
 /// Draws the status panel that the scan and the writer report into.
 void ShowStatusPanel(Context& ctx);
 /// Replaces the progress line of the status panel.
@@ -61,10 +70,16 @@ void ShowProgressLine(Context& ctx, std::string_view text);
 void ShowPanelConference(Context& ctx, std::string_view number, std::string_view name,
                          std::string_view network, std::string_view security,
                          std::string_view isPrivate);
+/// Lists the run's warnings on the final status panel, in place of the conference
+/// fields: each wrapped to the panel's width, and, where they do not all fit, how many
+/// more the error log holds.
+void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings);
 /// Locates in the current window and prints in one of the print modes.
 void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text);
-/// Notes a missing required file for the failure's line on standard error.
-void NoteMissingFile(Context& ctx, std::string_view fileName);
+/// Notes a missing required file for the failure's line on standard error; gives its
+/// host path with the system's error text, where the host was asked.
+std::string NoteMissingFile(Context& ctx, std::string_view fileName,
+                            const MissingFileNote& note = {});
 /// When a name lies on a drive that is not mapped, prints a line saying how to map it.
 void PrintDriveHint(Context& ctx, std::string_view fileName);
 

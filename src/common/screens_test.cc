@@ -95,5 +95,46 @@ TEST(AttentionBeep, SoundsTheOptionsFrequencyForHalfATickWhenSoundIsOn) {
   }
 }
 
+// Nine rows of the panel hold the warnings; where they do not fit, the last row says
+// how many are not shown whole.
+TEST(ShowPanelWarnings, WrapsEachAndCountsThoseThatDoNotFit) {
+  const std::string long3 = std::string(70, 'a') + " " + std::string(72, 'b') + " c";  // 3 rows
+  struct Case {
+    std::vector<std::string> warnings;
+    std::string title;
+    std::vector<std::string> rows;  // screen rows 8-16, inside the frame, trimmed
+  } cases[] = {
+      {{"one"}, " Warning ", {"one"}},
+      {{long3, long3, long3},
+       " 3 Warnings ",
+       {std::string(70, 'a'), "  " + std::string(72, 'b'), "  c", std::string(70, 'a'),
+        "  " + std::string(72, 'b'), "  c", std::string(70, 'a'), "  " + std::string(72, 'b'),
+        "  c"}},
+      {{long3, long3, long3, long3},
+       " 4 Warnings ",
+       {std::string(70, 'a'), "  " + std::string(72, 'b'), "  c", std::string(70, 'a'),
+        "  " + std::string(72, 'b'), "  c", std::string(70, 'a'), "  " + std::string(72, 'b'),
+        "... 2 more in \\TAMZO.ERR"}},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"},
+       " 10 Warnings ",
+       {"1", "2", "3", "4", "5", "6", "7", "8", "... 2 more in \\TAMZO.ERR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    testing::UnitContext unit;
+    ShowStatusPanel(unit.ctx);
+    ShowPanelConference(unit.ctx, "12", "Name", "Net", "20", "Yes");
+    ShowPanelWarnings(unit.ctx, c.warnings);
+    const TextScreen& screen = unit.console.Screen();
+    EXPECT_NE(screen.RowText(7).find(c.title), std::string::npos) << screen.RowText(7);
+    for (int row = 8; row <= 16; ++row) {
+      const size_t i = static_cast<size_t>(row - 8);
+      std::string inside = screen.RowText(row).substr(4);  // the frame, in UTF-8, and a blank
+      inside = inside.substr(0, inside.find_last_not_of(" │") + 1);
+      EXPECT_EQ(inside, i < c.rows.size() ? c.rows[i] : "") << row;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tamzo

@@ -7,6 +7,8 @@
 #include "collect/sort_order.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
+#include "common/warnings.h"
+#include "menu/display_width.h"
 #include "menu/menu_colours.h"
 #include "menu/menu_layout.h"
 #include "platform/file_version.h"
@@ -31,6 +33,17 @@ class PageHeaderText {
   std::vector<std::string> lines_;
 };
 
+// The board's screen wraps a line that reaches column 80 at once, so such a line leaves
+// an empty row on every page of the menu.
+void WarnIfTooWide(Context& ctx, const std::string& name, size_t number, const std::string& line) {
+  std::optional<size_t> width = LeastDisplayedWidth(line);
+  if (!width || *width <= kWidestScreenLine) return;
+  Warn(ctx, name + " line " + std::to_string(number),
+       "is " + std::to_string(*width) +
+           " columns wide on the caller's screen; the board wraps a line that reaches column "
+           "80, which takes an extra row on every page (keep header lines within 79 columns)");
+}
+
 const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
   const std::string name = ctx.package.programDir + "TAMZO.HDR";
   std::optional<FileVersion> now = VersionOf(ctx.fs, name);
@@ -42,7 +55,10 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
   lines_.clear();
   if (!FileExists(ctx, name)) return lines_;
   TextReader reader(ctx, name);
-  for (std::string line; reader.Next(&line);) lines_.push_back(line);
+  for (std::string line; reader.Next(&line);) {
+    WarnIfTooWide(ctx, name, lines_.size() + 1, line);
+    lines_.push_back(line);
+  }
   version_ = now;
   valid_ = true;
   return lines_;

@@ -40,6 +40,9 @@ class Console {
   virtual void Finish() {}
   /// The run failed: one line for standard error, after Finish.
   virtual void ReportFailure(const std::string& /*line*/) {}
+  /// A warning of the run: one line for standard error, after Finish, where no terminal
+  /// shows the screen that says it already.
+  virtual void ReportWarning(const std::string& /*line*/) {}
 
  protected:
   TextScreen screen_;

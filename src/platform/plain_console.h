@@ -10,7 +10,7 @@ namespace tamzo {
 
 /// For runs without a terminal (cron, board events, pipes): draws nothing live, prints
 /// each screen meant for reading when it is shown and the final screen at the end, as
-/// UTF-8 text; a failure's line goes to the error stream.
+/// UTF-8 text; the lines of a failure and of warnings go to the error stream.
 class PlainConsole : public Console {
  public:
   PlainConsole(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
@@ -18,6 +18,7 @@ class PlainConsole : public Console {
   void ShowForReading() override;
   void Finish() override;
   void ReportFailure(const std::string& line) override;
+  void ReportWarning(const std::string& line) override { ReportFailure(line); }
 
  private:
   std::FILE* out_;

@@ -261,7 +261,7 @@ void TerminalConsole::Finish() {
 }
 
 void TerminalConsole::ReportFailure(const std::string& line) {
-  // On the terminal that shows the screen, the box has said it already.
+  // On the terminal that shows the screen, the box or the panel has said it already.
   if (live_ && isatty(STDERR_FILENO)) return;
   WriteAll(STDERR_FILENO, line + "\n");
 }

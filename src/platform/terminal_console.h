@@ -31,6 +31,7 @@ class TerminalConsole : public Console {
   void ShowForReading() override;
   void Finish() override;
   void ReportFailure(const std::string& line) override;
+  void ReportWarning(const std::string& line) override { ReportFailure(line); }
 
  private:
   void Draw();

@@ -49,6 +49,7 @@ class TestConsole : public Console {
   void ShowForReading() override;
   void Finish() override;
   void ReportFailure(const std::string& line) override { failureLines_.push_back(line); }
+  void ReportWarning(const std::string& line) override { warningLines_.push_back(line); }
 
   /// Plays a console without a terminal: reading waits are skipped, and the screens
   /// that would have been read are kept as snapshots all the same.
@@ -57,6 +58,8 @@ class TestConsole : public Console {
   int ShownForReading() const { return shownForReading_; }
   /// The lines meant for standard error.
   const std::vector<std::string>& FailureLines() const { return failureLines_; }
+  /// The warnings' lines meant for standard error.
+  const std::vector<std::string>& WarningLines() const { return warningLines_; }
 
   /// Makes a key available from the given tick on.
   void PressKeyAt(uint32_t tick, int key) { keys_.push_back({tick, key}); }
@@ -85,6 +88,7 @@ class TestConsole : public Console {
   std::vector<std::string> snapshots_;
   std::vector<ToneEvent> tones_;
   std::vector<std::string> failureLines_;
+  std::vector<std::string> warningLines_;
   bool interactive_ = true;
   int shownForReading_ = 0;
   uint64_t snapVersion_ = ~0ull;

@@ -8,6 +8,7 @@
 #include "collect/conference_scan.h"
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/warnings.h"
 #include "menu/command_list.h"
 #include "menu/menu_writer.h"
 #include "platform/program_end.h"
@@ -55,9 +56,11 @@ int RunStages(Context& ctx) {
 
 int RunTamzo(Context& ctx) {
   int status = 1;
+  bool menuInPlace = false;
   try {
     try {
       status = RunStages(ctx);
+      menuInPlace = true;
     } catch (const std::bad_alloc&) {
       HandleFailure(ctx, {kOutOfMemory, ""});
     }
@@ -65,8 +68,10 @@ int RunTamzo(Context& ctx) {
     status = end.status;
   }
   ReportInterrupt(ctx, status);
+  ReportWarnings(ctx, menuInPlace);
   CloseAllFiles(ctx);
   ctx.console.Finish();
+  for (const Warning& warning : ctx.warnings) ctx.console.ReportWarning(WarningLine(warning));
   if (status != 0) ctx.console.ReportFailure(FailureReportLine(ctx, status));
   return status;
 }

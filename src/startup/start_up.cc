@@ -21,6 +21,21 @@ namespace {
   throw ProgramEnd{0};
 }
 
+// Without a drive nothing can be found, not even where to log: the first line says
+// how to mend it.
+[[noreturn]] void NoDriveMapped(Context& ctx) {
+  const std::string& mapError = ctx.fs.Paths().Drives().Error();
+  const std::string what =
+      "no DOS drive is mapped: " + (mapError.empty() ? "set KORVATH_DRIVES" : mapError) +
+      ", see man tamzo";
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(15, 0);
+  screen.Clear();
+  screen.Print(what, true);
+  ctx.errors.failureReport = what;
+  throw ProgramEnd{kDeviceUnavailable};
+}
+
 }  // namespace
 
 std::string CommandTail(const std::vector<std::string>& arguments) {
@@ -37,6 +52,7 @@ std::string CommandTail(const std::vector<std::string>& arguments) {
 std::string StartUp(Context& ctx) {
   ctx.errors.errorLocation = 66;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
+  if (ctx.fs.Paths().Drives().FirstDrive() == 0) NoDriveMapped(ctx);
   bool noShareCheck = ReadPackageOptions(ctx);
   OpenPackageText(ctx);
   TextScreen& screen = ctx.console.Screen();

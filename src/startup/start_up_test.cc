@@ -201,6 +201,57 @@ TEST_F(StartUpRun, AMissingTextFileEndsTheRunWithItsName) {
             "Exiting\n");
 }
 
+// When no package directory is found, the message says why: KORVATH is unset or names
+// none, and the search path holds none either.
+TEST_F(StartUpRun, WithoutAPackageDirectoryTheMissingTextFileSaysWhatKorvathNames) {
+  const std::string search = "\nNo directory on PATH holds Korvath.exe and Korvath.dat";
+  struct Case {
+    std::vector<std::string> env;
+    std::string said;
+  } cases[] = {
+      {{}, "KORVATH is not set" + search},
+      {{"KORVATH=NS", "PATH=/usr/bin:" + dir_.At("c/KORVATH")},
+       "KORVATH names no package directory" + search},
+      {{"KORVATH=korvath;NS"},
+       "KORVATH names korvath, which is not a DOS path with a drive (C:\\KORVATH)" + search},
+      {{"KORVATH=/srv/elsewhere/KORVATH"},
+       "KORVATH names /srv/elsewhere/KORVATH, which lies on no drive of KORVATH_DRIVES" + search},
+  };
+  for (const Case& c : cases) {
+    setup_.env = c.env;
+    RunResult result = Run();
+    EXPECT_EQ(result.status, 5) << c.said;
+    EXPECT_EQ(result.screen,
+              "Korvath Text File Not Found!\nFile name : Korvath.dat\nExiting\n" + c.said + "\n");
+    ASSERT_EQ(result.errors.size(), 1u);
+    std::string line = c.said;
+    line.replace(line.find('\n'), 1, "; ");
+    EXPECT_NE(result.errors[0].find(line), std::string::npos) << result.errors[0];
+  }
+}
+
+// Nothing can be found without a drive, not even the error log: the first line on the
+// screen and on standard error says how to mend it.
+TEST_F(StartUpRun, WithoutAnyMappedDriveTheFirstLineNamesTheFix) {
+  struct Case {
+    std::string drives;
+    std::string line;
+  } cases[] = {
+      {"", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo"},
+      {" ; ", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo"},
+      {"C:/srv/c",
+       "no DOS drive is mapped: KORVATH_DRIVES entry \"C:/srv/c\" is not of the form "
+       "C=/absolute/host/dir, see man tamzo"},
+  };
+  for (const Case& c : cases) {
+    setup_.drives = c.drives;
+    RunResult result = Run();
+    EXPECT_EQ(result.status, 68);
+    EXPECT_EQ(ScreenRow(result.screen, 1), c.line.substr(0, 80));
+    EXPECT_EQ(result.errors, std::vector<std::string>{"tamzo: " + c.line + "; exit status 68"});
+  }
+}
+
 TEST_F(StartUpRun, APackageOnAnUnmappedDriveIsDeviceUnavailableSayingHowToMapIt) {
   setup_.env = {"KORVATH=Q:\\KORVATH"};
   RunResult result = Run();
@@ -287,7 +338,9 @@ TEST_F(StartUpRun, AMissingMenuConfigurationFileIsAFatalMessageWithStatusFive) {
   EXPECT_EQ(ScreenRow(result.screen, 1), "Korvath - A required file is missing!");
   std::string named = ScreenRow(result.screen, 2);
   EXPECT_EQ(UpperAscii(named), "  C:\\KORVATH\\TAMZO.CFG WAS NOT FOUND.  PROGRAM ABORTED.");
-  EXPECT_EQ(ScreenRow(result.screen, 3), "");
+  EXPECT_EQ(ScreenRow(result.screen, 3),
+            "  Host: " + dir_.At("c/KORVATH/Tamzo.cfg") + ": No such file or directory");
+  EXPECT_EQ(ScreenRow(result.screen, 4), "");
   EXPECT_EQ(result.tones, (std::vector<ToneEvent>{{1500, 20}, {1000, 10}}));
   // About four seconds.
   EXPECT_GT(result.waited, 3.5 * 18.2);

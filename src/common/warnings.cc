@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#include "common/warnings.h"
+
+#include <algorithm>
+
+#include "common/error_handler.h"
+#include "common/screens.h"
+#include "platform/program_end.h"
+
+namespace tamzo {
+
+void Warn(Context& ctx, std::string subject, std::string text) {
+  Warning warning{std::move(subject), std::move(text)};
+  if (std::find(ctx.warnings.begin(), ctx.warnings.end(), warning) != ctx.warnings.end()) return;
+  ctx.warnings.push_back(std::move(warning));
+}
+
+void ReportWarnings(Context& ctx, bool menuInPlace) {
+  if (ctx.warnings.empty()) return;
+  try {
+    std::vector<std::string> texts;
+    for (const Warning& warning : ctx.warnings) {
+      LogNotice(ctx, {"Warning: " + warning.subject, "  " + warning.text});
+      texts.push_back(WarningText(warning));
+    }
+    // After a failure the screen shows the error box, which says what matters.
+    if (menuInPlace && ctx.windows.IsOpen(kStatusWindow)) ShowPanelWarnings(ctx, texts);
+  } catch (const ProgramEnd&) {
+    // A signal now ends the report; the run's end stays as it was.
+  }
+}
+
+std::string WarningText(const Warning& warning) {
+  return warning.subject.empty() ? warning.text : warning.subject + ": " + warning.text;
+}
+
+std::string WarningLine(const Warning& warning) {
+  return "tamzo: warning: " + WarningText(warning);
+}
+
+}  // namespace tamzo
