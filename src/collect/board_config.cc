@@ -39,6 +39,8 @@ BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
     if (number == 42) lines.line42 = TrimBlanks(line);
   }
   return lines;
+}
+
 bool IsRelativeDosPath(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
   return path.empty() || (path[0] != '\\' && path[0] != '/');
