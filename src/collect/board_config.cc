@@ -25,30 +25,6 @@ std::string LevelSuffix(const std::string& secLevel) {
   return std::to_string(ToInteger(NumericValue(secLevel)));
 }
 
-bool IsRelativeDosPath(std::string_view path) {
-  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
-  return path.empty() || (path[0] != '\\' && path[0] != '/');
-}
-
-// Where a relative line 31 was looked for: the sysop who runs tamzo from another
-// directory than the board's needs to see it.
-std::string RelativeLineHint(Context& ctx, const std::string& line31) {
-  const DosPathResolver& paths = ctx.fs.Paths();
-  if (paths.CurrentDirectorySet()) {
-    return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative to " + paths.CurrentDirectory() +
-           " (KORVATH_CWD); set KORVATH_CWD to the directory the board runs in";
-  }
-  const std::string& cwd = paths.HostCwd();
-  const std::string fix = "; run tamzo from the directory the board runs in";
-  if (std::optional<std::string> dos = paths.DosOfHost(cwd)) {
-    return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative to the working directory " + cwd +
-           " (" + *dos + ")" + fix;
-  }
-  const char drive = paths.CurrentDrive();
-  return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative, and the working directory " + cwd +
-         " lies on no mapped drive, so it was read from " + std::string(1, drive) + ":\\" + fix;
-}
-
 struct BoardLines {
   std::string pcboardDat;  // the file's DOS path, for messages
   std::string line8, line31, line42;
@@ -78,6 +54,30 @@ BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
     if (number == kDefaultCmdListLine) lines.line232 = TrimBlanks(line);
   }
   return lines;
+}
+
+bool IsRelativeDosPath(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  return path.empty() || (path[0] != '\\' && path[0] != '/');
+}
+
+// Where a relative line 31 was looked for: the sysop who runs tamzo from another
+// directory than the board's needs to see it.
+std::string RelativeLineHint(Context& ctx, const std::string& line31) {
+  const DosPathResolver& paths = ctx.fs.Paths();
+  if (paths.CurrentDirectorySet()) {
+    return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative to " + paths.CurrentDirectory() +
+           " (KORVATH_CWD); set KORVATH_CWD to the directory the board runs in";
+  }
+  const std::string& cwd = paths.HostCwd();
+  const std::string fix = "; run tamzo from the directory the board runs in";
+  if (std::optional<std::string> dos = paths.DosOfHost(cwd)) {
+    return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative to the working directory " + cwd +
+           " (" + *dos + ")" + fix;
+  }
+  const char drive = paths.CurrentDrive();
+  return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative, and the working directory " + cwd +
+         " lies on no mapped drive, so it was read from " + std::string(1, drive) + ":\\" + fix;
 }
 
 }  // namespace
