@@ -10,9 +10,10 @@ cmake --build build -j"$(nproc)" --target tamzo pcbview boardgen
 rm -rf build/sample-board
 build/boardgen sample/board.txt build/sample-board >/dev/null
 # shellcheck disable=SC1091
-. build/sample-board/korvath.env
+set -a; . build/sample-board/korvath.env; set +a
 echo "KORVATH=$KORVATH"
 echo "KORVATH_DRIVES=$KORVATH_DRIVES"
+echo "KORVATH_CWD=$KORVATH_CWD"
 build/tamzo
 menu=build/sample-board/c/PCB/GEN/CNFN
 build/pcbview --html build/sample-board/menu.html "$menu"

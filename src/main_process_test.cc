@@ -157,7 +157,7 @@ TEST(TamzoProcess, HelpAndVersionAloneReadNothingAndEndWithZero) {
     }
     EXPECT_EQ(out.rfind("Usage: tamzo ", 0), 0u) << out;
     for (const char* named : {"/SEC:", "/SORTCMD:", "/INSTALL", "HELP", "KORVATH_DRIVES",
-                              "KORVATH ", "KORVATH_THREADS", "man tamzo"}) {
+                              "KORVATH ", "KORVATH_CWD", "KORVATH_THREADS", "man tamzo"}) {
       EXPECT_NE(out.find(named), std::string::npos) << named;
     }
     std::istringstream lines(out);
@@ -181,7 +181,7 @@ TEST(TamzoProcess, WithoutADriveMapTheFirstLineNamesKorvathDrives) {
 
 TEST(TamzoProcess, AWarningAlsoGoesToStandardErrorWhereNoTerminalShowsTheScreen) {
   boardgen::Board board = testing::BoardWithNetworks({"0-9:Local"});
-  board.AddConference(0, "Main Board");
+  board.AddConference(0, "Main Board").Messages(0);
   testing::BoardUnderTest written(board);
   TempDir dir;
   TamzoProcess tamzo(written.Environment(), written.Host("C:\\PCB").string(), dir.At("out.txt"),

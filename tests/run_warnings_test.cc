@@ -177,7 +177,7 @@ TEST(RunWarnings, EachWarningIsOnThePanelInTheLogAndOnStandardErrorOnce) {
 // an extra row on every page; it is named once, however many pages carry it.
 TEST(RunWarnings, AHeaderLineWiderThanTheBoardsScreenIsNamedOnce) {
   Board board = SmallBoard();
-  for (int n = 4; n < 30; ++n) board.AddConference(n, "Conf " + std::to_string(n));
+  for (int n = 4; n < 30; ++n) board.AddConference(n, "Conf " + std::to_string(n)).Messages(0);
   board.headerLines = {"@X1FWelcome to @BOARDNAME@", std::string(80, '='),
                        "@X1F" + std::string(79, '-'), "@POS:75@@USER:10@", "%C:\\PCB\\GEN\\LOGO"};
   BoardUnderTest written(board);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "collect/board_config.h"
 
+#include <charconv>
 #include <optional>
 
 #include "collect/conf_records.h"
@@ -9,11 +10,14 @@
 #include "common/files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
+#include "common/warnings.h"
 
 namespace tamzo {
 namespace {
 
-constexpr int kLinesRead = 42;
+constexpr int kLinesRequired = 42;
+constexpr int kHighestConferenceLine = 108;
+constexpr int kDefaultCmdListLine = 232;
 
 // The level as it becomes part of a file name: its integer value in decimal, so that
 // nothing of the command line but digits and a sign can reach a path.
@@ -22,21 +26,32 @@ std::string LevelSuffix(const std::string& secLevel) {
 }
 
 struct BoardLines {
+  std::string pcboardDat;  // the file's DOS path, for messages
   std::string line8, line31, line42;
+  std::optional<int64_t> line108;  // when the file has it and it is a number
+  std::string line232;
 };
 
-// Lines 8, 31 and 42 of PCBOARD.DAT in pcbDir; a missing file or one of fewer lines
-// ends the run.
+// Lines 8, 31 and 42 of PCBOARD.DAT in pcbDir, and 108 and 232 when the file has them;
+// a missing file or one of fewer than 42 lines ends the run.
 BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
   std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
   if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
   BoardLines lines;
+  lines.pcboardDat = TrimBlanks(pcbDir) + "\\PCBOARD.DAT";
   TextReader reader(ctx, name);
-  for (int number = 1; number <= kLinesRead; ++number) {
+  for (int number = 1; number <= kLinesRequired; ++number) {
     std::string line = reader.LineInput();
     if (number == 8) lines.line8 = line;
     if (number == 31) lines.line31 = TrimBlanks(line);
     if (number == 42) lines.line42 = TrimBlanks(line);
+  }
+  // Files that stop early (some tools write only what they need) say nothing more.
+  std::string line;
+  for (int number = kLinesRequired + 1; number <= kDefaultCmdListLine && reader.Next(&line);
+       ++number) {
+    if (number == kHighestConferenceLine) lines.line108 = HighestConferenceOfLine(line);
+    if (number == kDefaultCmdListLine) lines.line232 = TrimBlanks(line);
   }
   return lines;
 }
@@ -50,6 +65,10 @@ bool IsRelativeDosPath(std::string_view path) {
 // directory than the board's needs to see it.
 std::string RelativeLineHint(Context& ctx, const std::string& line31) {
   const DosPathResolver& paths = ctx.fs.Paths();
+  if (paths.CurrentDirectorySet()) {
+    return "Line 31 of PCBOARD.DAT (" + line31 + ") is relative to " + paths.CurrentDirectory() +
+           " (KORVATH_CWD); set KORVATH_CWD to the directory the board runs in";
+  }
   const std::string& cwd = paths.HostCwd();
   const std::string fix = "; run tamzo from the directory the board runs in";
   if (std::optional<std::string> dos = paths.DosOfHost(cwd)) {
@@ -71,13 +90,67 @@ std::string MenuFileName(const Context& ctx, const RunOptions& options, const st
   return base;
 }
 
+void UseBoardDirectorySetting(Context& ctx) {
+  constexpr std::string_view kName = "KORVATH_CWD=";
+  for (const std::string& entry : ctx.environment) {
+    if (!entry.starts_with(kName)) continue;
+    const std::string dir = TrimBlanks(entry.substr(kName.size()));
+    if (dir.empty()) return;
+    ctx.errors.currentFileName = dir;
+    Attempt(ctx, [&] {
+      Failure failure = ctx.fs.SetCurrentDirectory(dir);
+      if (failure) failure.detail = "KORVATH_CWD: " + failure.detail;
+      return failure;
+    });
+    return;
+  }
+}
+
+bool BoardHasConference(const BoardConfig& config, int64_t number) {
+  return !config.highestConference || number <= *config.highestConference;
+}
+
+void WarnConferencesAboveBoard(Context& ctx, const BoardConfig& config,
+                               const std::vector<int64_t>& numbers) {
+  if (numbers.empty() || !config.highestConference) return;
+  const bool one = numbers.size() == 1;
+  Warn(ctx, config.pcboardDat + " line " + std::to_string(kHighestConferenceLine),
+       std::string(one ? "conference " : "conferences ") + NumberRanges(numbers) +
+           (one ? " is" : " are") + " above the board's highest conference number " +
+           std::to_string(*config.highestConference) + (one ? " and was" : " and were") +
+           " left out");
+}
+
+void WarnConferencesWithoutMessageBase(Context& ctx, const BoardConfig& config,
+                                       const std::vector<int64_t>& numbers) {
+  if (numbers.empty()) return;
+  const bool one = numbers.size() == 1;
+  Warn(ctx, config.confDefFile,
+       std::string(one ? "conference " : "conferences ") + NumberRanges(numbers) +
+           (one ? " has" : " have") + " no message base; the board refuses to join " +
+           (one ? "it" : "them"));
+}
+
+std::optional<int64_t> HighestConferenceOfLine(const std::string& line) {
+  const std::string digits = TrimBlanks(line);
+  int64_t value = 0;
+  const char* end = digits.data() + digits.size();
+  auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (digits.empty() || digits[0] == '-' || error != std::errc() || stop != end) return {};
+  return value;
+}
+
 BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir) {
   const BoardLines lines = ReadBoardLines(ctx, pcbDir);
   BoardConfig config;
+  config.pcboardDat = lines.pcboardDat;
   config.confDefFile = lines.line31 + ".@@@";
   config.confAddFile = lines.line31 + ".ADD";
   config.allConfsLevel = lines.line8;
+  config.highestConference = lines.line108;
+  config.defaultCmdList = lines.line232;
   if (options.allConfs) options.secLevel = config.allConfsLevel;
+  config.menuBase = options.ppeOutput ? ctx.package.programDir + "CNFN" : lines.line42;
   config.menuFile = MenuFileName(ctx, options, lines.line42, config.allConfsLevel);
   return config;
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "collect/run_options.h"
 #include "common/context.h"
@@ -10,14 +13,42 @@ namespace tamzo {
 
 /// What the program takes from PCBOARD.DAT.
 struct BoardConfig {
+  std::string pcboardDat;     ///< the file's DOS path, for messages
   std::string allConfsLevel;  ///< line 8 as read: the level whose menu lists everything
   std::string confDefFile;    ///< line 31 + ".@@@"
   std::string confAddFile;    ///< line 31 + ".ADD"
+  std::string menuBase;       ///< the menu file without its level: line 42, or the PPE's
   std::string menuFile;       ///< the menu display file to write
+  /// Line 108: the highest conference number the board has; unknown when the file
+  /// stops before it or it is no number.
+  std::optional<int64_t> highestConference;
+  std::string defaultCmdList;  ///< line 232: the command list of conferences without one
 };
 
-/// Reads lines 8, 31 and 42 of PCBOARD.DAT in pcbDir and names the menu file; with
-/// AllConfs the security level becomes the board's line-8 level.
+/// Whether the board has conference number n at all: the board reads no record above
+/// line 108's number and refuses to join such a conference.
+bool BoardHasConference(const BoardConfig& config, int64_t number);
+
+/// Names, in one warning, the conferences left out because the board has no such
+/// number (above line 108). Numbers ascending; none: no warning.
+void WarnConferencesAboveBoard(Context& ctx, const BoardConfig& config,
+                               const std::vector<int64_t>& numbers);
+/// Names, in one warning, listed conferences without a message base, which the board
+/// refuses to join. Numbers ascending; none: no warning.
+void WarnConferencesWithoutMessageBase(Context& ctx, const BoardConfig& config,
+                                       const std::vector<int64_t>& numbers);
+
+/// Line 108's number: a text of digits (blanks stripped); nothing for any other text.
+std::optional<int64_t> HighestConferenceOfLine(const std::string& line);
+
+/// Makes KORVATH_CWD, when set, the current DOS directory that relative paths of the
+/// board start from, in place of the working directory; ends the run when it names no
+/// directory inside a mapped drive.
+void UseBoardDirectorySetting(Context& ctx);
+
+/// Reads lines 8, 31 and 42 of PCBOARD.DAT in pcbDir (and, when the file has them, 108
+/// and 232) and names the menu file; with AllConfs the security level becomes the
+/// board's line-8 level.
 BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string& pcbDir);
 
 /// Ends the run (bad file name) when the menu file from line 42 is empty or could not

@@ -82,9 +82,11 @@ TEST(ReadBoardConfig, TakesLevelAndConferenceFilesFromRealFiles) {
     const char* dat;
     const char* level;
     const char* base;
+    int64_t highest;          // line 108
+    const char* defaultList;  // line 232
   } cases[] = {
-      {kInstallDat, "100", "D:\\PCB\\MAIN\\LCLCNAME"},
-      {kFidoUtilDat, "110", "D:\\TEST\\PCB\\MAIN\\CNAMES"},
+      {kInstallDat, "100", "D:\\PCB\\MAIN\\LCLCNAME", 2, ""},
+      {kFidoUtilDat, "110", "D:\\TEST\\PCB\\MAIN\\CNAMES", 800, "D:\\TEST\\PCB\\GEN\\CMD.LST"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dat);
@@ -95,6 +97,35 @@ TEST(ReadBoardConfig, TakesLevelAndConferenceFilesFromRealFiles) {
     EXPECT_EQ(config.allConfsLevel, c.level);
     EXPECT_EQ(config.confDefFile, std::string(c.base) + ".@@@");
     EXPECT_EQ(config.confAddFile, std::string(c.base) + ".ADD");
+    EXPECT_EQ(config.highestConference, c.highest);
+    EXPECT_EQ(config.defaultCmdList, c.defaultList);
+
+    // Cut after line 107, the file says nothing of the board's highest conference.
+    std::string cut = RealFile(c.dat);
+    size_t at = 0;
+    for (int line = 1; line <= 107; ++line) at = cut.find('\n', at) + 1;
+    unit.dir.Write("PCB/PCBOARD.DAT", cut.substr(0, at));
+    config = ReadBoardConfig(unit.ctx, options, "C:\\PCB");
+    EXPECT_EQ(config.highestConference, std::nullopt);
+    EXPECT_EQ(config.defaultCmdList, "");
+    EXPECT_TRUE(BoardHasConference(config, 65535));
+  }
+}
+
+TEST(ReadBoardConfig, Line108CountsOnlyWhenItIsANumber) {
+  const struct {
+    const char* line;
+    std::optional<int64_t> highest;
+  } cases[] = {{"2", 2},
+               {" 99 ", 99},
+               {"0", 0},
+               {"", std::nullopt},
+               {"-1", std::nullopt},
+               {"12x", std::nullopt},
+               {"abc", std::nullopt},
+               {"99999999999999999999", std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(HighestConferenceOfLine(c.line), c.highest) << c.line;
   }
 }
 

@@ -82,23 +82,44 @@ ConfTableRow BuildRow(Context& ctx, const ConfDefRecord& record, int64_t number,
   return row;
 }
 
+// The conferences above the board's highest number that would have been entered: the
+// board reads no such record, so they are named instead.
+std::vector<int64_t> ConferencesLeftOut(const RunOptions& options, ConfDefReader& definitions,
+                                        uint64_t first, uint64_t records) {
+  std::vector<int64_t> numbers;
+  for (uint64_t number = first; number < records; ++number) {
+    if (definitions.Read(number).confTitle.empty()) continue;
+    if (FindConfNetwork(options, static_cast<int64_t>(number)).found) {
+      numbers.push_back(static_cast<int64_t>(number));
+    }
+  }
+  return numbers;
+}
+
 void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
                      WorkTable& table, ConferenceStep* step) {
   ConfDefReader definitions(ctx, board.confDefFile);
   ConfAddReader additions(ctx, board.confAddFile);
+  uint64_t records = definitions.CompleteRecords();
+  uint64_t scanned = records;
+  int64_t announced = definitions.RecordCount() - 1;
+  if (board.highestConference && static_cast<uint64_t>(*board.highestConference) < records) {
+    scanned = static_cast<uint64_t>(*board.highestConference) + 1;
+    announced = *board.highestConference;
+  }
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Locate(25, 1);
   screen.Print(std::string(80, ' '), false);
   ctx.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter,
-                  "Scanning " + std::to_string(definitions.RecordCount() - 1) + " Conferences...");
-  uint64_t records = definitions.CompleteRecords();
+                  "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
   const int threads = ctx.gatherThreads > 1 ? GatherThreadsWithin(ctx.gatherThreads) : 1;
-  if (threads > 1) gatherer.emplace(ctx, options, board, records, threads);
+  if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads);
   if (gatherer && !gatherer->Gathering()) gatherer.reset();
-  for (uint64_t number = 0; number < records; ++number) {
+  std::vector<int64_t> withoutMessageBase;
+  for (uint64_t number = 0; number < scanned; ++number) {
     std::vector<GatheredFile> gathered;
     if (gatherer) gathered = gatherer->Take(number);
     ConfDefRecord record = definitions.Read(number);
@@ -117,9 +138,16 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     ShowFields(ctx, digits, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
                record.publicFlag != 1 ? "Yes" : "No ");
     table.Insert(row);
+    // Listed on purpose (its flag says "no message base"), but the board refuses J.
+    if (record.msgBasePath.empty() && !TrimBlanks(row.network).empty()) {
+      withoutMessageBase.push_back(static_cast<int64_t>(number));
+    }
     if (step) step->Entered(addition);
   }
   if (step) step->ScanDone();
+  gatherer.reset();
+  WarnConferencesAboveBoard(ctx, board, ConferencesLeftOut(options, definitions, scanned, records));
+  WarnConferencesWithoutMessageBase(ctx, board, withoutMessageBase);
 }
 
 std::string MenuTextFile(const BoardConfig& board) {
@@ -144,6 +172,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   ctx.windows.HideMousePointer();
   OpenPackageText(ctx);
   ReadPackageConfig(ctx);
+  UseBoardDirectorySetting(ctx);
   // Before anything is read: the files of a run killed while it put them in place are
   // all old or all new again.
   RecoverInterruptedCommit(ctx, [&] { return OutputsOfRuns(ctx); });

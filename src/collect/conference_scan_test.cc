@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "collect_board.h"
 #include "unit_context.h"
@@ -153,6 +155,13 @@ struct AnnouncementCase {
 
 // The announcement counts the file's length in records, less one; the scan reads whole
 // records after the 2-byte header only.
+// The conference numbers of the work table's rows, in insertion order.
+std::vector<int64_t> RowNumbers(const CollectBoard& board) {
+  std::vector<int64_t> numbers;
+  for (const StoredRow& row : StoredRows(board.Host(kWorkTable))) numbers.push_back(row.confNumber);
+  return numbers;
+}
+
 TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
   auto cut = [](size_t bytes) {
     return [bytes](const CollectBoard& b) {
@@ -178,11 +187,7 @@ TEST(BuildConferenceMenu, AnnouncesTheRecordCountAndScansWholeRecords) {
 
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.Showed(c.announcement));
-    std::vector<int64_t> numbers;
-    for (const StoredRow& row : StoredRows(written.Host(kWorkTable))) {
-      numbers.push_back(row.confNumber);
-    }
-    EXPECT_EQ(numbers, c.rows);
+    EXPECT_EQ(RowNumbers(written), c.rows);
   }
 }
 
@@ -229,8 +234,8 @@ TEST(BuildConferenceMenu, ADefinitionFileWithoutConferenceZeroStopsTheRunKeeping
     SCOPED_TRACE(c.label);
     Board board;
     board.menuConfigLines = {"0-10:Net"};
-    board.AddConference(0, "Main Board");
-    board.AddConference(3, "Third");
+    board.AddConference(0, "Main Board").Messages(0);
+    board.AddConference(3, "Third").Messages(0);
     if (!c.line31.empty()) board.conferenceFiles = c.line31;
     CollectBoard written(board);
     ASSERT_EQ(written.Run({}).status, 0);
@@ -484,6 +489,194 @@ TEST(BuildConferenceMenu, RelativePathsResolveFromTheBoardDirectory) {
   EXPECT_EQ(rows[0].blts, "3  ");
   EXPECT_EQ(rows[0].activeMsgs, "64   ");
   EXPECT_EQ(rows[0].doors, "2  ");
+}
+
+// A board run from a node directory, with paths relative to it: KORVATH_CWD names
+// that directory, so tamzo started anywhere (cron, systemd) reads what the board reads.
+TEST(BuildConferenceMenu, KorvathCwdIsTheDirectoryRelativePathsStartFrom) {
+  Board board;
+  board.runDir = "C:\\PCB\\NODE1";
+  board.conferenceFiles = "..\\MAIN\\CNAMES";
+  board.menuFile = "..\\GEN\\CNFN";
+  board.menuConfigLines = {"0:Local"};
+  board.AddConference(0, "Main Board").Messages(64, "..\\CONF0\\MSGS");
+  CollectBoard written(board);
+  testing::TempDir elsewhere;
+  const auto runFrom = [&](std::vector<std::string> env) {
+    return written.RunAdjusted({}, [&](testing::RunSetup& setup) {
+      setup.cwd = elsewhere.Path();
+      setup.interactive = false;
+      setup.env.insert(setup.env.end(), env.begin(), env.end());
+    });
+  };
+
+  testing::RunResult result = runFrom({"KORVATH_CWD=C:\\PCB\\NODE1"});
+  ASSERT_EQ(result.status, 0) << result.screen;
+  EXPECT_EQ(StoredRows(written.Host(kWorkTable)).at(0).activeMsgs, "64   ");
+  EXPECT_TRUE(written.Exists(kGenericMenu));
+
+  const struct {
+    const char* value;
+    int status;
+    const char* says;
+  } bad[] = {
+      {"C:\\PCB\\NODE9", 76, "KORVATH_CWD: Directory not found: C:\\PCB\\NODE9"},
+      {"C:\\PCB\\PCBOARD.DAT", 76, "KORVATH_CWD: Directory not found: C:\\PCB\\PCBOARD.DAT"},
+      {"NODE1", 64, "KORVATH_CWD: NODE1 is no DOS directory with its drive"},
+      {"E:\\NODE1", 68, "KORVATH_CWD: Drive E: is not mapped"},
+  };
+  for (const auto& c : bad) {
+    SCOPED_TRACE(c.value);
+    const std::string menu = written.Read(kGenericMenu);
+    result = runFrom({std::string("KORVATH_CWD=") + c.value});
+    EXPECT_EQ(result.status, c.status);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_NE(result.errors[0].find(c.says), std::string::npos) << result.errors[0];
+    EXPECT_EQ(written.Read(kGenericMenu), menu);
+  }
+  // Another existing directory: the conference file is looked for from there, and the
+  // message says where that came from.
+  result = runFrom({"KORVATH_CWD=C:\\KORVATH"});
+  EXPECT_EQ(result.status, 5);
+  EXPECT_NE(Squeezed(result.screen)
+                .find(Squeezed("Line 31 of PCBOARD.DAT (..\\MAIN\\CNAMES) is relative to "
+                               "C:\\KORVATH (KORVATH_CWD); set KORVATH_CWD to the directory the "
+                               "board runs in")),
+            std::string::npos)
+      << result.screen;
+}
+
+// The board reads no record above line 108 and refuses to join such a number: those
+// conferences count nowhere, and the ones the menu would have listed are named.
+TEST(BuildConferenceMenu, ConferencesAboveLine108AreLeftOutAndNamed) {
+  const std::string subject = "tamzo: warning: C:\\PCB\\PCBOARD.DAT line 108: ";
+  const struct {
+    const char* label;
+    std::optional<std::string> line108;  // nothing: the file stops at line 42
+    const char* announcement;
+    std::vector<int64_t> rows;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"below",
+       "2",
+       "Scanning 2 Conferences...",
+       {0, 2},
+       {subject + "conferences 3-5, 9 are above the board's highest conference number 2 and "
+                  "were left out"}},
+      {"one below",
+       "5",
+       "Scanning 5 Conferences...",
+       {0, 2, 3, 4, 5},
+       {subject + "conference 9 is above the board's highest conference number 5 and was left "
+                  "out"}},
+      {"equal", "9", "Scanning 9 Conferences...", {0, 2, 3, 4, 5, 9}, {}},
+      {"above", "40", "Scanning 11 Conferences...", {0, 2, 3, 4, 5, 9}, {}},
+      {"no number", "two", "Scanning 11 Conferences...", {0, 2, 3, 4, 5, 9}, {}},
+      {"missing", std::nullopt, "Scanning 11 Conferences...", {0, 2, 3, 4, 5, 9}, {}},
+  };
+  std::string unlimitedMenu;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Board board;
+    board.menuConfigLines = {"0-9:Local", "PPE:N"};
+    board.recordCount = 12;
+    for (int n : {0, 2, 3, 4, 5, 9})
+      board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
+    board.AddConference(3 + 4, "");  // undefined above the limit: nothing to name
+    board.AddConference(11, "Unmapped").Messages(1);
+    board.conferences.at(4).Commands();
+    if (c.line108) {
+      board.pcboardLines[108] = *c.line108;
+    } else {
+      board.pcboardLineCount = 42;
+    }
+    CollectBoard written(board);
+
+    testing::RunResult result = written.RunAdjusted({"/INSTALL"}, [](testing::RunSetup& setup) {
+      setup.snapshotEveryRefresh = true;
+      setup.interactive = false;
+    });
+
+    ASSERT_EQ(result.status, 0);
+    EXPECT_TRUE(result.Showed(c.announcement));
+    EXPECT_EQ(RowNumbers(written), c.rows);
+    std::vector<std::string> aboveWarnings;
+    for (const std::string& warning : result.warnings) {
+      if (warning.find("line 108") != std::string::npos) aboveWarnings.push_back(warning);
+    }
+    EXPECT_EQ(aboveWarnings, c.warnings);
+    // A conference the board does not have gets no J either.
+    const bool has4 = std::count(c.rows.begin(), c.rows.end(), 4) == 1;
+    EXPECT_EQ(written.Read("C:\\PCB\\CONF4\\CMD.LST").size(), has4 ? 64u : 0u);
+    const std::string menu = written.Read(kGenericMenu);
+    EXPECT_EQ(menu.find("Conf 9") != std::string::npos, c.rows.back() == 9);
+    if (c.rows.size() == 6) {
+      if (unlimitedMenu.empty()) unlimitedMenu = menu;
+      EXPECT_EQ(menu, unlimitedMenu) << "a limit at or above the highest changes nothing";
+    }
+  }
+  EXPECT_NE(unlimitedMenu.find("Total Conferences:      6"), std::string::npos);
+}
+
+// A kept table from before line 108 was lowered: the sort-only menu leaves out what
+// the board does not have, in both sections, and names it.
+TEST(BuildConferenceMenu, SortOnlyRunLeavesOutRowsAboveLine108) {
+  Board board;
+  board.menuConfigLines = {"0:Local", "1-2:Fido", "3-9:Net"};
+  for (int n : {0, 1, 2, 3, 4}) board.AddConference(n, "Conf " + std::to_string(n)).Messages(n);
+  CollectBoard written(board);
+  ASSERT_EQ(written.Run({}).status, 0);
+  board.pcboardLines[108] = "1";
+  const CollectBoard lowered(board);
+  written.Write("C:\\PCB\\PCBOARD.DAT", lowered.Read("C:\\PCB\\PCBOARD.DAT"));
+
+  testing::RunResult result = written.RunAdjusted(
+      {"/SORTCMD:1:0"}, [](testing::RunSetup& setup) { setup.interactive = false; });
+
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.warnings,
+            std::vector<std::string>{"tamzo: warning: C:\\PCB\\PCBOARD.DAT line 108: conferences "
+                                     "2-4 are above the board's highest conference number 1 and "
+                                     "were left out"});
+  const std::string text = written.Read(std::string(kGenericMenu) + ".TXT");
+  EXPECT_EQ(text.find(" Net "), std::string::npos) << text;
+  EXPECT_EQ(text.find("Conf 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Conf 1"), std::string::npos) << text;
+  EXPECT_NE(written.Read(kGenericMenu).find("Total Conferences:      2"), std::string::npos);
+}
+
+// The menu's flag column shows "no message base" on purpose, so such a conference stays
+// listed; the board refuses to join it, which one warning says.
+TEST(BuildConferenceMenu, ListedConferencesWithoutAMessageBaseAreNamed) {
+  Board board;
+  board.menuConfigLines = {"0-3:Local", "5:", "6-9:Local"};
+  board.AddConference(0, "Main Board").Messages(1);
+  board.AddConference(1, "Files Only").Directories(2);
+  board.AddConference(2, "Chat").Messages(2);
+  board.AddConference(3, "Also None");
+  board.AddConference(5, "No Network");  // a row, never listed
+  board.AddConference(7, "Files Too");
+  board.AddConference(12, "Unmapped");  // no row
+  CollectBoard written(board);
+
+  testing::RunResult result =
+      written.RunAdjusted({}, [](testing::RunSetup& setup) { setup.interactive = false; });
+
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.warnings,
+            std::vector<std::string>{"tamzo: warning: C:\\PCB\\MAIN\\CNAMES.@@@: conferences 1, "
+                                     "3, 7 have no message base; the board refuses to join them"});
+  const std::string text = written.Read(std::string(kGenericMenu) + ".TXT");
+  EXPECT_NE(text.find("Files Only"), std::string::npos) << text;
+  EXPECT_NE(text.find("Files Too"), std::string::npos) << text;
+
+  board.conferences.at(1).Messages(0);
+  board.conferences.at(7).Messages(0);
+  CollectBoard one(board);
+  EXPECT_EQ(
+      one.RunAdjusted({}, [](testing::RunSetup& setup) { setup.interactive = false; }).warnings,
+      std::vector<std::string>{"tamzo: warning: C:\\PCB\\MAIN\\CNAMES.@@@: conference 3 has "
+                               "no message base; the board refuses to join it"});
 }
 
 }  // namespace

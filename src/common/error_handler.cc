@@ -140,7 +140,10 @@ std::string ExtraDetail(const Failure& failure, const FailureText& text) {
   if (!extra.empty()) PrintAt(ctx, 14, 12, KeepEnd(extra, kBoxWidth));
   PrintAt(ctx, 15, 12, text.detail);
   if (!host.empty()) PrintAt(ctx, 16, 12, HostLine(failure, kBoxWidth));
-  NoteFailureReport(ctx, text.message, hasFile ? ctx.errors.currentFileName : "", extra, failure);
+  // Where the box's detail line is the platform's explanation (an unmapped drive), the
+  // line on standard error needs it too.
+  const std::string cause = extra.empty() && text.detail == failure.detail ? failure.detail : extra;
+  NoteFailureReport(ctx, text.message, hasFile ? ctx.errors.currentFileName : "", cause, failure);
   PauseToRead(ctx, kTenSeconds);
   CloseAllFiles(ctx);
   EndScreen(ctx);

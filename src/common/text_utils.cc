@@ -152,6 +152,25 @@ std::string WholeNumberText(double value) {
   return std::string(text) == "-0" ? "0" : text;
 }
 
+std::string NumberRanges(const std::vector<int64_t>& numbers, size_t maxRanges) {
+  std::string text;
+  size_t ranges = 0;
+  for (size_t i = 0; i < numbers.size();) {
+    size_t end = i;
+    while (end + 1 < numbers.size() && numbers[end + 1] == numbers[end] + 1) ++end;
+    if (ranges == maxRanges) {
+      text += ", and " + std::to_string(numbers.size() - i) + " more";
+      break;
+    }
+    if (!text.empty()) text += ", ";
+    text += std::to_string(numbers[i]);
+    if (end > i) text += "-" + std::to_string(numbers[end]);
+    ++ranges;
+    i = end + 1;
+  }
+  return text;
+}
+
 std::string NumberForm(long long n) {
   return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }

@@ -44,6 +44,9 @@ std::string PrintedNumber(long long n);
 /// A figure as a whole number: the nearest one (halves to even), a minus sign when
 /// negative, no blanks.
 std::string WholeNumberText(double value);
+/// Ascending numbers as ranges ("3-31, 40, 45-47"); past maxRanges ranges the rest is
+/// counted ("..., and 9 more").
+std::string NumberRanges(const std::vector<int64_t>& numbers, size_t maxRanges = 12);
 /// A number as BASIC's STR$ gives it: a blank or minus sign, then the digits.
 std::string NumberForm(long long n);
 

@@ -30,27 +30,33 @@ struct CommandListTally {
   int shadowed = 0;            ///< lists whose first J runs another program, or none
   int skipped = 0;             ///< lists left alone: not whole records
   bool pathTooLong = false;    ///< nothing installed: the CNFN.PPE path does not fit
-  std::set<std::string> seen;  ///< the lists already handled, upper-cased
+  std::set<std::string> seen;  ///< the lists already handled, absolute and upper-cased
 
   /// The one-line summary for the final screen.
   std::string Summary() const;
 };
 
-/// Makes sure the command list binds "J" to ProgramDir + "CNFN.PPE" as the board reads
-/// it: appends the record when no record binds J, creates a missing list holding just
-/// it, and leaves a list whose J runs another program as it is, saying so once.
+/// Makes sure that every list the board loads in place of cmdListPath's (the list
+/// itself and its per-level lists) binds "J" to ProgramDir + "CNFN.PPE" as the board
+/// reads it: appends the record where no record binds J, creates a missing list
+/// holding just it, and leaves a list whose first J runs another program (or none) as
+/// it is, saying so once.
 void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally);
 
-/// The /INSTALL step of the scan: the menu command in the command list of every
-/// conference entered, and the summary line once the scan is done.
+/// The /INSTALL step of the scan: the menu command in every list that the board loads
+/// for a conference entered (its own list, else the board's default list), and the
+/// summary line once the scan is done.
 class MenuCommandInstaller : public ConferenceStep {
  public:
-  explicit MenuCommandInstaller(Context& ctx) : ctx_(ctx) {}
+  /// defaultList: the board's list for conferences without one (may be empty).
+  MenuCommandInstaller(Context& ctx, std::string defaultList)
+      : ctx_(ctx), defaultList_(std::move(defaultList)) {}
   void Entered(const ConfAddRecord& addition) override;
   void ScanDone() override;
 
  private:
   Context& ctx_;
+  std::string defaultList_;
   CommandListTally tally_;
 };
 

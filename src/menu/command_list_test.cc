@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "boardgen/board_files.h"
 #include "menu_test_board.h"
 #include "real_data.h"
@@ -31,24 +33,32 @@ std::string CmdList(int conference) {
   return "C:\\PCB\\CONF" + std::to_string(conference) + "\\CMD.LST";
 }
 
-// The status panel's inner row 11 on the final screen, where notices stay: seven rows
-// below the "Number   :" label of inner row 4.
-std::string NoticeRow(const std::string& screen) {
-  size_t at = screen.find("Number   :");
-  for (int i = 0; i < 7 && at != std::string::npos; ++i) {
-    at = screen.find('\n', at);
-    if (at != std::string::npos) ++at;
-  }
-  if (at == std::string::npos) return "";
-  return screen.substr(at, screen.find('\n', at) - at);
+std::string Warning(const std::string& subject, const std::string& text) {
+  return "tamzo: warning: " + subject + ": " + text;
 }
 
-size_t Occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
-    ++count;
+const std::string kNoPpe = Warning(
+    kCommandFile, "does not exist; J is bound to it, but the board cannot run J until it is there");
+
+// A run without a terminal: what it warns of is in RunResult::warnings.
+testing::RunResult Install(const BoardUnderTest& board, std::vector<std::string> args = {}) {
+  args.insert(args.begin(), "/INSTALL");
+  return board.RunAdjusted(args, [](testing::RunSetup& setup) { setup.interactive = false; });
+}
+
+// The installer's warnings (not those of conferences without a message base), with or
+// without the one for the missing CNFN.PPE.
+std::vector<std::string> InstallWarnings(const testing::RunResult& result, bool withPpe = true) {
+  std::vector<std::string> warnings;
+  for (const std::string& warning : result.warnings) {
+    if (warning.find("CNAMES.@@@") != std::string::npos) continue;
+    if (withPpe || warning != kNoPpe) warnings.push_back(warning);
   }
-  return count;
+  return warnings;
+}
+
+std::string ShadowedBy(const std::string& program, const std::string& where = "") {
+  return "J already runs " + program + where + ", which comes first; J was not installed";
 }
 
 TEST(InstallMenuCommand, RecordIsLaidOutByteForByte) {
@@ -102,7 +112,7 @@ TEST(InstallMenuCommand, AppendsTheRecordOnceToListsWhoseJDoesNotRunIt) {
 
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
-    testing::RunResult result = written.Run({"/INSTALL"});
+    testing::RunResult result = Install(written);
     ASSERT_EQ(result.status, 0);
     EXPECT_EQ(written.Read(CmdList(0)), JRecord(kCommandFile));
     EXPECT_EQ(written.Read(CmdList(1)), JRecord(kCommandFile));
@@ -112,6 +122,10 @@ TEST(InstallMenuCommand, AppendsTheRecordOnceToListsWhoseJDoesNotRunIt) {
     std::string summary = run == 1 ? "J installed in 4 lists, already present in 1, shadowed in 0"
                                    : "J installed in 0 lists, already present in 5, shadowed in 0";
     EXPECT_NE(result.screen.find(summary + ", skipped in 0"), std::string::npos) << result.screen;
+    // The records are written anyway: the sysop may put the PPE in place later.
+    EXPECT_EQ(InstallWarnings(result),
+              run == 1 ? std::vector<std::string>{kNoPpe} : std::vector<std::string>{});
+    written.Write(kCommandFile, "PPE");
   }
 }
 
@@ -130,20 +144,21 @@ TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList
   std::string before[] = {written.Read(shared), written.Read(CmdList(2)), written.Read(CmdList(3)),
                           written.Read(CmdList(4))};
 
-  testing::RunResult result = written.Run({"/INSTALL"});
+  testing::RunResult result = Install(written);
   ASSERT_EQ(result.status, 0);
   EXPECT_NE(result.screen.find("J installed in 0 lists, already present in 0, shadowed in 4, "
                                "skipped in 0"),
             std::string::npos)
       << result.screen;
-  std::string log = written.Read("C:\\PCB\\TAMZO.ERR");
-  EXPECT_EQ(Occurrences(log, "J already runs C:\\PCB\\PPL\\CJOIN.PPE"), 1u) << log;
-  EXPECT_EQ(Occurrences(log, "in " + shared), 1u) << log;
-  EXPECT_EQ(Occurrences(log, "J already runs C:\\OTHER.PPE"), 1u) << log;
-  EXPECT_EQ(Occurrences(log, "a J record without a program comes first"), 1u) << log;
-  EXPECT_NE(NoticeRow(result.screen).find("J without a program comes first in " + CmdList(4)),
-            std::string::npos)
-      << result.screen;
+  // Nothing of ours is bound, so the missing CNFN.PPE is not worth a word.
+  EXPECT_EQ(
+      InstallWarnings(result),
+      (std::vector<std::string>{
+          Warning(shared, ShadowedBy("C:\\PCB\\PPL\\CJOIN.PPE")),
+          Warning(CmdList(2), ShadowedBy("c:\\korvath\\cnfn.ppe")),
+          Warning(CmdList(3), ShadowedBy("C:\\OTHER.PPE")),
+          Warning(CmdList(4), "a J record without a program comes first; J was not installed"),
+      }));
   ASSERT_EQ(written.Run({"/INSTALL"}).status, 0);
   EXPECT_EQ(written.Read(shared), before[0]);
   EXPECT_EQ(written.Read(CmdList(2)), before[1]);
@@ -163,12 +178,11 @@ TEST(InstallMenuCommand, LeavesTheRealBoardsListWhoseJRunsItsOwnProgram) {
   BoardUnderTest written(board);
   written.Write(CmdList(0), *real);
 
-  testing::RunResult result = written.Run({"/INSTALL"});
+  testing::RunResult result = Install(written);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(written.Read(CmdList(0)), *real);
-  EXPECT_NE(NoticeRow(result.screen).find("J already runs U:\\PCB\\PPL\\CJOIN.PPE"),
-            std::string::npos)
-      << result.screen;
+  EXPECT_EQ(InstallWarnings(result),
+            std::vector<std::string>{Warning(CmdList(0), ShadowedBy("U:\\PCB\\PPL\\CJOIN.PPE"))});
   EXPECT_NE(result.screen.find("shadowed in 1"), std::string::npos) << result.screen;
 }
 
@@ -205,19 +219,152 @@ TEST(InstallMenuCommand, LeavesAListOfPartialRecordsAloneAndGoesOn) {
   const std::string partial = written.Read(CmdList(0)) + "tail";
   written.Write(CmdList(0), partial);
 
-  testing::RunResult result = written.Run({"/INSTALL"});
+  testing::RunResult result = Install(written);
   ASSERT_EQ(result.status, 0);
   EXPECT_EQ(written.Read(CmdList(0)), partial);
   EXPECT_EQ(written.Read(CmdList(1)), JRecord(kCommandFile));
-  EXPECT_NE(NoticeRow(result.screen).find("Left alone (not whole records): " + CmdList(0)),
-            std::string::npos)
-      << result.screen;
-  EXPECT_EQ(Occurrences(written.Read("C:\\PCB\\TAMZO.ERR"), CmdList(0)), 1u);
-  EXPECT_NE(result.screen.find("J installed in 1 lists, already present in 0, shadowed in 0, "
+  EXPECT_EQ(InstallWarnings(result, false),
+            std::vector<std::string>{Warning(CmdList(0),
+                                             "is not a whole number of 64-byte records; it was "
+                                             "left as it is, without J")});
+  EXPECT_NE(result.screen.find("J installed in 1 list, already present in 0, shadowed in 0, "
                                "skipped in 1"),
             std::string::npos)
       << result.screen;
   EXPECT_TRUE(written.Exists("C:\\PCB\\GEN\\CNFN"));
+}
+
+// Lists as the board loads them: a conference without its own list uses the default
+// list of PCBOARD.DAT line 232; a caller at level S gets CMD<S>.LST beside the list
+// when it is whole records; include records stand for the records of the list they
+// name. Each list is handled once, includes are only read.
+TEST(InstallMenuCommand, BindsJInEveryListTheBoardLoads) {
+  const std::string defaultList = "C:\\PCB\\GEN\\CMD.LST";
+  const std::string common = "C:\\PCB\\GEN\\COMMON.LST";
+  const std::string noJ = "C:\\PCB\\GEN\\NOJ.LST";
+  auto include = [](const std::string& list) { return CommandRecord{"", 0, "%" + list}; };
+  Board board;
+  board.menuConfigLines = {"0-9:Local"};
+  board.pcboardLines[232] = defaultList;
+  board.AddConference(0, "Main Board").Messages(0);  // the default list
+  board.AddConference(1, "Own").Messages(0).Commands({include(noJ), include("C:\\PCB\\NONE.LST")});
+  board.AddConference(2, "Loop").Messages(0).Commands({include(CmdList(2))});
+  board.AddConference(3, "Nested").Messages(0).Commands({include(noJ), include(CmdList(4))});
+  // Its own list includes the common one, whose J comes first.
+  board.AddConference(4, "Includer").Messages(0).Commands({{"X", 0, "C:\\X.PPE"}, include(common)});
+  board.AddConference(5, "Default Too").Messages(0);
+  BoardUnderTest written(board);
+  const std::string x = boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"});
+  written.Write(defaultList, x);
+  written.Write(common, boardgen::CommandListRecord({"J", 0, "C:\\PCB\\PPL\\CJOIN.PPE"}));
+  written.Write(noJ, x + boardgen::CommandListRecord({"JOIN", 0, "C:\\JOIN.PPE"}));
+  // Per-level lists beside the default list: whole records, in any letter case.
+  written.Write("C:\\PCB\\GEN\\cmd100.lst", "");
+  written.Write("C:\\PCB\\GEN\\CMD20.LST", boardgen::CommandListRecord(include(common)));
+  // Not loaded by the board: a partial record, a level with a leading zero, no level.
+  const std::map<std::string, std::string> ignored = {{"C:\\PCB\\GEN\\CMD110.LST", "partial"},
+                                                      {"C:\\PCB\\GEN\\CMD020.LST", ""},
+                                                      {"C:\\PCB\\GEN\\CMDX.LST", ""},
+                                                      {"C:\\PCB\\GEN\\CMD.BAK", ""}};
+  for (const auto& [path, bytes] : ignored) written.Write(path, bytes);
+  const std::string ownBefore[] = {written.Read(CmdList(1)), written.Read(CmdList(2)),
+                                   written.Read(CmdList(3)), written.Read(CmdList(4))};
+  written.Write(kCommandFile, "PPE");
+
+  testing::RunResult result = Install(written);
+
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(written.Read(defaultList), x + JRecord(kCommandFile));
+  EXPECT_EQ(written.Read("C:\\PCB\\GEN\\cmd100.lst"), JRecord(kCommandFile));
+  EXPECT_EQ(written.Read("C:\\PCB\\GEN\\CMD20.LST"), boardgen::CommandListRecord(include(common)));
+  for (const auto& [path, bytes] : ignored) EXPECT_EQ(written.Read(path), bytes) << path;
+  EXPECT_EQ(written.Read(CmdList(1)), ownBefore[0] + JRecord(kCommandFile));
+  EXPECT_EQ(written.Read(CmdList(2)), ownBefore[1] + JRecord(kCommandFile));
+  EXPECT_EQ(written.Read(CmdList(3)), ownBefore[2]);
+  EXPECT_EQ(written.Read(CmdList(4)), ownBefore[3]);
+  EXPECT_EQ(written.Read(noJ), x + boardgen::CommandListRecord({"JOIN", 0, "C:\\JOIN.PPE"}));
+  EXPECT_FALSE(written.Exists("C:\\PCB\\NONE.LST"));
+  const std::string cjoin = "C:\\PCB\\PPL\\CJOIN.PPE";
+  EXPECT_EQ(InstallWarnings(result),
+            (std::vector<std::string>{
+                Warning("C:\\PCB\\GEN\\CMD20.LST",
+                        ShadowedBy(cjoin, " (in the included " + common + ")")),
+                Warning(CmdList(3), ShadowedBy(cjoin, " (in the included " + common + ")")),
+                Warning(CmdList(4), ShadowedBy(cjoin, " (in the included " + common + ")")),
+            }));
+  EXPECT_NE(result.screen.find("J installed in 4 lists, already present in 0, shadowed in 3, "
+                               "skipped in 0"),
+            std::string::npos)
+      << result.screen;
+}
+
+// Looking for per-level lists lists the list's directory: a listing that is refused
+// goes to the error handler naming the directory, a lock on it is waited for.
+TEST(InstallMenuCommand, AListingOfTheListsDirectoryFailsAsAnyFileOperation) {
+  Board board;
+  board.menuConfigLines = {"0-9:Local"};
+  board.AddConference(0, "Main Board").Messages(0).Commands();
+  BoardUnderTest written(board);
+  const std::string menu = written.Read("C:\\PCB\\GEN\\CNFN");
+  const unsigned list = static_cast<unsigned>(FsOp::kList);
+
+  testing::RunResult refused =
+      written.Run({"/INSTALL"}, [&](FaultyFileSystem& fs) { fs.Arm(list, 1, kPathFileAccess); });
+  EXPECT_EQ(refused.status, kPathFileAccess);
+  ASSERT_EQ(refused.errors.size(), 1u);
+  EXPECT_NE(refused.errors[0].find("C:\\PCB\\CONF0"), std::string::npos) << refused.errors[0];
+  EXPECT_EQ(written.Read("C:\\PCB\\GEN\\CNFN"), menu);
+
+  written.Write(CmdList(0), "");
+  testing::RunResult retried =
+      written.Run({"/INSTALL"}, [&](FaultyFileSystem& fs) { fs.Arm(list, 1, kPermissionDenied); });
+  EXPECT_EQ(retried.status, 0);
+  EXPECT_EQ(written.Read(CmdList(0)), JRecord(kCommandFile));
+}
+
+// A board as the board's own setup left it (its PCBOARD.DAT names a default list on
+// line 232), with the real list of another board included from it: the include's J
+// shadows ours, so only the per-level list beside it gets the record.
+TEST(InstallMenuCommand, TheRealDefaultListWithAnIncludedRealListAndAPerLevelList) {
+  const char* kRealDat = "verta1878_pcbirc/pcb154/MAIN/SOURCE/MISC/FIDOUTIL/PCBOARD.DAT";
+  const char* kRealList = "shsmith_TSBBS/GEN/CMD.LST";
+  std::optional<std::string> dat = testing::ReadRealFile(kRealDat);
+  std::optional<std::string> real = testing::ReadRealFile(kRealList);
+  if (!dat) GTEST_SKIP() << testing::RealFileAbsent(kRealDat);
+  if (!real) GTEST_SKIP() << testing::RealFileAbsent(kRealList);
+  Board board;
+  board.pcboardDir = "D:\\TEST\\PCB";
+  board.conferenceFiles = "D:\\TEST\\PCB\\MAIN\\CNAMES";
+  board.menuConfigLines = {"0-9:Local"};
+  board.AddConference(0, "Main Board").Messages(0);
+  board.AddConference(1, "Second").Messages(0);
+  BoardUnderTest written(board);
+  written.Write("D:\\TEST\\PCB\\PCBOARD.DAT", *dat);  // line 232: D:\TEST\PCB\GEN\CMD.LST
+  const std::string defaultList = "D:\\TEST\\PCB\\GEN\\CMD.LST";
+  const std::string included = "D:\\TEST\\PCB\\GEN\\TSBBS.LST";
+  const std::string defaultRecords = boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"}) +
+                                     boardgen::CommandListRecord({"", 0, "%" + included});
+  written.Write(defaultList, defaultRecords);
+  written.Write(included, *real);
+  written.Write("D:\\TEST\\PCB\\GEN\\CMD120.LST",
+                boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"}));
+
+  // Line 42 of this file is empty: the menu for the package's PPE is written instead.
+  testing::RunResult result = Install(written, {"/PPE"});
+
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(written.Read(defaultList), defaultRecords);
+  EXPECT_EQ(written.Read(included), *real);
+  EXPECT_EQ(written.Read("D:\\TEST\\PCB\\GEN\\CMD120.LST"),
+            boardgen::CommandListRecord({"X", 0, "C:\\X.PPE"}) + JRecord(kCommandFile));
+  EXPECT_EQ(InstallWarnings(result),
+            (std::vector<std::string>{
+                Warning(defaultList, ShadowedBy("U:\\PCB\\PPL\\CJOIN.PPE",
+                                                " (in the included " + included + ")")),
+                kNoPpe}));
+  EXPECT_NE(result.screen.find("J installed in 1 list, already present in 0, shadowed in 1"),
+            std::string::npos)
+      << result.screen;
 }
 
 // A package directory whose ProgramDir (with its backslash) has that many characters.
@@ -239,21 +386,22 @@ TEST(InstallMenuCommand, RecordsAPathOfThirtyNineCharactersButNoLongerOne) {
     board.menuConfigLines = {"0-9:Local"};
     board.AddConference(0, "Main Board").Commands();
     board.AddConference(1, "Second").Commands();
-    BoardUnderTest written(board);
-    testing::RunResult result = written.Run({"/INSTALL"});
-    ASSERT_EQ(result.status, 0);
     std::string commandFile = board.packageDir + "\\CNFN.PPE";
-    std::string log = written.Read("C:\\PCB\\TAMZO.ERR");
+    BoardUnderTest written(board);
+    written.Write(commandFile, "PPE");
+    testing::RunResult result = Install(written);
+    ASSERT_EQ(result.status, 0);
     if (length == 31) {
       EXPECT_EQ(written.Read(CmdList(0)), JRecord(commandFile));
       EXPECT_EQ(written.Read(CmdList(1)), JRecord(commandFile));
-      EXPECT_EQ(log, "");
+      EXPECT_EQ(InstallWarnings(result), std::vector<std::string>{});
     } else {
       EXPECT_EQ(written.Read(CmdList(0)), "");
       EXPECT_EQ(written.Read(CmdList(1)), "");
-      EXPECT_NE(NoticeRow(result.screen).find("J not installed: " + commandFile), std::string::npos)
-          << result.screen;
-      EXPECT_EQ(Occurrences(log, commandFile), 1u) << log;
+      EXPECT_EQ(InstallWarnings(result),
+                std::vector<std::string>{Warning(commandFile,
+                                                 "is longer than the 39 characters a command list "
+                                                 "holds; J was not installed")});
       EXPECT_TRUE(written.Exists("C:\\PCB\\GEN\\CNFN"));
     }
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "menu/menu_writer.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -66,8 +67,9 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
 
 class MenuWriter {
  public:
-  MenuWriter(Context& ctx, const RunOptions& options, MenuOutputs outputs, WorkTable& table)
-      : ctx_(ctx), options_(options), out_(outputs), table_(table) {}
+  MenuWriter(Context& ctx, const RunOptions& options, const BoardConfig& board, MenuOutputs outputs,
+             WorkTable& table)
+      : ctx_(ctx), options_(options), board_(board), out_(outputs), table_(table) {}
 
   std::vector<HostReplacement> Run();
 
@@ -87,9 +89,11 @@ class MenuWriter {
   void WriteConferenceSection();
   void ShowConference(const ConfTableRow& row, const ConferenceFields& fields);
   bool Visible(const ConfTableRow& row) const;
+  void SkipRowsTheBoardLacks();
 
   Context& ctx_;
   const RunOptions& options_;
+  const BoardConfig& board_;
   MenuOutputs out_;
   WorkTable& table_;
   Section section_ = Section::kNetwork;
@@ -101,6 +105,7 @@ class MenuWriter {
   MenuColours colours_;
   ColourFileCache colourCache_;
   PageHeaderText header_;
+  std::vector<int64_t> leftOut_;  // rows of conferences the board does not have
 };
 
 void MenuWriter::Status(int row, int fore, const std::string& text) {
@@ -155,11 +160,23 @@ void MenuWriter::WriteNetworkRow(const NetworkFields& fields) {
   Text(layout::TextNetworkLine(fields));
 }
 
+// Rows the board does not have count nowhere; a row that would be listed is named.
+void MenuWriter::SkipRowsTheBoardLacks() {
+  for (; !table_.AtEnd() && !BoardHasConference(board_, table_.Current().confNumber);
+       table_.Next()) {
+    const ConfTableRow& row = table_.Current();
+    if (!TrimBlanks(row.confName).empty() && !TrimBlanks(row.network).empty()) {
+      leftOut_.push_back(row.confNumber);
+    }
+  }
+}
+
 void MenuWriter::WriteNetworkSection() {
   table_.SetIndex(TableIndex::kIdx5);
   table_.First();
   section_ = Section::kNetwork;
   WritePageHeader();
+  SkipRowsTheBoardLacks();
   while (!table_.AtEnd()) {
     const std::string network = table_.Current().network;
     std::string lastName;
@@ -174,6 +191,7 @@ void MenuWriter::WriteNetworkSection() {
       totalMessages_ += value;
       lastName = row.network;
       table_.Next();
+      SkipRowsTheBoardLacks();
     }
     WriteNetworkRow(
         {lastName, PadLeft(WholeNumberText(messages), 5), PadLeft(std::to_string(conferences), 5)});
@@ -209,7 +227,7 @@ void MenuWriter::WriteConferenceSection() {
     const ConfTableRow& row = table_.Current();
     std::string name = TrimBlanks(row.confName);
     std::string network = TrimBlanks(row.network);
-    if (name.empty() || network.empty()) continue;
+    if (name.empty() || network.empty() || !BoardHasConference(board_, row.confNumber)) continue;
     if (++slots == kConferenceSlots + 1) {
       WritePageFooter();
       WritePageHeader();
@@ -260,6 +278,8 @@ std::vector<HostReplacement> MenuWriter::Run() {
   std::string empty;
   screen.Print(CenterOn80(ctx_, empty), false);
   WriteConferenceSection();
+  std::sort(leftOut_.begin(), leftOut_.end());
+  WarnConferencesAboveBoard(ctx_, board_, leftOut_);
   // The work table, the text copy and the menu go in place together, the menu last:
   // nodes and later runs see the old set or the new one.
   std::vector<HostReplacement> group;
@@ -279,13 +299,14 @@ void ShowDone(Context& ctx) {
 }  // namespace
 
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, const RunOptions& options,
-                                                 MenuOutputs outputs, WorkTable& table) {
-  return MenuWriter(ctx, options, outputs, table).Run();
+                                                 const BoardConfig& board, MenuOutputs outputs,
+                                                 WorkTable& table) {
+  return MenuWriter(ctx, options, board, outputs, table).Run();
 }
 
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection) {
-  return WriteConferenceMenu(ctx, collection.options, {*collection.display, *collection.text},
-                             collection.table);
+  return WriteConferenceMenu(ctx, collection.options, collection.board,
+                             {*collection.display, *collection.text}, collection.table);
 }
 
 bool PutMenuInPlace(Context& ctx, Collection& collection,

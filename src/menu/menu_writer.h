@@ -17,10 +17,13 @@ struct MenuOutputs {
 };
 
 /// Writes the network section and the conference section from the work table into the
-/// two files; gives the finished temporary files (the new work table's, when the run
-/// made one, then the text copy, then the menu), to be put in place together.
+/// two files, leaving out rows of conferences the board does not have (a kept table
+/// older than the board's line 108); gives the finished temporary files (the new work
+/// table's, when the run made one, then the text copy, then the menu), to be put in
+/// place together.
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, const RunOptions& options,
-                                                 MenuOutputs outputs, WorkTable& table);
+                                                 const BoardConfig& board, MenuOutputs outputs,
+                                                 WorkTable& table);
 
 /// The same for the files that the collection left.
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection);

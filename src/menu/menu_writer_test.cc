@@ -399,7 +399,10 @@ std::string PanelRow(const std::string& screen, const std::string& label) {
 }
 
 TEST(MenuWriter, StatusPanelEndsOnTheLastRowOfTheWalkAndDone) {
-  BoardUnderTest written(SmallBoard({"SORTTYPE:3"}));
+  Board board = SmallBoard({"SORTTYPE:3"});
+  // With message bases the run has no warning, which would take the fields' place.
+  for (int n : {7, 8}) board.conferences.at(n).Messages(0);
+  BoardUnderTest written(board);
   testing::RunResult result = written.Run({});
   ASSERT_EQ(result.status, 0);
   // Order 3 ends with conference 0, which the walk shows whether listed or not.

@@ -140,6 +140,13 @@ std::string JoinHost(const std::string& dir, std::string_view name) {
   return dir + "/" + std::string(name);
 }
 
+std::pair<std::string, std::string> SplitDosPath(std::string_view dosPath) {
+  size_t cut = dosPath.find_last_of("\\/");
+  if (cut == std::string_view::npos && HasDriveLetter(dosPath)) cut = 1;
+  if (cut == std::string_view::npos) return {".", std::string(dosPath)};
+  return {std::string(dosPath.substr(0, cut + 1)), std::string(dosPath.substr(cut + 1))};
+}
+
 std::pair<std::string, std::string> SplitHostPath(const std::string& hostPath) {
   size_t slash = hostPath.find_last_of('/');
   if (slash == std::string::npos) return {".", hostPath};
@@ -171,6 +178,46 @@ std::optional<std::string> DosPathResolver::DosOfHost(std::string_view hostPath)
     return drives_.ToDos(root + normal.substr(real == "/" ? 0 : real.size()));
   }
   return std::nullopt;
+}
+
+Failure DosPathResolver::SetCurrentDirectory(std::string_view dosDir) {
+  const std::string given(dosDir);
+  if (!HasDriveLetter(dosDir) || !IsRooted(dosDir.substr(2))) {
+    return {kBadFileName, given + " is no DOS directory with its drive (C:\\PCB\\NODE1)"};
+  }
+  AbsoluteDosPath path;
+  if (Failure failure = Absolute(dosDir, &path)) return failure;
+  std::string host;
+  EntryKind kind = EntryKind::kUnknown;
+  Failure failure = Resolve(path.Text(), PathPurpose::kExisting, &host, &kind);
+  struct stat info {};
+  if (!failure && kind != EntryKind::kDirectory &&
+      (stat(host.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+    failure = HostFailure(ENOTDIR, host);
+  }
+  if (failure) {
+    failure.code = kPathNotFound;
+    failure.detail = "Directory not found: " + path.Text();
+    return failure;
+  }
+  cwdDos_ = std::move(path);
+  cwdSet_ = true;
+  return {};
+}
+
+Failure DosPathResolver::ListFiles(std::string_view dosDir, std::vector<std::string>* names) {
+  names->clear();
+  AbsoluteDosPath path;
+  if (Failure failure = Absolute(dosDir, &path)) return failure;
+  std::string host;
+  if (Failure failure = Resolve(path.Text(), PathPurpose::kExisting, &host)) return failure;
+  const Listing* listing = nullptr;
+  if (Failure failure = ListingOf(host, &listing)) return failure;
+  std::shared_lock<std::shared_mutex> lock(mutex_);
+  for (const Entry& entry : listing->entries) {
+    if (entry.kind != EntryKind::kDirectory) names->push_back(entry.name);
+  }
+  return {};
 }
 
 char DosPathResolver::CurrentDrive() const {

@@ -86,6 +86,17 @@ class DosPathResolver {
   const DriveMap& Drives() const { return drives_; }
   /// The working directory of the process, as a host path.
   const std::string& HostCwd() const { return cwd_; }
+  /// Makes a DOS directory, given with its drive ("C:\PCB\NODE1"), the current one that
+  /// relative paths start from, in place of the working directory. Nothing changes on
+  /// failure (not such a path, an unmapped drive, no such directory).
+  Failure SetCurrentDirectory(std::string_view dosDir);
+  /// The current DOS directory ("C:\PCB").
+  std::string CurrentDirectory() const { return cwdDos_.Text(); }
+  /// Whether the current DOS directory was set, not taken from the working directory.
+  bool CurrentDirectorySet() const { return cwdSet_; }
+  /// The names of the entries of a DOS directory that are not directories, as the
+  /// host spells them.
+  Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names);
   /// Tells every host path that the resolver lists or hands out (tests check that
   /// none lies outside the drives).
   void ObserveHostPaths(std::function<void(const std::string&)> observer) {
@@ -132,6 +143,7 @@ class DosPathResolver {
   DriveMap drives_;
   std::string cwd_;
   AbsoluteDosPath cwdDos_;  // the current DOS directory
+  bool cwdSet_ = false;     // cwdDos_ was given, not derived from cwd_
   std::unordered_map<std::string, std::unique_ptr<Listing>> cache_;
   std::function<void(const std::string&)> observer_;
   // Resolution may run on the scan's gathering threads: the caches are shared, the
@@ -139,6 +151,10 @@ class DosPathResolver {
   mutable std::shared_mutex mutex_;
   mutable std::mutex observerMutex_;
 };
+
+/// Splits a DOS path before its last name: the directory as written, separator
+/// included ("C:\\PCB\\", "C:\\", "C:"; "." for a bare name), and the name.
+std::pair<std::string, std::string> SplitDosPath(std::string_view dosPath);
 
 /// Joins a host directory and a name.
 std::string JoinHost(const std::string& dir, std::string_view name);

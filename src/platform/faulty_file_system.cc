@@ -92,6 +92,11 @@ Failure FaultyFileSystem::CreateTemp(std::string_view dosPath, FileId* id) {
   return failure;
 }
 
+Failure FaultyFileSystem::ListFiles(std::string_view dosDir, std::vector<std::string>* names) {
+  if (int code = Trip(FsOp::kList, dosDir)) return {code, ""};
+  return inner_.ListFiles(dosDir, names);
+}
+
 Failure FaultyFileSystem::SyncHostFile(const std::string& host) {
   if (int code = Trip(FsOp::kReplace, host)) return {code, ""};
   return inner_.SyncHostFile(host);

@@ -25,6 +25,7 @@ enum class FsOp : unsigned {
   /// read and write, a listing, a directory's sync); armed on their own, never by kAll.
   kCommitStep = 1 << 8,
   kStartThread = 1 << 9,  ///< a worker thread's start; armed on its own
+  kList = 1 << 10,        ///< ListFiles; armed on its own, never by kAll
 };
 
 /// How long an armed fault lasts.
@@ -91,6 +92,10 @@ class FaultyFileSystem : public FileSystem {
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return inner_.HostPath(dosPath, purpose, host);
   }
+  Failure SetCurrentDirectory(std::string_view dosDir) override {
+    return inner_.SetCurrentDirectory(dosDir);
+  }
+  Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override;
   const DosPathResolver& Paths() const override { return inner_.Paths(); }
   bool ShareInstalled() const override { return shareInstalled_ && inner_.ShareInstalled(); }
   /// Makes the file-sharing service missing, for the start-up check.

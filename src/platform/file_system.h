@@ -147,6 +147,12 @@ class FileSystem {
   virtual void Offer(std::vector<GatheredFile> files) = 0;
   virtual void DropOffers() = 0;
 
+  /// Makes a DOS directory the current one that relative paths start from
+  /// (DosPathResolver::SetCurrentDirectory).
+  virtual Failure SetCurrentDirectory(std::string_view dosDir) = 0;
+  /// The names of the files of a DOS directory, as the host spells them.
+  virtual Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) = 0;
+
   /// The path resolver, for the drive facts that messages need.
   virtual const DosPathResolver& Paths() const = 0;
 };

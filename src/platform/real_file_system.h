@@ -43,6 +43,12 @@ class RealFileSystem : public FileSystem {
                        HostFileInfo* info) override;
   Failure WriteNewHostFile(const std::string& host, std::string_view bytes) override;
   Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
+  Failure SetCurrentDirectory(std::string_view dosDir) override {
+    return paths_.SetCurrentDirectory(dosDir);
+  }
+  Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override {
+    return paths_.ListFiles(dosDir, names);
+  }
   const DosPathResolver& Paths() const override { return paths_; }
 
   /// For tests: from now on remove nothing, as a run killed at this moment would.

@@ -11,6 +11,7 @@
 #include "common/warnings.h"
 #include "menu/command_list.h"
 #include "menu/menu_writer.h"
+#include "menu/menus_shown_instead.h"
 #include "platform/program_end.h"
 #include "startup/start_up.h"
 
@@ -44,11 +45,12 @@ int RunStages(Context& ctx) {
   const std::string commandLine = StartUp(ctx);
   Collection collection(ctx);
   PrepareCollection(ctx, commandLine, collection);
-  MenuCommandInstaller installer(ctx);
+  MenuCommandInstaller installer(ctx, collection.board.defaultCmdList);
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
   while (!PutMenuInPlace(ctx, collection, WriteConferenceMenu(ctx, collection))) {
     ReadKeptTableAgain(ctx, collection);
   }
+  WarnOfMenusShownInstead(ctx, collection);
   return 0;
 }
 

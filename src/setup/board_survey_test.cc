@@ -23,29 +23,44 @@ TEST(DosTextLines, TakesCrLfOrLfAndEndsAtCtrlZ) {
   for (const auto& [text, lines] : cases) EXPECT_EQ(DosTextLines(text), lines) << text;
 }
 
-// The board resolves relative paths of PCBOARD.DAT from the directory it runs in.
-TEST(SurveyBoard, ReadsLines31And42AndTheDefinedConferencesFromTheBoardsDirectory) {
+// Relative paths of PCBOARD.DAT start from the current DOS directory, as tamzo reads
+// them; line 108 and the message bases tell which conferences the board refuses.
+TEST(SurveyBoard, ReadsTheBoardsLinesAndConferencesAsTamzoDoes) {
   testing::UnitContext unit;
+  unit.dir.MakeDir("PCB/NODE1");
+  ASSERT_FALSE(unit.fs.SetCurrentDirectory("C:\\PCB\\NODE1"));
   std::string dat;
-  for (int n = 1; n <= 45; ++n) {
-    dat += n == 31 ? "..\\PCB\\MAIN\\CNAMES  " : n == 42 ? "C:\\PCB\\GEN\\CNFN" : "x";
+  for (int n = 1; n <= 110; ++n) {
+    dat += n == 31 ? "..\\MAIN\\CNAMES  " : n == 42 ? "C:\\PCB\\GEN\\CNFN" : n == 108 ? "3" : "x";
     dat += "\n";
   }
   unit.dir.Write("PCB/PCBOARD.DAT", dat);
-  std::string records = "\x24\x02"s + std::string(3 * kConfDefRecordSize, '\0');
-  records.replace(2, 4, "Main");
-  records.replace(2 + 2 * kConfDefRecordSize, 5, "Third");
+  std::string records = "\x24\x02"s + std::string(6 * kConfDefRecordSize, '\0');
+  auto define = [&](int n, const std::string& title, const std::string& messages) {
+    records.replace(2 + n * kConfDefRecordSize, title.size(), title);
+    records.replace(2 + n * kConfDefRecordSize + 27, messages.size(), messages);
+  };
+  define(0, "Main", "MSGS");
+  define(2, "Third", "");
+  define(3, "Fourth", "MSGS");
+  define(5, "Sixth", "MSGS");
   records += std::string(100, '\0');  // a partial record is not one
   unit.dir.Write("PCB/MAIN/CNAMES.@@@", records);
 
   BoardSurvey survey;
   std::string problem;
   ASSERT_TRUE(SurveyBoard(unit.fs, "C:\\PCB", &survey, &problem)) << problem;
-  EXPECT_EQ(survey.lineCount, 45u);
-  EXPECT_EQ(survey.line31, "..\\PCB\\MAIN\\CNAMES");
+  EXPECT_EQ(survey.lineCount, 110u);
+  EXPECT_EQ(survey.line31, "..\\MAIN\\CNAMES");
   EXPECT_EQ(survey.line42, "C:\\PCB\\GEN\\CNFN");
-  EXPECT_EQ(survey.confDefFile, "C:\\PCB\\..\\PCB\\MAIN\\CNAMES.@@@");
-  EXPECT_EQ(survey.defined, (std::vector<int64_t>{0, 2}));
+  EXPECT_EQ(survey.confDefFile, "..\\MAIN\\CNAMES.@@@");
+  EXPECT_EQ(AbsoluteForMessage(unit.fs, survey.confDefFile), "C:\\PCB\\MAIN\\CNAMES.@@@");
+  EXPECT_EQ(survey.highestConference, 3);
+  EXPECT_TRUE(survey.hasConferenceZero);
+  EXPECT_EQ(survey.defined, (std::vector<int64_t>{0, 2, 3, 5}));
+  EXPECT_EQ(survey.aboveBoard, (std::vector<int64_t>{5}));
+  EXPECT_EQ(survey.withoutMessageBase, (std::vector<int64_t>{2}));
+  EXPECT_EQ(survey.Joinable(), (std::vector<int64_t>{0, 3}));
 
   unit.dir.Write("PCB/PCBOARD.DAT", "only\r\nthree\r\nlines\r\n");
   EXPECT_FALSE(SurveyBoard(unit.fs, "C:\\PCB", &survey, &problem));

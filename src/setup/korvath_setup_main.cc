@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  return tamzo::setup::RunKorvathSetup(arguments, environment, ProgramDirectory(argv[0]), std::cout,
-                                       std::cerr);
+  char cwd[PATH_MAX];
+  const std::string workingDir = getcwd(cwd, sizeof cwd) ? cwd : "/";
+  return tamzo::setup::RunKorvathSetup(arguments, environment, ProgramDirectory(argv[0]),
+                                       workingDir, std::cout, std::cerr);
 }

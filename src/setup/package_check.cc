@@ -9,6 +9,8 @@
 #include "common/context.h"
 #include "common/text_utils.h"
 #include "menu/menu_colours.h"
+#include "menu/menus_shown_instead.h"
+#include "platform/dos_path.h"
 #include "setup/board_survey.h"
 #include "setup/package_records.h"
 #include "setup/setup_files.h"
@@ -33,6 +35,10 @@ class Report {
 
 std::string Plural(size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+std::string Conferences(const std::vector<int64_t>& numbers) {
+  return (numbers.size() == 1 ? "conference " : "conferences ") + NumberRanges(numbers);
 }
 
 // Reads a package file; a failure is reported and gives false.
@@ -135,6 +141,76 @@ void CheckMenuConfig(FileSystem& fs, const std::string& dir, const BoardSurvey* 
     report.Ok(path + ": maps " + std::to_string(mapped) + " of " +
               Plural(board->defined.size(), "defined conference"));
   }
+  // What the menu would offer that the board refuses to join.
+  auto mappedOf = [&](const std::vector<int64_t>& numbers) {
+    std::vector<int64_t> found;
+    std::copy_if(numbers.begin(), numbers.end(), std::back_inserter(found),
+                 [&](int64_t n) { return Maps(parsed, n); });
+    return found;
+  };
+  if (std::vector<int64_t> above = mappedOf(board->aboveBoard); !above.empty()) {
+    report.Problem(path + ": maps " + Conferences(above) +
+                   " above the board's highest conference number " +
+                   std::to_string(*board->highestConference) +
+                   " (line 108 of PCBOARD.DAT): the board has no such conference, and tamzo "
+                   "leaves " +
+                   (above.size() == 1 ? "it" : "them") + " out");
+  }
+  if (std::vector<int64_t> none = mappedOf(board->withoutMessageBase); !none.empty()) {
+    report.Problem(path + ": maps " + Conferences(none) +
+                   " without a message base: the board refuses to join " +
+                   (none.size() == 1 ? "it" : "them"));
+  }
+}
+
+// Where relative paths of PCBOARD.DAT start, as tamzo takes it.
+void CheckBoardDirectory(FileSystem& fs, const BoardDirectory& boardDir, Report& report) {
+  const std::string what = "relative paths of PCBOARD.DAT start from ";
+  if (boardDir.dir.empty()) {
+    const DosPathResolver& paths = fs.Paths();
+    std::optional<std::string> dos = paths.DosOfHost(paths.HostCwd());
+    report.Ok(what + paths.CurrentDirectory() + " (the working directory " + paths.HostCwd() +
+              (dos ? "" : ", on no mapped drive") + "; KORVATH_CWD is not set)");
+    return;
+  }
+  if (Failure failure = fs.SetCurrentDirectory(boardDir.dir)) {
+    report.Problem(boardDir.source + " " + boardDir.dir + ": " + FailureText(failure) +
+                   " (tamzo stops there)");
+    return;
+  }
+  report.Ok(what + fs.Paths().CurrentDirectory() + " (" + boardDir.source + ")");
+}
+
+// The level menus that tamzo wrote beside the menu (its name and a level in decimal).
+std::vector<std::string> MenuLevels(FileSystem& fs, const std::string& menu) {
+  auto [dir, menuName] = SplitDosPath(menu);
+  const std::string name = DosUpper(menuName);
+  std::vector<std::string> files, levels = {""};
+  if (fs.ListFiles(dir, &files)) return levels;
+  for (const std::string& file : files) {
+    const std::string upper = DosUpper(file);
+    if (upper.size() <= name.size() || !upper.starts_with(name)) continue;
+    const std::string digits = upper.substr(name.size());
+    if (digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+      continue;
+    }
+    levels.push_back(digits);
+  }
+  std::sort(levels.begin(), levels.end());
+  return levels;
+}
+
+// Files the board would show instead of the generic menu or a level menu beside it.
+void CheckMenusShownInstead(FileSystem& fs, const std::string& menu, Report& report) {
+  const std::string name = SplitDosPath(menu).second;
+  for (const std::string& level : MenuLevels(fs, menu)) {
+    for (const MenuShownInstead& file : MenusLookedForFirst(menu, level, false)) {
+      if (!fs.Exists(file.path)) continue;
+      report.Problem(AbsoluteForMessage(fs, file.path) + " hides " + name + level + " from " +
+                     file.whom + ": the board shows it instead");
+    }
+  }
 }
 
 std::unique_ptr<BoardSurvey> CheckBoard(FileSystem& fs, const std::string& pcbDir, Report& report) {
@@ -150,23 +226,37 @@ std::unique_ptr<BoardSurvey> CheckBoard(FileSystem& fs, const std::string& pcbDi
   }
   report.Ok(survey->pcboardDat + " (" + HostForMessage(fs, survey->pcboardDat) +
             "): " + Plural(survey->lineCount, "line"));
+  std::string host;
   if (survey->line42.empty()) {
     report.Problem("line 42 of " + survey->pcboardDat +
                    " (the conference menu file) is empty: set it in the board's setup");
+  } else if (Failure failure = fs.HostPath(survey->line42, PathPurpose::kCreate, &host)) {
+    report.Problem("menu file (line 42) " + AbsoluteForMessage(fs, survey->line42) +
+                   " cannot be written there: " + FailureText(failure));
   } else {
-    report.Ok("menu file (line 42): " + survey->line42);
+    report.Ok("menu file (line 42): " + AbsoluteForMessage(fs, survey->line42));
+    CheckMenusShownInstead(fs, survey->line42, report);
   }
   if (!ReadDefinedConferences(fs, survey.get(), &problem)) {
     report.Problem(problem);
     return nullptr;
   }
-  report.Ok(survey->confDefFile + ": " + Plural(survey->defined.size(), "defined conference"));
+  const std::string confDefFile = AbsoluteForMessage(fs, survey->confDefFile);
+  if (!survey->hasConferenceZero) {
+    report.Problem(confDefFile + " has no record for conference 0 (tamzo stops there)");
+    return nullptr;
+  }
+  report.Ok(confDefFile + ": " + Plural(survey->defined.size(), "defined conference") +
+            (survey->highestConference ? "; line 108: the highest conference number is " +
+                                             std::to_string(*survey->highestConference)
+                                       : ""));
   return survey;
 }
 
 }  // namespace
 
-int CheckPackage(FileSystem& fs, const std::string& programDir, std::ostream& out) {
+int CheckPackage(FileSystem& fs, const std::string& programDir, const BoardDirectory& boardDir,
+                 std::ostream& out) {
   Report report(out);
   std::string host;
   if (Failure failure = fs.HostPath(programDir, PathPurpose::kExisting, &host)) {
@@ -174,6 +264,7 @@ int CheckPackage(FileSystem& fs, const std::string& programDir, std::ostream& ou
     return report.Problems();
   }
   report.Ok("package directory " + programDir + " is " + host);
+  CheckBoardDirectory(fs, boardDir, report);
   CheckOptions(fs, programDir, report);
   std::string pcbDir = CheckConfig(fs, programDir, report);
   CheckText(fs, programDir, report);

@@ -3,12 +3,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "common/text_utils.h"
 #include "platform/dos_path.h"
+#include "platform/env_file.h"
 #include "platform/real_file_system.h"
 #include "setup/board_survey.h"
 #include "setup/package_check.h"
@@ -25,15 +28,10 @@ struct SetupError {
   std::string message;
 };
 
-std::string EnvQuoted(const std::string& value) {
-  return "'" + value + "'";
-}
-
-// Single quotes keep backslashes as they are both in a POSIX shell and in a systemd
-// EnvironmentFile=, so no value may hold one; nor a line end.
-void CheckQuotable(const std::string& what, const std::string& value) {
-  if (value.find_first_of("'\r\n") != std::string::npos) {
-    throw SetupError{what + " '" + value + "' holds a quote or a line end"};
+// korvath.env holds every value single-quoted, which a shell and systemd read alike.
+void CheckEnvValue(const std::string& what, const std::string& value) {
+  if (std::string fault = EnvValueFault(value); !fault.empty()) {
+    throw SetupError{what + " '" + value + "' " + fault + ", which korvath.env cannot hold"};
   }
 }
 
@@ -125,6 +123,7 @@ void MakePackageDirectory(const DriveMap& drives, const std::string& programDir)
 struct Plan {
   std::string programDir;
   std::string pcbDir;
+  std::string nodeDir;  // the directory the board runs in: KORVATH_CWD
   BoardSurvey board;
   std::vector<std::string> cfgLines;
   std::vector<PendingFile> files;
@@ -136,6 +135,8 @@ Plan MakePlan(const SetupOptions& options, const DriveMap& drives) {
   plan.programDir = WithBackslash(DosDirectory(drives, "package directory", options.package));
   plan.pcbDir = DosDirectory(drives, "PCBoard directory", options.pcb);
   if (plan.pcbDir.ends_with('\\')) plan.pcbDir.pop_back();
+  plan.nodeDir =
+      options.node.empty() ? plan.pcbDir : DosDirectory(drives, "node directory", options.node);
   if (plan.pcbDir.size() > kPcbDirWidth) {
     throw SetupError{"PCBoard directory " + plan.pcbDir + " has " +
                      std::to_string(plan.pcbDir.size()) +
@@ -152,7 +153,9 @@ Plan MakePlan(const SetupOptions& options, const DriveMap& drives) {
     throw SetupError{"network name '" + options.network +
                      "' must have 1 to 14 characters and no ':'"};
   }
-  CheckQuotable("drive map", options.drives);
+  CheckEnvValue("drive map", options.drives);
+  CheckEnvValue("package directory", plan.programDir);
+  CheckEnvValue("node directory", plan.nodeDir);
   return plan;
 }
 
@@ -170,10 +173,32 @@ void AddFile(Plan& plan, FileSystem& fs, bool force, const std::string& name, st
 std::string EnvFile(const Plan& plan, const std::string& drives) {
   std::string dir = plan.programDir;
   if (dir.size() > 3) dir.pop_back();
-  return "# Written by korvath-setup. Shell: set -a; . ./korvath.env; set +a\n"
-         "# systemd: EnvironmentFile=<this file>\n"
-         "KORVATH=" +
-         EnvQuoted(dir) + "\nKORVATH_DRIVES=" + EnvQuoted(drives) + "\n";
+  return EnvFileText({{"KORVATH", dir}, {"KORVATH_DRIVES", drives}, {"KORVATH_CWD", plan.nodeDir}});
+}
+
+// The conferences that the starter Tamzo.cfg leaves out, and why.
+void PrintRefused(const BoardSurvey& board, std::ostream& out) {
+  auto conferences = [](const std::vector<int64_t>& numbers) {
+    return (numbers.size() == 1 ? "conference " : "conferences ") + NumberRanges(numbers);
+  };
+  if (!board.aboveBoard.empty()) {
+    out << "Left out of Tamzo.cfg: " << conferences(board.aboveBoard)
+        << ", above the board's highest conference number " << *board.highestConference
+        << " (line 108 of PCBOARD.DAT), which the board does not have.\n";
+  }
+  if (!board.withoutMessageBase.empty()) {
+    const bool one = board.withoutMessageBase.size() == 1;
+    out << "Left out of Tamzo.cfg: " << conferences(board.withoutMessageBase) << ", which "
+        << (one ? "has" : "have") << " no message base: the board refuses to join "
+        << (one ? "it" : "them") << ".\n";
+  }
+}
+
+std::vector<int64_t> Refused(const BoardSurvey& board) {
+  std::vector<int64_t> refused = board.aboveBoard;
+  refused.insert(refused.end(), board.withoutMessageBase.begin(), board.withoutMessageBase.end());
+  std::sort(refused.begin(), refused.end());
+  return refused;
 }
 
 void PrintWritten(const Plan& plan, FileSystem& fs, std::ostream& out) {
@@ -184,12 +209,14 @@ void PrintWritten(const Plan& plan, FileSystem& fs, std::ostream& out) {
     out << "  kept  " << path << " (it exists; --force replaces it)\n";
   }
   out << "Board: " << plan.board.pcboardDat << ", " << plan.board.defined.size()
-      << " defined conferences in " << plan.board.confDefFile << "\n";
+      << " defined conferences in " << AbsoluteForMessage(fs, plan.board.confDefFile)
+      << " (relative paths from " << plan.nodeDir << ")\n";
+  PrintRefused(plan.board, out);
   if (plan.board.line42.empty()) {
     out << "Note: line 42 of PCBOARD.DAT (the conference menu file) is empty: set it in the "
            "board's setup before running tamzo.\n";
   } else {
-    out << "Menu file (line 42): " << plan.board.line42 << "\n";
+    out << "Menu file (line 42): " << AbsoluteForMessage(fs, plan.board.line42) << "\n";
   }
   bool cfgWritten = false;
   for (const PendingFile& file : plan.files) cfgWritten |= file.dosPath.ends_with("Tamzo.cfg");
@@ -198,7 +225,8 @@ void PrintWritten(const Plan& plan, FileSystem& fs, std::ostream& out) {
     for (const std::string& line : plan.cfgLines) out << "  " << line << "\n";
   }
   out << "Next: set -a; . '" << HostForMessage(fs, plan.programDir + "korvath.env")
-      << "'; set +a\n      then run tamzo from " << HostForMessage(fs, plan.pcbDir) << "\n";
+      << "'; set +a\n      then run tamzo: KORVATH_CWD has it read the board from " << plan.nodeDir
+      << ", wherever it starts\n";
 }
 
 int WritePackage(const SetupOptions& options, const std::string& exeDir, std::ostream& out) {
@@ -207,10 +235,16 @@ int WritePackage(const SetupOptions& options, const std::string& exeDir, std::os
   std::string texts = PackageTexts(options, exeDir);
   RealFileSystem board(drives, "/");
   std::string problem;
-  if (!SurveyBoard(board, plan.pcbDir, &plan.board, &problem)) throw SetupError{problem};
+  if (!ReadBoardLines(board, plan.pcbDir, &plan.board, &problem)) throw SetupError{problem};
+  // Relative paths of PCBOARD.DAT as tamzo will read them, from KORVATH_CWD.
+  if (Failure failure = board.SetCurrentDirectory(plan.nodeDir)) {
+    throw SetupError{"node directory " + plan.nodeDir + ": " + FailureText(failure)};
+  }
+  if (!ReadDefinedConferences(board, &plan.board, &problem)) throw SetupError{problem};
   MakePackageDirectory(drives, plan.programDir);
   RealFileSystem fs(drives, "/");
-  plan.cfgLines = StarterConfigLines(plan.board.defined, options.network);
+  fs.SetCurrentDirectory(plan.nodeDir);  // found above; names in messages as tamzo reads them
+  plan.cfgLines = StarterConfigLines(plan.board.Joinable(), Refused(plan.board), options.network);
   AddFile(plan, fs, options.force, "Korvath.opt",
           PackageOptionsBytes(options.sound, options.beepHz));
   AddFile(plan, fs, options.force, "Korvath.cfg", PackageConfigBytes(plan.pcbDir));
@@ -226,7 +260,7 @@ int WritePackage(const SetupOptions& options, const std::string& exeDir, std::os
   return 0;
 }
 
-int CheckExisting(const SetupOptions& options, std::ostream& out) {
+int CheckExisting(const SetupOptions& options, const std::string& workingDir, std::ostream& out) {
   if (options.package.empty()) {
     throw SetupError{"no package directory: give --package or set KORVATH"};
   }
@@ -234,8 +268,14 @@ int CheckExisting(const SetupOptions& options, std::ostream& out) {
   out << "Drive map " << options.drives << "\n";
   std::string programDir =
       WithBackslash(DosDirectory(drives, "package directory", options.package));
-  RealFileSystem fs(drives, "/");
-  int problems = CheckPackage(fs, programDir, out);
+  // The board as tamzo started here reads it: from KORVATH_CWD, else this directory.
+  RealFileSystem fs(drives, workingDir);
+  BoardDirectory boardDir{options.node, "--node"};
+  if (boardDir.dir.empty()) boardDir = {options.cwdSetting, "KORVATH_CWD"};
+  if (boardDir.dir.starts_with("/")) {
+    if (std::optional<std::string> dos = drives.ToDos(boardDir.dir)) boardDir.dir = *dos;
+  }
+  int problems = CheckPackage(fs, programDir, boardDir, out);
   if (problems == 0) {
     out << "No problems found.\n";
     return 0;
@@ -248,7 +288,7 @@ int CheckExisting(const SetupOptions& options, std::ostream& out) {
 
 int RunKorvathSetup(const std::vector<std::string>& args,
                     const std::vector<std::string>& environment, const std::string& exeDir,
-                    std::ostream& out, std::ostream& err) {
+                    const std::string& workingDir, std::ostream& out, std::ostream& err) {
   std::string usage;
   std::optional<SetupOptions> options = ParseSetupOptions(args, environment, &usage);
   if (!options) {
@@ -264,7 +304,7 @@ int RunKorvathSetup(const std::vector<std::string>& args,
         out << "korvath-setup (tamzo) " << TAMZO_VERSION << "\n";
         return 0;
       case SetupMode::kCheck:
-        return CheckExisting(*options, out);
+        return CheckExisting(*options, workingDir, out);
       case SetupMode::kWrite:
         return WritePackage(*options, exeDir, out);
     }

@@ -10,6 +10,7 @@
 
 #include "board_under_test.h"
 #include "boardgen/board_files.h"
+#include "platform/env_file.h"
 #include "setup/board_survey.h"
 #include "setup/package_records.h"
 #include "setup/starter_config.h"
@@ -33,7 +34,7 @@ boardgen::Board SetupBoard() {
   board.writeMenuConfig = false;
   board.AddConference(0, "Main Board").Messages(12);
   board.AddConference(1, "Support").Messages(3).Bulletins(2);
-  board.AddConference(3, "Games").DoorCount(2);
+  board.AddConference(3, "Games").Messages(0).DoorCount(2);
   return board;
 }
 
@@ -43,9 +44,10 @@ class KorvathSetup : public ::testing::Test {
 
   std::string Drives() const { return board_.Environment()[1].substr(15); }
 
-  Outcome Invoke(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+  Outcome Invoke(std::vector<std::string> args, std::vector<std::string> env = {},
+                 const std::string& workingDir = "/") const {
     std::ostringstream out, err;
-    int status = RunKorvathSetup(args, env, TAMZO_BINARY_DIR, out, err);
+    int status = RunKorvathSetup(args, env, TAMZO_BINARY_DIR, workingDir, out, err);
     return {status, out.str(), err.str()};
   }
 
@@ -56,8 +58,10 @@ class KorvathSetup : public ::testing::Test {
     return Invoke(args);
   }
 
-  Outcome Check() const {
-    return Invoke({"--check"}, {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + Drives()});
+  // As after `set -a; . korvath.env`.
+  Outcome Check(const std::string& cwd = "C:\\PCB") const {
+    return Invoke({"--check"},
+                  {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + Drives(), "KORVATH_CWD=" + cwd});
   }
 
   testing::RunResult RunTamzo() const {
@@ -99,11 +103,10 @@ TEST_F(KorvathSetup, WritesAPackageThatTamzoRunsOnWithItsColours) {
   EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.opt"), boardgen::PackageOptionsFile(expected));
   EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.cfg"), boardgen::PackageConfigFile(expected));
   EXPECT_EQ(board_.Read("C:\\KORVATH\\Korvath.dat"), ShippedTexts());
-  EXPECT_EQ(board_.Read("C:\\KORVATH\\korvath.env"),
-            "# Written by korvath-setup. Shell: set -a; . ./korvath.env; set +a\n"
-            "# systemd: EnvironmentFile=<this file>\n"
-            "KORVATH='C:\\KORVATH'\nKORVATH_DRIVES='" +
-                Drives() + "'\n");
+  // The one format boardgen writes too.
+  EXPECT_EQ(board_.Read("C:\\KORVATH\\korvath.env"), EnvFileText({{"KORVATH", "C:\\KORVATH"},
+                                                                  {"KORVATH_DRIVES", Drives()},
+                                                                  {"KORVATH_CWD", "C:\\PCB"}}));
   const std::string cfg = board_.Read("C:\\KORVATH\\Tamzo.cfg");
   EXPECT_TRUE(
       cfg.starts_with("0:HomeNet\r\n1-3:HomeNet\r\nSORTTYPE:1\r\nPPE:N\r\nHEADERBAR:6:Y\r\n"))
@@ -251,6 +254,143 @@ TEST_F(KorvathSetup, CheckNamesWhatIsWrong) {
   Outcome unmapped = Invoke({"--check", "--drives", Drives(), "--package", "D:\\KORVATH"});
   EXPECT_EQ(unmapped.status, 1);
   EXPECT_NE(unmapped.err.find("D:\\KORVATH"), std::string::npos) << unmapped.err;
+}
+
+TEST_F(KorvathSetup, CheckNamesMenusTheBoardShowsInsteadAndConferencesItRefuses) {
+  ASSERT_EQ(Write().status, 0);
+  board_.Write("C:\\PCB\\GEN\\CNFNG", "old ANSI menu");
+  board_.Write("C:\\PCB\\GEN\\CNFN20", "tamzo's level menu");
+  board_.Write("C:\\PCB\\GEN\\cnfn20g.mnu", "old level menu");
+  board_.Write("C:\\PCB\\GEN\\CNFN020G", "no level menu of tamzo's");
+  Outcome shown = Check();
+  EXPECT_EQ(shown.status, 1);
+  EXPECT_NE(shown.out.find("PROBLEM  C:\\PCB\\GEN\\CNFNG hides CNFN from callers with ANSI: the "
+                           "board shows it instead"),
+            std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("PROBLEM  C:\\PCB\\GEN\\CNFN20G.MNU hides CNFN20 from callers at "
+                           "level 20 with ANSI"),
+            std::string::npos)
+      << shown.out;
+  EXPECT_NE(shown.out.find("2 problems found."), std::string::npos) << shown.out;
+  EXPECT_EQ(board_.Read("C:\\PCB\\GEN\\CNFNG"), "old ANSI menu");
+  for (const char* file : {"CNFNG", "CNFN20", "cnfn20g.mnu", "CNFN020G"}) {
+    board_.Remove(std::string("C:\\PCB\\GEN\\") + file);
+  }
+
+  // Tamzo.cfg maps 0-3: conference 3 lies above a lowered line 108, 1 loses its base.
+  std::vector<std::string> lines = DosTextLines(board_.Read("C:\\PCB\\PCBOARD.DAT"));
+  lines[107] = "2";
+  board_.Write("C:\\PCB\\PCBOARD.DAT", DosText(lines));
+  std::string records = board_.Read("C:\\PCB\\MAIN\\CNAMES.@@@");
+  records.replace(2 + 548 + 27, 32, std::string(32, '\0'));
+  board_.Write("C:\\PCB\\MAIN\\CNAMES.@@@", records);
+  Outcome refused = Check();
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("Tamzo.cfg: maps conference 3 above the board's highest conference "
+                             "number 2 (line 108 of PCBOARD.DAT)"),
+            std::string::npos)
+      << refused.out;
+  EXPECT_NE(refused.out.find("Tamzo.cfg: maps conference 1 without a message base: the board "
+                             "refuses to join it"),
+            std::string::npos)
+      << refused.out;
+  // A new starter configuration leaves them out.
+  Outcome rewritten = Write({"--force"});
+  ASSERT_EQ(rewritten.status, 0) << rewritten.err;
+  EXPECT_TRUE(board_.Read("C:\\KORVATH\\Tamzo.cfg").starts_with("0:Local\r\nSORTTYPE:1\r\n"));
+  EXPECT_NE(rewritten.out.find("Left out of Tamzo.cfg: conference 3, above the board's highest "
+                               "conference number 2"),
+            std::string::npos)
+      << rewritten.out;
+  EXPECT_EQ(Check().status, 0) << Check().out;
+}
+
+// A board run from a node directory with paths relative to it. korvath-setup --node
+// reads it from there and names it in korvath.env; tamzo started from anywhere with
+// that environment (cron: set -a; . korvath.env) reads the same files, and --check
+// agrees with tamzo both ways.
+TEST(KorvathSetupNode, ANodeDirectoryBoardRunsFromCronWithTheEnvironmentFile) {
+  boardgen::Board board;
+  board.packageDir = "C:\\OLDPKG";
+  board.writeMenuConfig = false;
+  board.runDir = "C:\\PCB\\NODE1";
+  board.conferenceFiles = "..\\MAIN\\CNAMES";
+  board.menuFile = "..\\GEN\\CNFN";
+  board.AddConference(0, "Main Board").Messages(12, "..\\CONF0\\MSGS");
+  board.AddConference(1, "Support")
+      .Messages(3, "..\\CONF1\\MSGS")
+      .Bulletins(2, "..\\CONF1\\BLT.LST");
+  BoardUnderTest written(board);
+  const std::string drives = written.Environment()[1].substr(15);
+  auto invoke = [&](std::vector<std::string> args, std::vector<std::string> env,
+                    const std::string& workingDir) {
+    std::ostringstream out, err;
+    int status = RunKorvathSetup(args, env, TAMZO_BINARY_DIR, workingDir, out, err);
+    return Outcome{status, out.str(), err.str()};
+  };
+  Outcome wrote = invoke({"--drives", drives, "--package", "C:\\KORVATH", "--pcb", "C:\\PCB",
+                          "--node", "C:\\PCB\\NODE1"},
+                         {}, "/");
+  ASSERT_EQ(wrote.status, 0) << wrote.err;
+  EXPECT_NE(written.Read("C:\\KORVATH\\korvath.env").find("\nKORVATH_CWD='C:\\PCB\\NODE1'\n"),
+            std::string::npos);
+  EXPECT_TRUE(written.Read("C:\\KORVATH\\Tamzo.cfg").starts_with("0:Local\r\n1:Local\r\n"));
+  EXPECT_NE(wrote.out.find("in C:\\PCB\\MAIN\\CNAMES.@@@ (relative paths from C:\\PCB\\NODE1)\n"
+                           "Menu file (line 42): C:\\PCB\\GEN\\CNFN\n"),
+            std::string::npos)
+      << wrote.out;
+
+  // As cron runs it: a shell that reads the file, started in /.
+  const std::string env = written.Host("C:\\KORVATH\\korvath.env").string();
+  const std::string log = written.Host("C:\\").string() + "/cron.txt";
+  const std::string command = "cd / && env -i PATH=/usr/bin:/bin /bin/sh -c 'set -a; . \"" + env +
+                              "\"; set +a; exec " + TAMZO_BINARY_DIR + "/tamzo' >" + log +
+                              " 2>&1 </dev/null";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << written.Read("C:\\cron.txt");
+  const std::string menu = written.Read("C:\\PCB\\GEN\\CNFN.TXT");
+  EXPECT_NE(menu.find("Support"), std::string::npos) << menu;
+  EXPECT_EQ(written.Read("C:\\cron.txt").find("warning"), std::string::npos)
+      << written.Read("C:\\cron.txt");
+
+  const std::vector<std::string> fromFile = {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + drives,
+                                             "KORVATH_CWD=C:\\PCB\\NODE1"};
+  Outcome check = invoke({"--check"}, fromFile, "/");
+  EXPECT_EQ(check.status, 0) << check.out;
+  EXPECT_NE(check.out.find("relative paths of PCBOARD.DAT start from C:\\PCB\\NODE1 (KORVATH_CWD)"),
+            std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("No problems found."), std::string::npos) << check.out;
+
+  // Without KORVATH_CWD both start from the working directory: from the node directory
+  // both read the board, from the PCBoard directory neither finds ..\MAIN\CNAMES.@@@.
+  const std::vector<std::string> withoutCwd = {fromFile[0], fromFile[1]};
+  const struct {
+    const char* dir;
+    int tamzoStatus;
+    int checkStatus;
+  } places[] = {{"C:\\PCB\\NODE1", 0, 0}, {"C:\\PCB", 5, 1}};
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.dir);
+    const std::string host = written.Host(place.dir).string();
+    testing::RunSetup setup;
+    setup.drives = drives;
+    setup.env = withoutCwd;
+    setup.cwd = host;
+    EXPECT_EQ(testing::RunInProcess(setup).status, place.tamzoStatus);
+    Outcome placed = invoke({"--check"}, withoutCwd, host);
+    EXPECT_EQ(placed.status, place.checkStatus) << placed.out;
+  }
+  // --node names the directory for a check, before the environment.
+  Outcome named = invoke({"--check", "--node", "C:\\PCB\\NODE1"}, withoutCwd, "/");
+  EXPECT_EQ(named.status, 0) << named.out;
+  Outcome wrong = invoke({"--check", "--node", "C:\\PCB\\NODE9"}, fromFile, "/");
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_NE(wrong.out.find("PROBLEM  --node C:\\PCB\\NODE9: Directory not found: C:\\PCB\\NODE9"),
+            std::string::npos)
+      << wrong.out;
 }
 
 TEST_F(KorvathSetup, UsageHelpAndVersion) {

@@ -40,6 +40,7 @@ std::optional<SetupOptions> ParseSetupOptions(const std::vector<std::string>& ar
   SetupOptions options;
   options.drives = EnvValue(environment, "KORVATH_DRIVES");
   options.package = PackageOfKorvath(EnvValue(environment, "KORVATH"));
+  options.cwdSetting = EnvValue(environment, "KORVATH_CWD");
   bool gotPackage = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -69,6 +70,8 @@ std::optional<SetupOptions> ParseSetupOptions(const std::vector<std::string>& ar
       gotPackage = true;
     } else if (arg == "--pcb") {
       if (!value(&options.pcb)) return std::nullopt;
+    } else if (arg == "--node") {
+      if (!value(&options.node)) return std::nullopt;
     } else if (arg == "--network") {
       if (!value(&options.network)) return std::nullopt;
     } else if (arg == "--dat") {
@@ -102,9 +105,9 @@ std::optional<SetupOptions> ParseSetupOptions(const std::vector<std::string>& ar
 
 std::string SetupHelp() {
   return R"(Usage:
-  korvath-setup --drives MAP --package DIR --pcb DIR [--network NAME] [--force]
-                [--dat FILE] [--sound on|off] [--beep HZ]
-  korvath-setup --check [--drives MAP] [--package DIR]
+  korvath-setup --drives MAP --package DIR --pcb DIR [--node DIR] [--network NAME]
+                [--force] [--dat FILE] [--sound on|off] [--beep HZ]
+  korvath-setup --check [--drives MAP] [--package DIR] [--node DIR]
   korvath-setup --version | --help
 
 Writes the package directory that tamzo reads: Korvath.opt, Korvath.cfg, Korvath.dat,
@@ -115,12 +118,17 @@ records. Existing files are kept unless --force, which replaces them atomically.
   --package DIR    the package directory, DOS form (C:\KORVATH) or a host path inside
                    a mapped drive; created when its parent exists
   --pcb DIR        the PCBoard directory, the one holding PCBOARD.DAT (C:\PCB)
+  --node DIR       the directory the board runs in (C:\PCB\NODE1), which relative
+                   paths of PCBOARD.DAT start from; written to korvath.env as
+                   KORVATH_CWD [the PCBoard directory]
   --network NAME   the network of every conference in the starter Tamzo.cfg [Local]
   --dat FILE       the package texts to copy [the copy installed with korvath-setup]
   --sound on|off   the attention beep [off]; --beep HZ its tone [800]
   --force          replace files that exist
-  --check          report what is wrong with an existing package directory; drives
-                   and package default to KORVATH_DRIVES and KORVATH
+  --check          report what is wrong with an existing package directory, reading
+                   the board as tamzo does; drives, package and node default to
+                   KORVATH_DRIVES, KORVATH and KORVATH_CWD (without one, relative
+                   paths start from the working directory)
 
 Exit status: 0 done (or no problems), 1 a problem (nothing changed), 2 bad usage.
 )";

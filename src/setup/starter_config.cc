@@ -2,6 +2,7 @@
 #include "setup/starter_config.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "menu/menu_colours.h"
 
@@ -21,12 +22,31 @@ const SchemeColour kScheme[] = {
 
 }  // namespace
 
-std::vector<std::string> StarterConfigLines(const std::vector<int64_t>& defined,
+std::vector<std::string> StarterConfigLines(const std::vector<int64_t>& joinable,
+                                            const std::vector<int64_t>& refused,
                                             const std::string& network) {
   std::vector<std::string> lines = {"0:" + network};
-  int64_t highest = defined.empty() ? 0 : *std::max_element(defined.begin(), defined.end());
-  if (highest == 1) lines.push_back("1:" + network);
-  if (highest > 1) lines.push_back("1-" + std::to_string(highest) + ":" + network);
+  auto range = [&](int64_t low, int64_t high) {
+    lines.push_back(std::to_string(low) + (high > low ? "-" + std::to_string(high) : "") + ":" +
+                    network);
+  };
+  std::optional<int64_t> low, high;
+  for (int64_t n : joinable) {
+    if (n <= 0) continue;
+    // Numbers without a conference may lie inside a range; a refused one may not.
+    bool broken = false;
+    if (high) {
+      auto next = std::upper_bound(refused.begin(), refused.end(), *high);
+      broken = next != refused.end() && *next < n;
+    }
+    if (low && broken) {
+      range(*low, *high);
+      low.reset();
+    }
+    if (!low) low = n;
+    high = n;
+  }
+  if (low) range(*low, *high);
   lines.push_back("SORTTYPE:1");
   lines.push_back("PPE:N");
   for (const std::string& word : ColourKeyWords()) {

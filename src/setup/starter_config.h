@@ -11,9 +11,12 @@ namespace tamzo::setup {
 inline constexpr size_t kNetworkWidth = 14;
 
 /// The lines of a starter Tamzo.cfg: conference 0 first (every line whose key is not a
-/// number also counts for conference 0), one range over the other defined conferences,
-/// the sort order, PPE off, and all twelve colours in a readable scheme.
-std::vector<std::string> StarterConfigLines(const std::vector<int64_t>& defined,
+/// number also counts for conference 0), ranges over the other conferences a caller can
+/// join (joinable, ascending), each broken where a defined conference the board refuses
+/// lies between (refused), the sort order, PPE off, and all twelve colours in a
+/// readable scheme.
+std::vector<std::string> StarterConfigLines(const std::vector<int64_t>& joinable,
+                                            const std::vector<int64_t>& refused,
                                             const std::string& network);
 
 /// The lines joined with CR LF, as a DOS text file.

@@ -22,18 +22,21 @@ constexpr char kUsage[] =
     "  /CFG:name             another Tamzo.cfg: a file name in the package directory\n"
     "  /PPE                  write CNFN (plus level) into the package directory\n"
     "  /SORTCMD:order:level  rewrite that level's menu in order 1-4 from CMENU.MDB\n"
-    "  /INSTALL              bind J to the package's CNFN.PPE in every CMD.LST\n"
+    "  /INSTALL              bind J to the package's CNFN.PPE in every command list\n"
     "  HELP or ?             the two help pages of the package\n"
     "\n"
     "Environment:\n"
     "  KORVATH_DRIVES   the DOS drives as host directories (C=/home/bbs/dos;D=/srv)\n"
     "  KORVATH          the package directory (C:\\KORVATH); the item NS waives the\n"
     "                   file-sharing check\n"
+    "  KORVATH_CWD      the directory the board runs in (C:\\PCB\\NODE1), where\n"
+    "                   relative paths start; without it, the working directory\n"
     "  KORVATH_THREADS  threads that read the conferences' lists ahead (default: the\n"
     "                   cores, at most 16)\n"
     "\n"
-    "Run it from the directory the board runs in; korvath-setup writes the package\n"
-    "directory. Doubtful switches are named as warnings. The manual: man tamzo.\n";
+    "korvath-setup writes the package directory and korvath.env, which sets these\n"
+    "(set -a; . korvath.env; set +a). What the sysop should know is named as a\n"
+    "warning. The manual: man tamzo.\n";
 
 }  // namespace
 

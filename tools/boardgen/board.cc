@@ -126,6 +126,13 @@ std::string Board::RunDir() const {
   return runDir.empty() ? pcboardDir : runDir;
 }
 
+int Board::HighestDefinedConference() const {
+  for (auto it = conferences.rbegin(); it != conferences.rend(); ++it) {
+    if (!it->second.title.empty()) return it->first;
+  }
+  return 0;
+}
+
 int Board::RecordCount() const {
   if (recordCount > 0) return recordCount;
   return conferences.empty() ? 0 : conferences.rbegin()->first + 1;

@@ -157,6 +157,8 @@ struct Board {
   std::string RunDir() const;
   /// Number of records in the definition file.
   int RecordCount() const;
+  /// Number of the highest conference that has a title (line 108); 0 for none.
+  int HighestDefinedConference() const;
   /// Path written into a conference's record for a list (empty for kNone).
   std::string ListPath(const Conference& conference, ListKind kind) const;
 };

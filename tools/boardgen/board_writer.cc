@@ -10,6 +10,7 @@
 #include "boardgen/korvath_dat.h"
 #include "boardgen/out_dir.h"
 #include "boardgen/pcboard_dat.h"
+#include "platform/env_file.h"
 
 namespace tamzo::boardgen {
 
@@ -72,12 +73,6 @@ void AddConferenceFiles(const Board& board, HostTree& tree) {
   }
 }
 
-std::string ShellQuoted(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 std::string DrivesValue(const HostTree& tree) {
   std::string value;
   for (const auto& [letter, dir] : tree.Drives()) {
@@ -100,18 +95,29 @@ WrittenBoard WriteBoard(const Board& board, const std::filesystem::path& outDir)
   tree->AddFile(Join(board.pcboardDir, "PCBOARD.DAT"), DosTextFile(PcboardDatLines(board)));
   AddConferenceFiles(board, *tree);
   AddMenuDirectory(board, *tree);
+  tree->AddDirectory(board.RunDir());  // KORVATH_CWD names it
+  // Before anything is written: a directory the environment file cannot name fails first.
+  WrittenBoard written{root, board.packageDir, DrivesValue(*tree), board.RunDir(), tree};
+  const std::string envText = EnvFileText(written);
   PrepareOutDir(root);
   tree->WriteAll();
-  WrittenBoard written{root, board.packageDir, DrivesValue(*tree), tree};
   std::ofstream env(root / kEnvFileName, std::ios::binary);
-  env << EnvFileText(written);
+  env << envText;
   if (!env.flush()) throw BoardError("cannot write " + (root / kEnvFileName).string());
   return written;
 }
 
 std::string EnvFileText(const WrittenBoard& written) {
-  return "export KORVATH=" + ShellQuoted(written.korvath) + "\n" +
-         "export KORVATH_DRIVES=" + ShellQuoted(written.korvathDrives) + "\n";
+  const std::vector<EnvSetting> settings = {{"KORVATH", written.korvath},
+                                            {"KORVATH_DRIVES", written.korvathDrives},
+                                            {"KORVATH_CWD", written.korvathCwd}};
+  for (const EnvSetting& setting : settings) {
+    if (std::string fault = EnvValueFault(setting.value); !fault.empty()) {
+      throw BoardError(std::string(kEnvFileName) + ": " + setting.name + " '" + setting.value +
+                       "' " + fault);
+    }
+  }
+  return tamzo::EnvFileText(settings);
 }
 
 }  // namespace tamzo::boardgen

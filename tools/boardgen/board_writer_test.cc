@@ -96,16 +96,22 @@ conference 0 Main
 
 TEST(BoardWriter, EnvFileMapsEveryDriveAndRewritesOnlyItsOwnDirectory) {
   ScratchDir scratch;
-  const fs::path out = scratch.Path() / "it's here";
+  const fs::path out = scratch.Path() / "board $HOME";
   Board board;
   board.AddConference(0, "Main").Messages(10, "D:\\MSGS\\MAIN");
   const WrittenBoard written = WriteBoard(board, out);
   const std::string root = fs::absolute(out).string();
   EXPECT_EQ(written.korvathDrives, "C=" + root + "/c;D=" + root + "/d");
+  // Single quotes keep the blank, the "$" and the backslashes for a shell and systemd.
   const std::string expected =
-      "export KORVATH='C:\\KORVATH'\nexport KORVATH_DRIVES='C=" + scratch.Path().string() +
-      "/it'\\''s here/c;D=" + scratch.Path().string() + "/it'\\''s here/d'\n";
+      "# tamzo's environment. Shell and cron: set -a; . THIS-FILE; set +a\n"
+      "# systemd: EnvironmentFile=THIS-FILE\n"
+      "KORVATH='C:\\KORVATH'\nKORVATH_DRIVES='C=" +
+      root + "/c;D=" + root + "/d'\nKORVATH_CWD='C:\\PCB'\n";
   EXPECT_EQ(ReadFileBytes(out / "korvath.env"), expected);
+  // A quote the file could not hold stops before anything is written.
+  EXPECT_THROW(WriteBoard(board, scratch.Path() / "it's here"), BoardError);
+  EXPECT_FALSE(fs::exists(scratch.Path() / "it's here"));
   EXPECT_EQ(ReadFileBytes(out / "d/MSGS/MAIN").substr(8, 4), "\0\0\x20\x84"s);
 
   board.conferences.at(0).messageBase.path = "C:\\MSGS\\MAIN";

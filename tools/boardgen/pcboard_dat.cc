@@ -364,6 +364,7 @@ ATDT
 constexpr int kSysopLevelLine = 8;
 constexpr int kConferenceFilesLine = 31;
 constexpr int kMenuFileLine = 42;
+constexpr int kHighestConferenceLine = 108;
 
 std::vector<std::string> StockLines(const std::string& pcboardDir) {
   std::vector<std::string> lines;
@@ -391,6 +392,9 @@ std::vector<std::string> PcboardDatLines(const Board& board) {
   lines[kSysopLevelLine - 1] = board.sysopLevel;
   lines[kConferenceFilesLine - 1] = board.ConferenceFilesBase();
   lines[kMenuFileLine - 1] = board.MenuFile();
+  // The board's setup keeps this in step when conferences are added: the board reads no
+  // record above it.
+  lines[kHighestConferenceLine - 1] = std::to_string(board.HighestDefinedConference());
   if (board.pcboardLineCount > 0) lines.resize(static_cast<std::size_t>(board.pcboardLineCount));
   for (const auto& [number, text] : board.pcboardLines) {
     if (number < 1) throw BoardError("PCBOARD.DAT has no line " + std::to_string(number));

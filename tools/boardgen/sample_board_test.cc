@@ -29,9 +29,18 @@ TEST(SampleBoard, GeneratesTheCommittedDescription) {
   EXPECT_TRUE(cfg.starts_with("0:Local\r\nPPE:N\r\n"));
   EXPECT_NE(ReadFileBytes(out.Path() / "c/KORVATH/TAMZO.HDR").find("@USER@"), std::string::npos);
 
-  EXPECT_EQ(ReadFileBytes(out.Path() / "korvath.env"),
-            "export KORVATH='C:\\KORVATH'\nexport KORVATH_DRIVES='C=" +
-                (std::filesystem::absolute(out.Path()) / "c").string() + "'\n");
+  // Line 108, the highest conference number, is what the board reads up to.
+  const std::string pcboardDat = ReadFileBytes(out.Path() / "c/PCB/PCBOARD.DAT");
+  size_t at = 0;
+  for (int line = 1; line < 108; ++line) at = pcboardDat.find("\r\n", at) + 2;
+  EXPECT_EQ(pcboardDat.substr(at, pcboardDat.find("\r\n", at) - at), "47");
+
+  const std::string env = ReadFileBytes(out.Path() / "korvath.env");
+  EXPECT_NE(env.find("\nKORVATH='C:\\KORVATH'\nKORVATH_DRIVES='C=" +
+                     (std::filesystem::absolute(out.Path()) / "c").string() +
+                     "'\nKORVATH_CWD='C:\\PCB'\n"),
+            std::string::npos)
+      << env;
 }
 
 }  // namespace

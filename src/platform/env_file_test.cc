@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "platform/env_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "run_harness.h"
+
+namespace tamzo {
+namespace {
+
+TEST(EnvFile, RefusesWhatASingleQuotedValueCannotHold) {
+  const struct {
+    std::string value;
+    const char* fault;
+  } cases[] = {
+      {"C:\\KORVATH", ""},
+      {"C=/srv/bbs dos/$HOME;D=/x", ""},
+      {"/srv/caf\xC3\xA9", ""},
+      {"it's", "holds a single quote"},
+      {"a\nb", "holds a line end"},
+      {"a\rb", "holds a line end"},
+      {std::string("a\0b", 3), "holds a NUL byte"},
+      {"/srv/caf\xE9", "is not UTF-8 text"},
+      {"\xC3", "is not UTF-8 text"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnvValueFault(c.value), c.fault) << c.value;
+}
+
+// The shell reads the file as systemd does: every value verbatim, backslashes, blanks
+// and "$" included.
+TEST(EnvFile, AShellWithSetASetsEachValueVerbatim) {
+  testing::TempDir dir;
+  const std::vector<EnvSetting> settings = {{"KORVATH", "C:\\KORVATH"},
+                                            {"KORVATH_DRIVES", "C=/srv/my bbs/$HOME\\x"},
+                                            {"KORVATH_CWD", "C:\\PCB\\NODE1"}};
+  const std::string text = EnvFileText(settings);
+  EXPECT_TRUE(
+      text.ends_with("KORVATH='C:\\KORVATH'\nKORVATH_DRIVES='C=/srv/my bbs/$HOME\\x'\n"
+                     "KORVATH_CWD='C:\\PCB\\NODE1'\n"))
+      << text;
+  dir.Write("korvath.env", text);
+  const std::string command = "env -i /bin/sh -c 'set -a; . " + dir.At("korvath.env") +
+                              "; set +a; exec env' > " + dir.At("out.txt");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string out = dir.Read("out.txt");
+  for (const EnvSetting& setting : settings) {
+    EXPECT_NE(out.find(setting.name + "=" + setting.value + "\n"), std::string::npos) << out;
+  }
+}
+
+}  // namespace
+}  // namespace tamzo
