@@ -23,9 +23,7 @@ constexpr int kIncludeDepth = 8;
 
 // The installer's passing notice on the panel; what the sysop must act on is a warning.
 void Notice(Context& ctx, const std::string& screenText) {
-  ctx.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx, panel::kNoticeRow, panel::kLabelColumn, kPrintStay,
-                  PadRight(screenText, 73));
+  ShowNotice(ctx, screenText);
 }
 
 // A record field as the board reads it: the bytes before the first NUL.
@@ -162,7 +160,7 @@ void ReportShadowed(Context& ctx, const std::string& list, const BoundJ& bound) 
 // One list the board loads: the record appended unless a J comes first.
 void InstallInList(Context& ctx, const std::string& list, Create create,
                    const std::string& commandFile, CommandListTally& tally) {
-  ShowProgressLine(ctx, "Reading CMD List : " + list);
+  ShowProgress(ctx, "Reading CMD List : " + list);
   FileId id = OpenShared(ctx, list, OpenMode::kReadWrite, create);
   uint64_t length = FileLength(ctx, id);
   // Appending after a partial record would shift every later record for the board.
@@ -188,7 +186,7 @@ void InstallInList(Context& ctx, const std::string& list, Create create,
     ReportShadowed(ctx, list, *bound);
     return;
   }
-  ShowProgressLine(ctx, "Updating CMD List : " + list);
+  ShowProgress(ctx, "Updating CMD List : " + list);
   WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
   CloseFile(ctx, id);
   ++tally.installed;
@@ -261,8 +259,7 @@ void MenuCommandInstaller::Entered(const ConfAddRecord& addition) {
 void MenuCommandInstaller::ScanDone() {
   // A CNFN.PPE path that does not fit was reported once already: nothing was installed.
   if (tally_.pathTooLong) return;
-  ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, panel::kSummaryRow, 1, kPrintCenter, tally_.Summary());
+  ShowSummary(ctx_, tally_.Summary());
   const std::string commandFile = ctx_.package.programDir + "CNFN.PPE";
   if (tally_.installed + tally_.present > 0 && !FileExists(ctx_, commandFile)) {
     Warn(ctx_, commandFile,
