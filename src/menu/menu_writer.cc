@@ -67,15 +67,19 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
 
 class MenuWriter {
  public:
-  MenuWriter(Context& ctx, const RunOptions& options, const BoardConfig& board, MenuOutputs outputs,
-             WorkTable& table)
-      : ctx_(ctx), options_(options), board_(board), out_(outputs), table_(table) {}
+  MenuWriter(Context& ctx, Collection& collection)
+      : ctx_(ctx),
+        options_(collection.options),
+        board_(collection.board),
+        display_(*collection.display),
+        text_(*collection.text),
+        table_(collection.table) {}
 
   std::vector<HostReplacement> Run();
 
  private:
-  void Display(const std::string& line) { WriteLine(out_.display, line); }
-  void Text(const std::string& line) { WriteLine(out_.text, line); }
+  void Display(const std::string& line) { WriteLine(display_, line); }
+  void Text(const std::string& line) { WriteLine(text_, line); }
   static void WriteLine(ReplacementFile& file, const std::string& line) {
     file.Write(line);
     file.Write("\r\n");
@@ -93,7 +97,8 @@ class MenuWriter {
   Context& ctx_;
   const RunOptions& options_;
   const BoardConfig& board_;
-  MenuOutputs out_;
+  ReplacementFile& display_;
+  ReplacementFile& text_;
   WorkTable& table_;
   Section section_ = Section::kNetwork;
   int pageCount_ = 0;
@@ -262,22 +267,15 @@ std::vector<HostReplacement> MenuWriter::Run() {
   // nodes and later runs see the old set or the new one.
   std::vector<HostReplacement> group;
   if (std::optional<HostReplacement> table = table_.Pending()) group.push_back(*table);
-  group.push_back(out_.text.Finish());
-  group.push_back(out_.display.Finish());
+  group.push_back(text_.Finish());
+  group.push_back(display_.Finish());
   return group;
 }
 
 }  // namespace
 
-std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, const RunOptions& options,
-                                                 const BoardConfig& board, MenuOutputs outputs,
-                                                 WorkTable& table) {
-  return MenuWriter(ctx, options, board, outputs, table).Run();
-}
-
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection) {
-  return WriteConferenceMenu(ctx, collection.options, collection.board,
-                             {*collection.display, *collection.text}, collection.table);
+  return MenuWriter(ctx, collection).Run();
 }
 
 bool PutMenuInPlace(Context& ctx, Collection& collection,
