@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/package_files.h"
 #include "common/text_utils.h"
+#include "common/waits.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
@@ -118,7 +119,7 @@ std::vector<std::string> WrapText(std::string_view text, size_t width, size_t in
 }  // namespace
 
 void AttentionBeep(Context& ctx) {
-  ctx.errors.errorLocation = 5;
+  ctx.errors.errorLocation = kLocationAttentionBeep;
   int frequency = ctx.package.BeepFrequency();
   if (ctx.package.soundEnabled && frequency > 0 && frequency < 7000) {
     Sound(ctx, frequency, 0.5);
@@ -161,7 +162,7 @@ void WaitForKey(Context& ctx) {
 }
 
 void ShowHelpScreen(Context& ctx) {
-  ctx.errors.errorLocation = 8;
+  ctx.errors.errorLocation = kLocationHelpScreen;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
   HelpHeading(ctx);
@@ -195,7 +196,7 @@ void ShowHelpScreen(Context& ctx) {
 }
 
 void ShowPackageMismatch(Context& ctx) {
-  ctx.errors.errorLocation = 2;
+  ctx.errors.errorLocation = kLocationPackageMismatch;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
   TextWindows& w = ctx.windows;

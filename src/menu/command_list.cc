@@ -111,10 +111,11 @@ ListName SplitListName(const std::string& list) {
   return name;
 }
 
-// The level a host name gives as a per-level list of name, or nothing: the board
-// writes the level in decimal, so "CMD020.LST" is none.
-std::optional<long> LevelOfName(const ListName& name, const std::string& hostName) {
-  const std::string upper = DosUpper(hostName);
+// The level that a file of the list's directory, named as the host spells it, gives as
+// a per-level list of name, or nothing: the board writes the level in decimal, so
+// "CMD020.LST" is none.
+std::optional<long> LevelOfName(const ListName& name, const std::string& fileName) {
+  const std::string upper = DosUpper(fileName);
   const std::string stem = DosUpper(name.stem), extension = DosUpper(name.extension);
   if (upper.size() <= stem.size() + extension.size()) return std::nullopt;
   if (!upper.starts_with(stem) || !upper.ends_with(extension)) return std::nullopt;
