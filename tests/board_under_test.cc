@@ -35,7 +35,7 @@ fs::path BoardUnderTest::Host(std::string_view dosPath) const {
 }
 
 std::string BoardUnderTest::Read(std::string_view dosPath) const {
-  return boardgen::ReadFileBytes(Host(dosPath));
+  return ReadFileBytes(Host(dosPath));
 }
 
 void BoardUnderTest::Write(std::string_view dosPath, const std::string& bytes) const {
@@ -57,7 +57,7 @@ std::map<std::string, std::string> BoardUnderTest::Snapshot() const {
   for (const auto& entry : fs::recursive_directory_iterator(written_.root)) {
     if (!entry.is_regular_file()) continue;
     files[fs::relative(entry.path(), written_.root).string()] =
-        boardgen::ReadFileBytes(entry.path());
+        ReadFileBytes(entry.path());
   }
   return files;
 }

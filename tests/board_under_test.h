@@ -10,7 +10,7 @@
 
 #include "boardgen/board.h"
 #include "boardgen/board_writer.h"
-#include "boardgen/scratch_dir.h"
+#include "scratch_dir.h"
 #include "run_harness.h"
 
 namespace tamzo::testing {
@@ -50,7 +50,7 @@ class BoardUnderTest {
   const std::filesystem::path& Root() const { return written_.root; }
 
  private:
-  boardgen::ScratchDir dir_;
+  ScratchDir dir_;
   boardgen::WrittenBoard written_;
 };
 

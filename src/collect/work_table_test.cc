@@ -366,7 +366,7 @@ TEST(WorkTable, WalksInMemoryFollowTheIndexesOfTheTable) {
     FAIL() << end.status << "\n" << unit.console.Screen().Text();
   }
   // A later run, whose file system lists the package directory afresh.
-  testing::UnitContext later(";D=" + unit.dir.Path());
+  testing::UnitContext later(";D=" + unit.dir.Path().string());
   WorkTable kept(later.ctx);
   try {
     kept.OpenExisting("D:\\KORVATH\\CMENU.MDB");

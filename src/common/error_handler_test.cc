@@ -18,7 +18,7 @@ using testing::RunResult;
 using testing::RunSetup;
 using testing::ScreenChars;
 using testing::ScreenRow;
-using testing::TempDir;
+using testing::ScratchDir;
 
 void SetPcbDir(Context& ctx, const std::string& dir) {
   ctx.package.configRecord.replace(4, 50, std::string(50, ' '));
@@ -221,7 +221,7 @@ class ErrorHandlerRun : public ::testing::Test {
     return nullptr;
   }
 
-  TempDir dir_;
+  ScratchDir dir_;
   RunSetup setup_;
 };
 

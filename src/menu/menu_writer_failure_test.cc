@@ -14,6 +14,7 @@
 #include "boardgen/board_files.h"
 #include "menu_test_board.h"
 #include "platform/program_end.h"
+#include "tamzo_process.h"
 
 namespace tamzo {
 namespace {
@@ -215,17 +216,6 @@ long long TempMenuSize(const std::filesystem::path& dir) {
   return -1;
 }
 
-pid_t StartTamzo(const std::string& cwd, const std::vector<std::string>& env) {
-  const std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
-  pid_t child = fork();
-  if (child != 0) return child;
-  if (chdir(cwd.c_str()) != 0) _exit(99);
-  for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) _exit(97);
-  execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-  _exit(98);
-}
-
 // The built program, stopped by a signal during its scan (the menu's temporary file is
 // there, still empty) or while the writer fills it.
 TEST(MenuWriterFailure, SignalledProcessLeavesThePreviousMenu) {
@@ -240,7 +230,7 @@ TEST(MenuWriterFailure, SignalledProcessLeavesThePreviousMenu) {
     for (long long minimumSize : {0LL, 1LL}) {
       SCOPED_TRACE("signal " + std::to_string(signal) + (minimumSize ? " in writer" : " in scan"));
       std::vector<std::string> env = board.Environment();
-      pid_t child = StartTamzo(board.Host("C:\\PCB").string(), env);
+      pid_t child = testing::StartTamzo(board.Host("C:\\PCB").string(), env, {});
       ASSERT_GT(child, 0);
       int raw = 0;
       bool ended = false;

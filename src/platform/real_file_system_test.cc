@@ -17,7 +17,7 @@
 namespace tamzo {
 namespace {
 
-using testing::TempDir;
+using testing::ScratchDir;
 
 std::vector<std::string> Entries(const std::string& hostDir) {
   std::vector<std::string> names;
@@ -50,7 +50,7 @@ class RealFileSystemTest : public ::testing::Test {
     return failure ? "failure " + std::to_string(failure.code) : host;
   }
 
-  TempDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(RealFileSystemTest, FindsEveryComponentWithoutRegardToLetterCase) {
@@ -239,7 +239,7 @@ TEST_F(RealFileSystemTest, APathStaysInsideItsDriveWhereverItStartsAndClimbs) {
   dir_.Write("c/Pcb/Gen/Cnfn", "menu");
   dir_.Write("d/Y", "d y");
   RealFileSystem inPcb = Drives(dir_.At("c/Pcb"));
-  RealFileSystem outside = Drives(dir_.Path());
+  RealFileSystem outside = Drives(dir_.Path().string());
   struct Case {
     RealFileSystem* fs;
     const char* dos;
