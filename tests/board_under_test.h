@@ -15,6 +15,12 @@
 
 namespace tamzo::testing {
 
+/// The DOS names a default boardgen board uses: its outputs and its conference file.
+inline constexpr char kWorkTable[] = "C:\\KORVATH\\CMENU.MDB";
+inline constexpr char kGenericMenu[] = "C:\\PCB\\GEN\\CNFN";
+inline constexpr char kGenericMenuText[] = "C:\\PCB\\GEN\\CNFN.TXT";
+inline constexpr char kConfDefFile[] = "C:\\PCB\\MAIN\\CNAMES.@@@";
+
 /// Which screens a run keeps.
 enum class Screens { kAtWaits, kEveryRefresh };
 
