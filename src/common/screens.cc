@@ -333,6 +333,8 @@ void ShowStage(Context& ctx, std::string_view stage, std::string_view step) {
 }
 
 void ShowStep(Context& ctx, std::string_view step) {
+  // The steps blank their line centred (columns 2 to 76), the progress lines from
+  // column 1: each as the run has always drawn it.
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, kBlankRow);
   PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, step);

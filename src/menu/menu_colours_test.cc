@@ -107,6 +107,35 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+using PageLines = std::vector<std::vector<std::string>>;
+
+// A run in which a file is given new content at the nth open of the files whose DOS
+// names hold namePart; gives the menu's pages.
+PageLines PagesChangedAt(const BoardUnderTest& board, const char* namePart, int nth,
+                         const std::filesystem::path& file, const std::string& content) {
+  RunResult changed = board.Run({}, [&](FaultyFileSystem& fs) {
+    fs.Arm(static_cast<unsigned>(FsOp::kOpen), nth, kOk, FaultSpan::kOnce, namePart);
+    fs.OnFire([&] { std::ofstream(file, std::ios::binary) << content; });
+  });
+  EXPECT_EQ(changed.status, 0);
+  EXPECT_TRUE(changed.faultFired);
+  return Pages(board.Read("C:\\PCB\\GEN\\CNFN"));
+}
+
+// The first two pages as before, and each line of the third as `third` makes it of the
+// line before.
+void ExpectOnlyTheThirdPageChanged(
+    const PageLines& before, const PageLines& after,
+    const std::function<std::string(size_t line, const std::string& before)>& third) {
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  ASSERT_EQ(after[2].size(), before[2].size());
+  for (size_t i = 0; i < after[2].size(); ++i) {
+    EXPECT_EQ(after[2][i], third(i, before[2][i])) << "line " << i + 1;
+  }
+}
+
 TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
   BoardUnderTest written(ThreePageBoard());
   const std::string menu = "C:\\PCB\\GEN\\CNFN";
@@ -119,23 +148,13 @@ TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
 
   // The last opening of the file is the third page's header: change BORDER only.
   const int lastOpen = counting.faultCalls;
-  std::string cfgHost = written.Host("C:\\KORVATH\\Tamzo.cfg").string();
-  RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), lastOpen, kOk, FaultSpan::kOnce, "TAMZO.CFG");
-    fs.OnFire([&] { std::ofstream(cfgHost, std::ios::binary) << "1-13:Net\r\nBORDER:2\r\n"; });
+  const PageLines after =
+      PagesChangedAt(written, "TAMZO.CFG", lastOpen, written.Host("C:\\KORVATH\\Tamzo.cfg"),
+                     "1-13:Net\r\nBORDER:2\r\n");
+  // Title lines come before the colours are read.
+  ExpectOnlyTheThirdPageChanged(before, after, [](size_t line, const std::string& was) {
+    return line < 2 ? was : Replaced(was, "@X11", "@X12");
   });
-  ASSERT_EQ(changed.status, 0);
-  ASSERT_TRUE(changed.faultFired);
-  const auto after = Pages(written.Read(menu));
-  ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(after[0], before[0]);
-  EXPECT_EQ(after[1], before[1]);
-  ASSERT_EQ(after[2].size(), before[2].size());
-  for (size_t i = 0; i < after[2].size(); ++i) {
-    // Title lines come before the colours are read.
-    std::string expected = i < 2 ? before[2][i] : Replaced(before[2][i], "@X11", "@X12");
-    EXPECT_EQ(after[2][i], expected) << "line " << i + 1;
-  }
 }
 
 void MakeOld(const std::filesystem::path& file) {
@@ -195,20 +214,8 @@ TEST(PerPageFiles, UnchangedSinceAWhileAreReadOnceAndAChangeIsStillSeen) {
     EXPECT_EQ(OpensOf(written, c.namePart), recentOpens - 2) << "pages 2 and 3 do not open it";
     EXPECT_EQ(Pages(written.Read(menu)), before);
 
-    RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
-      fs.Arm(static_cast<unsigned>(FsOp::kOpen), c.otherOpen, kOk, FaultSpan::kOnce, c.otherPart);
-      fs.OnFire([&] { std::ofstream(host, std::ios::binary) << c.changed; });
-    });
-    ASSERT_EQ(changed.status, 0);
-    ASSERT_TRUE(changed.faultFired);
-    const auto after = Pages(written.Read(menu));
-    ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(after[0], before[0]);
-    EXPECT_EQ(after[1], before[1]);
-    ASSERT_EQ(after[2].size(), before[2].size());
-    for (size_t i = 0; i < after[2].size(); ++i) {
-      EXPECT_EQ(after[2][i], c.thirdPage(i, before[2][i])) << "line " << i + 1;
-    }
+    ExpectOnlyTheThirdPageChanged(
+        before, PagesChangedAt(written, c.otherPart, c.otherOpen, host, c.changed), c.thirdPage);
   }
 }
 
