@@ -56,8 +56,7 @@ std::map<std::string, std::string> BoardUnderTest::Snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(written_.root)) {
     if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), written_.root).string()] =
-        ReadFileBytes(entry.path());
+    files[fs::relative(entry.path(), written_.root).string()] = ReadFileBytes(entry.path());
   }
   return files;
 }

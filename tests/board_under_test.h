@@ -10,8 +10,8 @@
 
 #include "boardgen/board.h"
 #include "boardgen/board_writer.h"
-#include "scratch_dir.h"
 #include "run_harness.h"
+#include "scratch_dir.h"
 
 namespace tamzo::testing {
 

@@ -243,7 +243,8 @@ TEST(BuildConferenceMenu, ADefinitionFileWithoutConferenceZeroStopsTheRunKeeping
     if (c.damage) c.damage(written);
     const auto damaged = written.Snapshot();
     testing::ScratchDir elsewhere;
-    const std::string cwd = c.cwd.empty() ? elsewhere.Path().string() : written.Host(c.cwd).string();
+    const std::string cwd =
+        c.cwd.empty() ? elsewhere.Path().string() : written.Host(c.cwd).string();
 
     testing::RunResult result =
         written.RunAdjusted({}, [&](testing::RunSetup& setup) { setup.cwd = cwd; });

@@ -16,9 +16,9 @@ using namespace std::string_literals;
 using testing::RunInProcess;
 using testing::RunResult;
 using testing::RunSetup;
+using testing::ScratchDir;
 using testing::ScreenChars;
 using testing::ScreenRow;
-using testing::ScratchDir;
 
 void SetPcbDir(Context& ctx, const std::string& dir) {
   ctx.package.configRecord.replace(4, 50, std::string(50, ' '));

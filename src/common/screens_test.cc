@@ -109,8 +109,8 @@ TEST(StatusPanel, ShowsEachReportInItsPlaceAndColour) {
     int fore, back;
   } cases[] = {
       {"outputs",
-       [](Context& c) { ShowOutputs(c, "C:\\PCB\\GEN\\CNFN.TXT", "C:\\PCB\\GEN\\CNFN", true); },
-       6, 6, "Output CNFN : C:\\PCB\\GEN\\CNFN", 14, 1},
+       [](Context& c) { ShowOutputs(c, "C:\\PCB\\GEN\\CNFN.TXT", "C:\\PCB\\GEN\\CNFN", true); }, 6,
+       6, "Output CNFN : C:\\PCB\\GEN\\CNFN", 14, 1},
       {"output type", [](Context& c) { ShowOutputs(c, "T", "M", false); }, 6, 70, "Non PPE", 14, 1},
       {"stage", [](Context& c) { ShowStage(c, "Scanning 3 Conferences..."); }, 18, 28,
        "Scanning 3 Conferences...", 14, 1},

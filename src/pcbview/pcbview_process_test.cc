@@ -30,8 +30,8 @@ struct Outcome {
 
 Outcome RunPcbview(const std::string& args, const std::string& input = "/dev/null") {
   const ScratchDir dir;
-  const std::string command = testing::BuiltProgram("pcbview") + " " + args + " >" +
-                              dir.At("out") + " 2>" + dir.At("err") + " <" + input;
+  const std::string command = testing::BuiltProgram("pcbview") + " " + args + " >" + dir.At("out") +
+                              " 2>" + dir.At("err") + " <" + input;
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("out"), dir.Read("err")};
 }
@@ -146,7 +146,8 @@ TEST(PcbviewProcess, RendersTheDemoBoardsMenuInEightyColumns) {
 
 TEST(PcbviewProcess, PipesGetTextUnlessColoursAreForced) {
   const ScratchDir dir;
-  const std::string file = Put(dir, "BULLETIN", "@X1E Please note:@X07 \xDA\xC4\xBF\r\n@X0Fend\r\n");
+  const std::string file =
+      Put(dir, "BULLETIN", "@X1E Please note:@X07 \xDA\xC4\xBF\r\n@X0Fend\r\n");
   const std::string text = RunPcbview("--text " + file).out;
   EXPECT_EQ(RunPcbview(file).out, text);  // standard output is no terminal
   EXPECT_NE(RunPcbview("--color=always " + file).out.find("\x1b[0;93;44m"), std::string::npos);

@@ -415,9 +415,8 @@ TEST_F(KorvathSetup, UsageHelpAndVersion) {
 // The built program finds the package texts that the build put beside it.
 TEST_F(KorvathSetup, BuiltProgramFindsTheTextsBesideIt) {
   const std::string out = board_.Host("C:\\").string() + "/setup-out.txt";
-  const std::string command = testing::BuiltProgram("korvath-setup") + " --drives '" +
-                              Drives() + "' --package 'C:\\KORVATH' --pcb 'C:\\PCB' >" + out +
-                              " 2>&1";
+  const std::string command = testing::BuiltProgram("korvath-setup") + " --drives '" + Drives() +
+                              "' --package 'C:\\KORVATH' --pcb 'C:\\PCB' >" + out + " 2>&1";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 0) << board_.Read("C:\\setup-out.txt");

@@ -12,8 +12,8 @@ namespace {
 using testing::RunInProcess;
 using testing::RunResult;
 using testing::RunSetup;
-using testing::ScreenRow;
 using testing::ScratchDir;
+using testing::ScreenRow;
 
 std::string Repeat(const std::string& piece, int n) {
   std::string out;
