@@ -46,7 +46,7 @@ void ShowStep(Context& ctx, std::string_view step);
 void ShowOrder(Context& ctx, std::string_view caption);
 /// Replaces the progress line: the file being read or written.
 void ShowProgress(Context& ctx, std::string_view text);
-/// Replaces the installer's passing notice.
+/// Replaces the installer's passing notice (what the sysop must act on is a warning too).
 void ShowNotice(Context& ctx, std::string_view text);
 /// Shows the installer's summary, which stays to the end of the run.
 void ShowSummary(Context& ctx, std::string_view summary);

@@ -21,11 +21,6 @@ constexpr size_t kCommandFileWidth = kCommandFileField - 1;  // the rest of a C 
 // Include records may name lists that include others; a loop of them ends here.
 constexpr int kIncludeDepth = 8;
 
-// The installer's passing notice on the panel; what the sysop must act on is a warning.
-void Notice(Context& ctx, const std::string& screenText) {
-  ShowNotice(ctx, screenText);
-}
-
 // A record field as the board reads it: the bytes before the first NUL.
 std::string_view CString(std::string_view record, size_t offset, size_t width) {
   std::string_view field = record.substr(offset, width);
@@ -138,7 +133,7 @@ bool CommandFileFits(Context& ctx, const std::string& commandFile, CommandListTa
   // later run; the J command is left out and the sysop told once.
   if (!tally.pathTooLong) {
     tally.pathTooLong = true;
-    Notice(ctx, "J not installed: " + commandFile + " is over 39 characters");
+    ShowNotice(ctx, "J not installed: " + commandFile + " is over 39 characters");
     Warn(ctx, commandFile,
          "is longer than the 39 characters a command list holds; J was not installed");
   }
@@ -148,10 +143,10 @@ bool CommandFileFits(Context& ctx, const std::string& commandFile, CommandListTa
 void ReportShadowed(Context& ctx, const std::string& list, const BoundJ& bound) {
   const std::string where = bound.list == list ? "" : " (in the included " + bound.list + ")";
   if (bound.commandFile.empty()) {
-    Notice(ctx, "J without a program comes first in " + list);
+    ShowNotice(ctx, "J without a program comes first in " + list);
     Warn(ctx, list, "a J record without a program comes first" + where + "; J was not installed");
   } else {
-    Notice(ctx, "J already runs " + bound.commandFile + " in " + list);
+    ShowNotice(ctx, "J already runs " + bound.commandFile + " in " + list);
     Warn(
         ctx, list,
         "J already runs " + bound.commandFile + where + ", which comes first; J was not installed");
@@ -168,7 +163,7 @@ void InstallInList(Context& ctx, const std::string& list, Create create,
   if (length % kCmdListRecordSize != 0) {
     CloseFile(ctx, id);
     ++tally.skipped;
-    Notice(ctx, "Left alone (not whole records): " + list);
+    ShowNotice(ctx, "Left alone (not whole records): " + list);
     Warn(ctx, list, "is not a whole number of 64-byte records; it was left as it is, without J");
     return;
   }
