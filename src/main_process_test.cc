@@ -18,12 +18,13 @@
 #include "lock_holder.h"
 #include "menu_test_board.h"
 #include "run_harness.h"
+#include "source_tree.h"
 
 namespace tamzo {
 namespace {
 
 using Seconds = std::chrono::duration<double>;
-using testing::TempDir;
+using testing::ScratchDir;
 
 // tamzo started with its standard output in a file (so the plain backend is used) and
 // its standard error in the same file or another.
@@ -33,7 +34,7 @@ class TamzoProcess {
                const std::string& outPath, const std::string& errPath = "",
                const std::vector<std::string>& args = {})
       : started_(std::chrono::steady_clock::now()) {
-    std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
+    std::string binary = testing::BuiltProgram("tamzo");
     std::vector<char*> envp;
     for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
@@ -88,7 +89,7 @@ class TamzoProcess {
 };
 
 // Waits until a file has content; false after the timeout.
-bool AwaitContent(const TempDir& dir, const std::string& relative, double timeout) {
+bool AwaitContent(const ScratchDir& dir, const std::string& relative, double timeout) {
   auto deadline = std::chrono::steady_clock::now() + Seconds(timeout);
   while (dir.Read(relative).empty()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
@@ -97,8 +98,8 @@ bool AwaitContent(const TempDir& dir, const std::string& relative, double timeou
   return true;
 }
 
-std::vector<std::string> Environment(const TempDir& dir) {
-  return {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=C=" + dir.Path(), "PATH=/usr/bin:/bin"};
+std::vector<std::string> Environment(const ScratchDir& dir) {
+  return {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=C=" + dir.Path().string(), "PATH=/usr/bin:/bin"};
 }
 
 const char kTextFileNotFound[] =
@@ -107,7 +108,7 @@ const char kTextFileNotFound[] =
     "Exiting\n";
 
 TEST(TamzoProcess, PrintsTheFinalScreenAsPlainTextAndTheFailureOnStandardError) {
-  TempDir dir;
+  ScratchDir dir;
   dir.MakeDir("KORVATH");
   TamzoProcess tamzo(Environment(dir), dir.Path(), dir.At("out.txt"), dir.At("err.txt"));
   EXPECT_EQ(tamzo.Wait(20), 5);
@@ -118,7 +119,7 @@ TEST(TamzoProcess, PrintsTheFinalScreenAsPlainTextAndTheFailureOnStandardError) 
 }
 
 TEST(TamzoProcess, WithoutATerminalPrintsBothHelpPagesAtOnce) {
-  TempDir dir;
+  ScratchDir dir;
   testing::WritePackage(dir, "KORVATH", "C:\\PCB");
   TamzoProcess tamzo(Environment(dir), dir.Path(), dir.At("out.txt"), dir.At("err.txt"), {"HELP"});
   EXPECT_EQ(tamzo.Wait(20), 0);
@@ -144,7 +145,7 @@ TEST(TamzoProcess, HelpAndVersionAloneReadNothingAndEndWithZero) {
   } cases[] = {{{"--help"}, true}, {{"-h"}, true}, {{"--version"}, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    TempDir dir;
+    ScratchDir dir;
     TamzoProcess tamzo({}, dir.Path(), dir.At("out.txt"), dir.At("err.txt"), c.args);
     EXPECT_EQ(tamzo.Wait(20), 0);
     const std::string out = dir.Read("out.txt");
@@ -170,7 +171,7 @@ TEST(TamzoProcess, HelpAndVersionAloneReadNothingAndEndWithZero) {
 TEST(TamzoProcess, WithoutADriveMapTheFirstLineNamesKorvathDrives) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"--help", "/SEC:20"}}) {
-    TempDir dir;
+    ScratchDir dir;
     TamzoProcess tamzo({}, dir.Path(), dir.At("out.txt"), dir.At("err.txt"), args);
     EXPECT_EQ(tamzo.Wait(20), 68);
     const std::string line = "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo";
@@ -183,7 +184,7 @@ TEST(TamzoProcess, AWarningAlsoGoesToStandardErrorWhereNoTerminalShowsTheScreen)
   boardgen::Board board = testing::BoardWithNetworks({"0-9:Local"});
   board.AddConference(0, "Main Board").Messages(0);
   testing::BoardUnderTest written(board);
-  TempDir dir;
+  ScratchDir dir;
   TamzoProcess tamzo(written.Environment(), written.Host("C:\\PCB").string(), dir.At("out.txt"),
                      dir.At("err.txt"), {"/SEC20"});
   EXPECT_EQ(tamzo.Wait(20), 0);
@@ -193,7 +194,7 @@ TEST(TamzoProcess, AWarningAlsoGoesToStandardErrorWhereNoTerminalShowsTheScreen)
 }
 
 TEST(TamzoProcess, WaitsForALockOfAnotherProcessAndGoesOnOnceItIsReleased) {
-  TempDir dir;
+  ScratchDir dir;
   std::string options(285, '\0');
   options.replace(0, 5, "v1.0 ");
   dir.Write("KORVATH/Korvath.opt", options);

@@ -35,7 +35,7 @@ fs::path BoardUnderTest::Host(std::string_view dosPath) const {
 }
 
 std::string BoardUnderTest::Read(std::string_view dosPath) const {
-  return boardgen::ReadFileBytes(Host(dosPath));
+  return ReadFileBytes(Host(dosPath));
 }
 
 void BoardUnderTest::Write(std::string_view dosPath, const std::string& bytes) const {
@@ -56,8 +56,7 @@ std::map<std::string, std::string> BoardUnderTest::Snapshot() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(written_.root)) {
     if (!entry.is_regular_file()) continue;
-    files[fs::relative(entry.path(), written_.root).string()] =
-        boardgen::ReadFileBytes(entry.path());
+    files[fs::relative(entry.path(), written_.root).string()] = ReadFileBytes(entry.path());
   }
   return files;
 }

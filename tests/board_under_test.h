@@ -10,10 +10,16 @@
 
 #include "boardgen/board.h"
 #include "boardgen/board_writer.h"
-#include "boardgen/scratch_dir.h"
 #include "run_harness.h"
+#include "scratch_dir.h"
 
 namespace tamzo::testing {
+
+/// The DOS names a default boardgen board uses: its outputs and its conference file.
+inline constexpr char kWorkTable[] = "C:\\KORVATH\\CMENU.MDB";
+inline constexpr char kGenericMenu[] = "C:\\PCB\\GEN\\CNFN";
+inline constexpr char kGenericMenuText[] = "C:\\PCB\\GEN\\CNFN.TXT";
+inline constexpr char kConfDefFile[] = "C:\\PCB\\MAIN\\CNAMES.@@@";
 
 /// Which screens a run keeps.
 enum class Screens { kAtWaits, kEveryRefresh };
@@ -50,7 +56,7 @@ class BoardUnderTest {
   const std::filesystem::path& Root() const { return written_.root; }
 
  private:
-  boardgen::ScratchDir dir_;
+  ScratchDir dir_;
   boardgen::WrittenBoard written_;
 };
 

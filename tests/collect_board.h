@@ -12,17 +12,12 @@
 #include "board_under_test.h"
 #include "boardgen/board.h"
 #include "boardgen/board_writer.h"
-#include "boardgen/scratch_dir.h"
+#include "scratch_dir.h"
 
 namespace tamzo::testing {
 
 /// The boards of the collection tests.
 using CollectBoard = BoardUnderTest;
-
-/// The DOS names a default boardgen board uses.
-inline constexpr char kWorkTable[] = "C:\\KORVATH\\CMENU.MDB";
-inline constexpr char kGenericMenu[] = "C:\\PCB\\GEN\\CNFN";
-inline constexpr char kConfDefFile[] = "C:\\PCB\\MAIN\\CNAMES.@@@";
 
 /// One row of TempConfTable as SQLite holds it: text columns as their raw bytes.
 struct StoredRow {

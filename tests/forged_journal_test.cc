@@ -21,7 +21,7 @@ using testing::BoardUnderTest;
 using testing::IdentityOf;
 using testing::RunResult;
 
-constexpr const char* kMenu = testing::kMenuFile;
+constexpr const char* kMenu = testing::kGenericMenu;
 constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
 constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 constexpr char kErrorLog[] = "PCB/TAMZO.ERR";

@@ -13,7 +13,6 @@
 #include <thread>
 
 #include "boardgen/bench_board.h"
-#include "boardgen/board_files.h"
 #include "journal_fixture.h"
 #include "output_set.h"
 #include "platform/commit_journal.h"
@@ -28,33 +27,17 @@ using testing::RunResult;
 using testing::RunSetup;
 using testing::StartTamzo;
 
-using testing::SmallBoard;
+using testing::Describe;
+using testing::MakeOldAndNew;
+using testing::OldAndNew;
 using testing::OutputSet;
 using testing::OutputsOf;
 using testing::PutOutputs;
+using testing::SmallBoard;
 
-constexpr const char* kMenu = testing::kMenuFile;
+constexpr const char* kMenu = testing::kGenericMenu;
 constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
 constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
-
-
-// The old set from one run; then another order and other figures give the new set.
-std::pair<OutputSet, OutputSet> OldAndNew(const BoardUnderTest& board,
-                                      const std::vector<std::string>& args) {
-  EXPECT_EQ(board.Run({}).status, 0);
-  OutputSet old = OutputsOf(board);
-  board.Write(kCfg, board.Read(kCfg) + "SORTTYPE:2\r\n");
-  board.Write("C:\\PCB\\CONF1\\MSGS", boardgen::MessageBaseHeader(4321));
-  if (!args.empty()) {
-    // A sort-only run rewrites the menu from the table that is there.
-    EXPECT_EQ(board.Run(args).status, 0);
-  } else {
-    EXPECT_EQ(board.Run({}).status, 0);
-  }
-  OutputSet fresh = OutputsOf(board);
-  EXPECT_NE(old.menu, fresh.menu);
-  return {old, fresh};
-}
 
 // A run that stops as soon as the commit of the one before it is recovered: without
 // its menu configuration it ends with the missing-file message.
@@ -66,15 +49,6 @@ RunResult RecoveringRun(const BoardUnderTest& board) {
   return result;
 }
 
-std::string Describe(const OutputSet& set, const OutputSet& old, const OutputSet& fresh) {
-  auto which = [](const std::string& now, const std::string& a, const std::string& b) {
-    return now == a ? "old" : now == b ? "new" : "other";
-  };
-  return std::string("menu ") + which(set.menu, old.menu, fresh.menu) + ", text " +
-         which(set.text, old.text, fresh.text) + ", table " +
-         which(set.table, old.table, fresh.table);
-}
-
 TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
   const struct {
     const char* what;
@@ -83,31 +57,30 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     BoardUnderTest board(SmallBoard(8));
-    auto [old, fresh] = OldAndNew(board, c.args);
-    if (!c.args.empty()) fresh.table = old.table;  // a sort-only run keeps the table
+    const OldAndNew sets = MakeOldAndNew(board, c.args);
     int sawOld = 0, sawNew = 0;
-    for (int step = 1;; ++step) {
-      SCOPED_TRACE("stopped at step " + std::to_string(step));
-      PutOutputs(board, old);
-      RunResult killed =
-          board.RunAdjusted(c.args, [&](RunSetup& setup) { setup.abandonCommitAtStep = step; });
-      if (!killed.abandoned) {
-        EXPECT_EQ(killed.status, 0);
-        EXPECT_GE(step, 6) << "the commit has fewer steps than expected";
-        break;
-      }
-      EXPECT_EQ(RecoveringRun(board).status, 5);
-      OutputSet now = OutputsOf(board);
-      EXPECT_TRUE(now == old || now == fresh) << Describe(now, old, fresh);
-      sawOld += now == old;
-      sawNew += now == fresh;
-      EXPECT_FALSE(board.Exists(kJournal));
-      // The next whole run has nothing left over from the killed one.
-      ASSERT_EQ(board.Run(c.args).status, 0);
-      EXPECT_EQ(OutputsOf(board), fresh);
-      std::vector<std::string> temps = board.TempFiles();
-      EXPECT_TRUE(temps.empty()) << temps.front();
-    }
+    const int steps = testing::SweepFaults(
+        board, sets.old,
+        [&](int step) {
+          return board.RunAdjusted(c.args,
+                                   [&](RunSetup& setup) { setup.abandonCommitAtStep = step; });
+        },
+        [&](const RunResult&) {
+          EXPECT_EQ(RecoveringRun(board).status, 5);
+          OutputSet now = OutputsOf(board);
+          EXPECT_TRUE(now == sets.old || now == sets.fresh) << Describe(now, sets);
+          sawOld += now == sets.old;
+          sawNew += now == sets.fresh;
+          EXPECT_FALSE(board.Exists(kJournal));
+          // The next whole run has nothing left over from the killed one.
+          const int status = board.Run(c.args).status;
+          EXPECT_EQ(status, 0);
+          EXPECT_EQ(OutputsOf(board), sets.fresh);
+          std::vector<std::string> temps = board.TempFiles();
+          EXPECT_TRUE(temps.empty()) << temps.front();
+          return status == 0;
+        });
+    EXPECT_GE(steps, 5) << "the commit has fewer steps than expected";
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
   }
@@ -115,7 +88,7 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
 
 TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
   BoardUnderTest board(SmallBoard(4));
-  auto [old, fresh] = OldAndNew(board, {});
+  const auto [old, fresh] = MakeOldAndNew(board);
   PutOutputs(board, old);
   // A commit that a live process has under way: its journal says to put a new menu
   // in place.
@@ -198,7 +171,8 @@ TEST(KilledRun, LeftoversOfDeadRunsAreRemovedAndNothingElse) {
 // end where the files are put in place: after the next run the set is whole.
 TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
   BoardUnderTest board(boardgen::MakeBenchBoard(1500));
-  auto [old, fresh] = OldAndNew(board, {});
+  const OldAndNew sets = MakeOldAndNew(board);
+  const auto& [old, fresh] = sets;
   const std::string cwd = board.Host("C:\\PCB").string();
   PutOutputs(board, old);
   auto started = std::chrono::steady_clock::now();
@@ -222,7 +196,7 @@ TEST(KilledRun, ProcessKilledAtRandomMomentsLeavesAWholeSetAfterTheNextRun) {
     killed += WIFSIGNALED(raw);
     EXPECT_EQ(RecoveringRun(board).status, 5);
     OutputSet now = OutputsOf(board);
-    EXPECT_TRUE(now == old || now == fresh) << Describe(now, old, fresh);
+    EXPECT_TRUE(now == old || now == fresh) << Describe(now, sets);
     sawOld += now == old;
     sawNew += now == fresh;
   }

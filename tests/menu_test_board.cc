@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "menu_test_board.h"
 
-#include <fstream>
+#include "source_tree.h"
 
 namespace tamzo::testing {
-
-namespace fs = std::filesystem;
 
 const std::vector<std::string> kUsualColourLines = {
     "BACKGROUND:1",   "HILIGHT:3",      "BORDER:1",   "CROSSLINES:3",
@@ -13,7 +11,7 @@ const std::vector<std::string> kUsualColourLines = {
     "ACTIVEMSGS:5:Y", "FILEAREAS:3",    "BLTS:4:Y",   "DOORS:6"};
 
 std::string Golden(const std::string& name) {
-  return boardgen::ReadFileBytes(fs::path(TAMZO_SOURCE_DIR) / "tests" / "golden" / name);
+  return ReadFileBytes(DataFile("tests/golden/" + name));
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -11,7 +11,7 @@
 #include "board_under_test.h"
 #include "boardgen/board.h"
 #include "boardgen/board_writer.h"
-#include "boardgen/scratch_dir.h"
+#include "scratch_dir.h"
 
 namespace tamzo::testing {
 

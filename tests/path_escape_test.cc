@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "board_under_test.h"
@@ -104,7 +105,7 @@ std::map<std::string, std::string> Tree(const fs::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(dir)) {
     files[entry.path().string()] =
-        entry.is_regular_file() ? boardgen::ReadFileBytes(entry.path()) : "(dir)";
+        entry.is_regular_file() ? testing::ReadFileBytes(entry.path()) : "(dir)";
   }
   return files;
 }

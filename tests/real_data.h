@@ -6,10 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include "source_tree.h"
+
 namespace tamzo::testing {
 
 /// The real board files beside the project: third-party, so the project holds no copies.
-inline const std::string kRealDataDir = TAMZO_SOURCE_DIR "/../shared/realdata/";
+inline const std::string kRealDataDir = DataFile("../shared/realdata/");
 
 /// A real file's bytes, or nothing when it is absent.
 inline std::optional<std::string> ReadRealFile(const std::string& relative) {

@@ -18,6 +18,7 @@
 #include "boardgen/bench_board.h"
 #include "menu_test_board.h"
 #include "platform/program_end.h"
+#include "tamzo_process.h"
 
 namespace tamzo {
 namespace {
@@ -166,18 +167,8 @@ TEST(RunEnds, AFileSizeLimitIsADiskFullNamingTheFile) {
 
   // The built program is not killed by the signal: it reports and logs the failure.
   board.Remove(kLog);
-  const std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
-  const std::string cwd = board.Host("C:\\PCB").string();
-  std::vector<std::string> env = board.Environment();
-  pid_t child = fork();
-  if (child == 0) {
-    setrlimit(RLIMIT_FSIZE, &small);
-    if (chdir(cwd.c_str()) != 0) _exit(99);
-    for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) _exit(97);
-    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-    _exit(98);
-  }
+  pid_t child = testing::StartTamzo(board.Host("C:\\PCB").string(), board.Environment(), {},
+                                    [&] { setrlimit(RLIMIT_FSIZE, &small); });
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   int raw = 0;
   bool ended = false;

@@ -1,18 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "run_harness.h"
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "common/context.h"
 #include "platform/program_end.h"
 #include "platform/real_file_system.h"
 #include "run/run_tamzo.h"
+#include "source_tree.h"
 
 namespace tamzo::testing {
 namespace {
@@ -31,39 +24,6 @@ class RefreshRecordingConsole : public TestConsole {
 };
 
 }  // namespace
-
-TempDir::TempDir() {
-  std::string pattern = std::filesystem::temp_directory_path().string() + "/tamzo-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  path_ = mkdtemp(buffer.data());
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::Write(const std::string& relative, const std::string& bytes) const {
-  std::filesystem::path file = At(relative);
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string TempDir::Read(const std::string& relative) const {
-  std::ifstream in(At(relative), std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-bool TempDir::Exists(const std::string& relative) const {
-  return std::filesystem::exists(At(relative));
-}
-
-void TempDir::MakeDir(const std::string& relative) const {
-  std::filesystem::create_directories(At(relative));
-}
 
 bool RunResult::Showed(const std::string& text) const {
   if (screen.find(text) != std::string::npos) return true;
@@ -107,17 +67,14 @@ RunResult RunInProcess(const RunSetup& setup) {
   return result;
 }
 
-void WritePackage(const TempDir& dir, const std::string& relative, const std::string& pcbDir) {
+void WritePackage(const ScratchDir& dir, const std::string& relative, const std::string& pcbDir) {
   std::string options(285, '\0');
   options.replace(0, 5, "v1.0 ");
   dir.Write(relative + "/Korvath.opt", options);
   std::string config(87, ' ');
   config.replace(4, pcbDir.size(), pcbDir);
   dir.Write(relative + "/Korvath.cfg", config);
-  std::ifstream shipped(std::string(TAMZO_SOURCE_DIR) + "/data/Korvath.dat", std::ios::binary);
-  std::ostringstream text;
-  text << shipped.rdbuf();
-  dir.Write(relative + "/Korvath.dat", text.str());
+  dir.Write(relative + "/Korvath.dat", ReadFileBytes(DataFile("data/Korvath.dat")));
 }
 
 std::string DosLines(const std::vector<std::string>& lines) {

@@ -7,33 +7,9 @@
 
 #include "platform/faulty_file_system.h"
 #include "platform/test_console.h"
+#include "scratch_dir.h"
 
 namespace tamzo::testing {
-
-/// A scratch directory removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  /// The absolute host path.
-  const std::string& Path() const { return path_; }
-  /// The host path of a relative name.
-  std::string At(const std::string& relative) const { return path_ + "/" + relative; }
-  /// Writes a file (directories made as needed).
-  void Write(const std::string& relative, const std::string& bytes) const;
-  /// Reads a file; empty when missing.
-  std::string Read(const std::string& relative) const;
-  /// Whether a file or directory exists.
-  bool Exists(const std::string& relative) const;
-  /// Makes a directory (and its parents).
-  void MakeDir(const std::string& relative) const;
-
- private:
-  std::string path_;
-};
 
 /// How an in-process run is set up.
 struct RunSetup {
@@ -80,7 +56,7 @@ RunResult RunInProcess(const RunSetup& setup);
 
 /// A package directory that passes the start-up checks: Korvath.opt (sound off),
 /// Korvath.cfg naming pcbDir, and the shipped Korvath.dat.
-void WritePackage(const TempDir& dir, const std::string& relative, const std::string& pcbDir);
+void WritePackage(const ScratchDir& dir, const std::string& relative, const std::string& pcbDir);
 
 /// CP437 text with CR LF line ends from lines.
 std::string DosLines(const std::vector<std::string>& lines);

@@ -9,6 +9,7 @@
 #include "board_under_test.h"
 #include "boardgen/board_description.h"
 #include "menu_test_board.h"
+#include "source_tree.h"
 #include "unit_context.h"
 
 namespace tamzo {
@@ -193,7 +194,7 @@ TEST(RunWarnings, AHeaderLineWiderThanTheBoardsScreenIsNamedOnce) {
 
 // The quick start's board is one a new sysop copies from: it gives no warning.
 TEST(RunWarnings, TheSampleBoardGivesNone) {
-  BoardUnderTest sample(boardgen::ReadBoardDescription(TAMZO_SOURCE_DIR "/sample/board.txt"));
+  BoardUnderTest sample(boardgen::ReadBoardDescription(testing::DataFile("sample/board.txt")));
   RunResult result = RunUnwatched(sample, {});
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.warnings, std::vector<std::string>{});

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "source_tree.h"
+
 namespace tamzo::testing {
 
 /// Starts the built tamzo in cwd with these environment entries added and these
@@ -20,7 +22,7 @@ namespace tamzo::testing {
 inline pid_t StartTamzo(const std::string& cwd, const std::vector<std::string>& env,
                         const std::vector<std::string>& args,
                         const std::function<void()>& inChild = {}) {
-  const std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
+  const std::string binary = BuiltProgram("tamzo");
   pid_t child = fork();
   if (child != 0) return child;
   if (chdir(cwd.c_str()) != 0) _exit(99);

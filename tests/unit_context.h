@@ -16,12 +16,12 @@ namespace tamzo::testing {
 /// test console and clock record screens, tones and waits.
 struct UnitContext {
   explicit UnitContext(const std::string& extraDrives = "", const std::string& cwd = "/")
-      : fs(DriveMap::Parse("C=" + dir.Path() + extraDrives), cwd),
+      : fs(DriveMap::Parse("C=" + dir.Path().string() + extraDrives), cwd),
         faulty(fs),
         console(clock),
         ctx(faulty, console, clock, {}, {}) {}
 
-  TempDir dir;
+  ScratchDir dir;
   RealFileSystem fs;
   FaultyFileSystem faulty;
   TestClock clock;

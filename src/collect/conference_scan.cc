@@ -32,19 +32,6 @@ void ReadPackageConfig(Context& ctx) {
   CloseFile(ctx, id);
 }
 
-void PrintOutputLines(Context& ctx, const RunOptions& options, const BoardConfig& board,
-                      const std::string& menuTextFile) {
-  ctx.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx, panel::kOutputTextRow, panel::kLabelColumn, kPrintLine,
-                  "Output Text : " + LastChars(menuTextFile, 45));
-  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kOutputTypeColumn, kPrintLine,
-                  "Output Type :");
-  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kLabelColumn, kPrintLine,
-                  "Output CNFN : " + LastChars(board.menuFile, 45));
-  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kOutputTypeValueColumn, kPrintLine,
-                  options.ppeOutput ? "PPE" : "Non PPE");
-}
-
 void ShowFields(Context& ctx, const std::string& number, const std::string& name,
                 const std::string& network, const std::string& security,
                 const std::string& isPrivate) {
@@ -107,13 +94,8 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     scanned = static_cast<uint64_t>(*board.highestConference) + 1;
     announced = *board.highestConference;
   }
-  TextScreen& screen = ctx.console.Screen();
-  screen.SetColor(15, 0);
-  screen.Locate(25, 1);
-  screen.Print(std::string(80, ' '), false);
-  ctx.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter,
-                  "Scanning " + std::to_string(announced) + " Conferences...");
+  ClearBottomRow(ctx);
+  ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
   const int threads = ctx.gatherThreads > 1 ? GatherThreadsWithin(ctx.gatherThreads) : 1;
   if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads);
@@ -200,7 +182,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
     table.CreateNew(database);
   }
   SelectSortOrder(ctx, table, options.sortType);
-  PrintOutputLines(ctx, options, board, MenuTextFile(board));
+  ShowOutputs(ctx, MenuTextFile(board), board.menuFile, options.ppeOutput);
   StartMenuFiles(ctx, collection);
 }
 

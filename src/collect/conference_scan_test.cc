@@ -242,8 +242,9 @@ TEST(BuildConferenceMenu, ADefinitionFileWithoutConferenceZeroStopsTheRunKeeping
     const auto before = written.Snapshot();
     if (c.damage) c.damage(written);
     const auto damaged = written.Snapshot();
-    testing::TempDir elsewhere;
-    const std::string cwd = c.cwd.empty() ? elsewhere.Path() : written.Host(c.cwd).string();
+    testing::ScratchDir elsewhere;
+    const std::string cwd =
+        c.cwd.empty() ? elsewhere.Path().string() : written.Host(c.cwd).string();
 
     testing::RunResult result =
         written.RunAdjusted({}, [&](testing::RunSetup& setup) { setup.cwd = cwd; });
@@ -501,10 +502,10 @@ TEST(BuildConferenceMenu, KorvathCwdIsTheDirectoryRelativePathsStartFrom) {
   board.menuConfigLines = {"0:Local"};
   board.AddConference(0, "Main Board").Messages(64, "..\\CONF0\\MSGS");
   CollectBoard written(board);
-  testing::TempDir elsewhere;
+  testing::ScratchDir elsewhere;
   const auto runFrom = [&](std::vector<std::string> env) {
     return written.RunAdjusted({}, [&](testing::RunSetup& setup) {
-      setup.cwd = elsewhere.Path();
+      setup.cwd = elsewhere.Path().string();
       setup.interactive = false;
       setup.env.insert(setup.env.end(), env.begin(), env.end());
     });

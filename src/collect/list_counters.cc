@@ -15,7 +15,7 @@ constexpr size_t kDirectoryRecord = 96;
 constexpr uint64_t kMessageCountOffset = 8;
 
 void ShowProgress(Context& ctx, const std::string& label, const std::string& name) {
-  ShowProgressLine(ctx, label + name);
+  ShowProgress(ctx, label + name);
 }
 
 // The bulletin and directory lists count by their size alone.

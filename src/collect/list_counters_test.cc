@@ -22,99 +22,51 @@ struct Counted {
   std::string bytesAfter;
 };
 
-using Counter = void (*)(Context&, const ConfDefRecord&, ConfTableRow&);
+// A counter, the record field that names its list and the row field it fills.
+struct CountedList {
+  void (*counter)(Context&, const ConfDefRecord&, ConfTableRow&);
+  std::string ConfDefRecord::*path;
+  std::string ConfTableRow::*field;
+};
+const CountedList kBulletins{BulletinCount, &ConfDefRecord::bltListPath, &ConfTableRow::blts};
+const CountedList kDirectories{FileAreaCount, &ConfDefRecord::dirListPath,
+                               &ConfTableRow::fileAreas};
+const CountedList kDoors{DoorCount, &ConfDefRecord::doorsListPath, &ConfTableRow::doors};
+const CountedList kMessages{ActiveMessageCount, &ConfDefRecord::msgBasePath,
+                            &ConfTableRow::activeMsgs};
 
-Counted Count(Counter counter, std::string ConfDefRecord::*path,
-              const std::optional<std::string>& bytes) {
+Counted Count(const CountedList& list, const std::optional<std::string>& bytes) {
   UnitContext unit;
   if (bytes) unit.dir.Write("LIST", *bytes);
   ConfDefRecord record;
-  record.*path = "C:\\LIST";
+  record.*list.path = "C:\\LIST";
   Counted counted;
-  counter(unit.ctx, record, counted.row);
+  list.counter(unit.ctx, record, counted.row);
   counted.existsAfter = unit.dir.Exists("LIST");
   counted.bytesAfter = unit.dir.Read("LIST");
   return counted;
-}
-
-struct LengthCase {
-  std::optional<size_t> bytes;
-  const char* count;
-};
-
-TEST(BulletinCount, CountsWholeRecordsOfThirtyBytes) {
-  const LengthCase cases[] = {
-      {0, "0  "}, {59, "1  "}, {60, "2  "}, {1234 * 30, "123"}, {std::nullopt, "0  "}};
-  for (const LengthCase& c : cases) {
-    SCOPED_TRACE(c.bytes ? std::to_string(*c.bytes) : "missing");
-    std::optional<std::string> file;
-    if (c.bytes) file = std::string(*c.bytes, 'B');
-    Counted counted = Count(BulletinCount, &ConfDefRecord::bltListPath, file);
-    EXPECT_EQ(counted.row.blts, c.count);
-    EXPECT_EQ(counted.existsAfter, c.bytes.has_value()) << "a missing list is not created";
-    EXPECT_EQ(counted.bytesAfter, file.value_or(""));
-  }
-}
-
-TEST(FileAreaCount, CountsWholeRecordsOfNinetySixBytes) {
-  const LengthCase cases[] = {
-      {95, "0  "}, {96, "1  "}, {960, "10 "}, {96 * 5 + 95, "5  "}, {std::nullopt, "0  "}};
-  for (const LengthCase& c : cases) {
-    SCOPED_TRACE(c.bytes ? std::to_string(*c.bytes) : "missing");
-    std::optional<std::string> file;
-    if (c.bytes) file = std::string(*c.bytes, 'D');
-    Counted counted = Count(FileAreaCount, &ConfDefRecord::dirListPath, file);
-    EXPECT_EQ(counted.row.fileAreas, c.count);
-    EXPECT_EQ(counted.existsAfter, c.bytes.has_value());
-  }
-}
-
-TEST(DoorCount, CountsLinesThatHoldMoreThanBlanks) {
-  std::string thousand;
-  for (int n = 0; n < 1000; ++n) thousand += "DOOR" + std::to_string(n) + "\r\n";
-  const std::pair<std::string, const char*> cases[] = {
-      {"", "0  "},
-      {"\r\n\r\n\r\n", "0  "},
-      {"  \t \r\n\t\r\n   ", "0  "},
-      {"\0\0\r\n"s, "0  "},
-      {"SAMPLE,,0,0,0,..\\GEN\\,0,N,0.0000,0.0000\r\n\r\n  X  \r\n", "2  "},
-      {"A\r\nB", "2  "},
-      {"ONE\nTWO\n", "2  "},
-      {thousand, "100"},
-  };
-  for (const auto& [bytes, count] : cases) {
-    SCOPED_TRACE(::testing::PrintToString(bytes.substr(0, 40)));
-    EXPECT_EQ(Count(DoorCount, &ConfDefRecord::doorsListPath, bytes).row.doors, count);
-  }
 }
 
 // Lists and message bases of real boards, counted as the board would.
 TEST(ListCounters, CountsTheListsOfRealBoards) {
   const struct {
     const char* file;
-    Counter counter;
-    std::string ConfDefRecord::*path;
-    std::string ConfTableRow::*field;
+    CountedList list;
     const char* count;
   } cases[] = {
-      {"shsmith_TSBBS/GEN/BLT.LST", BulletinCount, &ConfDefRecord::bltListPath, &ConfTableRow::blts,
-       "26 "},
-      {"shsmith_TSBBS/GEN/DIR.LST", FileAreaCount, &ConfDefRecord::dirListPath,
-       &ConfTableRow::fileAreas, "79 "},
+      {"shsmith_TSBBS/GEN/BLT.LST", kBulletins, "26 "},
+      {"shsmith_TSBBS/GEN/DIR.LST", kDirectories, "79 "},
       // The old three-field form: name, password, level.
-      {"shsmith_TSBBS/DL3/PROSCR12/DOORS.DAT", DoorCount, &ConfDefRecord::doorsListPath,
-       &ConfTableRow::doors, "17 "},
-      {"mkrueger_jamjam/test", ActiveMessageCount, &ConfDefRecord::msgBasePath,
-       &ConfTableRow::activeMsgs, "4    "},
-      {"pcb15demo/MAIN/MSGS", ActiveMessageCount, &ConfDefRecord::msgBasePath,
-       &ConfTableRow::activeMsgs, "1    "},
+      {"shsmith_TSBBS/DL3/PROSCR12/DOORS.DAT", kDoors, "17 "},
+      {"mkrueger_jamjam/test", kMessages, "4    "},
+      {"pcb15demo/MAIN/MSGS", kMessages, "1    "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     std::optional<std::string> bytes = testing::ReadRealFile(c.file);
     if (!bytes) GTEST_SKIP() << testing::RealFileAbsent(c.file);
-    Counted counted = Count(c.counter, c.path, bytes);
-    EXPECT_EQ(counted.row.*c.field, c.count);
+    Counted counted = Count(c.list, bytes);
+    EXPECT_EQ(counted.row.*c.list.field, c.count);
     EXPECT_EQ(counted.bytesAfter, *bytes) << "a list is only read";
   }
 }
@@ -138,27 +90,58 @@ std::string MessageBase(const std::string& count) {
   return std::string(8, '\0') + count + std::string(116, ' ');
 }
 
-TEST(ActiveMessageCount, ReadsTheBinaryFormatSingleAtByteEight) {
-  const std::pair<std::optional<std::string>, const char*> cases[] = {
-      {MessageBase("\x00\x00\x00\x00"s), "0    "},
-      {MessageBase("\x00\x00\x00\x87"s), "64   "},
-      {MessageBase("\x00\x00\x20\x84"s), "10   "},
-      {MessageBase("\x00\x00\x80\x81"s), "-1   "},
-      {MessageBase("\x00\x00\x00\x81"s), "1    "},
+// Each counter as the board counts: whole records of the bulletin (30 bytes) and the
+// directory list (96 bytes), the doors list's lines that hold more than blanks, the
+// message base's Microsoft Binary Format single at byte 8. A missing list counts 0 and
+// is not created; a list is only read.
+TEST(ListCounters, CountEachListAsTheBoardDoes) {
+  std::string thousandDoors;
+  for (int n = 0; n < 1000; ++n) thousandDoors += "DOOR" + std::to_string(n) + "\r\n";
+  const struct {
+    const char* label;
+    CountedList list;
+    std::optional<std::string> bytes;
+    const char* count;
+  } cases[] = {
+      {"no bulletins", kBulletins, "", "0  "},
+      {"59 bytes of bulletins", kBulletins, std::string(59, 'B'), "1  "},
+      {"60 bytes of bulletins", kBulletins, std::string(60, 'B'), "2  "},
+      {"1234 bulletins", kBulletins, std::string(1234 * 30, 'B'), "123"},
+      {"bulletin list missing", kBulletins, std::nullopt, "0  "},
+      {"95 bytes of directories", kDirectories, std::string(95, 'D'), "0  "},
+      {"96 bytes of directories", kDirectories, std::string(96, 'D'), "1  "},
+      {"960 bytes of directories", kDirectories, std::string(960, 'D'), "10 "},
+      {"5 directories and a part", kDirectories, std::string(96 * 5 + 95, 'D'), "5  "},
+      {"directory list missing", kDirectories, std::nullopt, "0  "},
+      {"empty doors list", kDoors, "", "0  "},
+      {"empty lines", kDoors, "\r\n\r\n\r\n", "0  "},
+      {"lines of blanks and tabs", kDoors, "  \t \r\n\t\r\n   ", "0  "},
+      {"NULs", kDoors, "\0\0\r\n"s, "0  "},
+      {"a door, an empty line and one of letters", kDoors,
+       "SAMPLE,,0,0,0,..\\GEN\\,0,N,0.0000,0.0000\r\n\r\n  X  \r\n", "2  "},
+      {"a last line without its end", kDoors, "A\r\nB", "2  "},
+      {"LF line ends", kDoors, "ONE\nTWO\n", "2  "},
+      {"a thousand doors", kDoors, thousandDoors, "100"},
+      {"no messages", kMessages, MessageBase("\x00\x00\x00\x00"s), "0    "},
+      {"64 messages", kMessages, MessageBase("\x00\x00\x00\x87"s), "64   "},
+      {"10 messages", kMessages, MessageBase("\x00\x00\x20\x84"s), "10   "},
+      {"-1 messages", kMessages, MessageBase("\x00\x00\x80\x81"s), "-1   "},
+      {"1 message", kMessages, MessageBase("\x00\x00\x00\x81"s), "1    "},
       // Exponents 1 and 2 count as zero whatever the fraction holds.
-      {MessageBase("\xFF\xFF\x7F\x02"s), "0    "},
-      {MessageBase("\xFF\xFF\xFF\x01"s), "0    "},
+      {"exponent 2", kMessages, MessageBase("\xFF\xFF\x7F\x02"s), "0    "},
+      {"exponent 1", kMessages, MessageBase("\xFF\xFF\xFF\x01"s), "0    "},
       // 123456 = 1.8837890625 x 2^16: exponent 145, fraction 0x712000.
-      {MessageBase("\x00\x20\x71\x91"s), "12345"},
-      {std::string(11, '\x87'), "0    "},
-      {std::string(12, '\0').replace(11, 1, "\x87"), "64   "},
-      {std::nullopt, "0    "},
+      {"123456 messages", kMessages, MessageBase("\x00\x20\x71\x91"s), "12345"},
+      {"a base of 11 bytes", kMessages, std::string(11, '\x87'), "0    "},
+      {"a base of 12 bytes", kMessages, std::string(12, '\0').replace(11, 1, "\x87"), "64   "},
+      {"message base missing", kMessages, std::nullopt, "0    "},
   };
-  for (const auto& [bytes, count] : cases) {
-    SCOPED_TRACE(bytes ? ::testing::PrintToString(bytes->substr(0, 12)) : "missing");
-    Counted counted = Count(ActiveMessageCount, &ConfDefRecord::msgBasePath, bytes);
-    EXPECT_EQ(counted.row.activeMsgs, count);
-    EXPECT_EQ(counted.existsAfter, bytes.has_value());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    Counted counted = Count(c.list, c.bytes);
+    EXPECT_EQ(counted.row.*c.list.field, c.count);
+    EXPECT_EQ(counted.existsAfter, c.bytes.has_value()) << "a missing list is not created";
+    EXPECT_EQ(counted.bytesAfter, c.bytes.value_or("")) << "a list is only read";
   }
 }
 

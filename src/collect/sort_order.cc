@@ -2,7 +2,6 @@
 #include "collect/sort_order.h"
 
 #include "common/screens.h"
-#include "platform/text_windows.h"
 
 namespace tamzo {
 
@@ -22,8 +21,7 @@ SortOrder SortOrderFor(int sortType) {
 std::string SelectSortOrder(Context& ctx, WorkTable& table, int sortType) {
   SortOrder order = SortOrderFor(sortType);
   table.SetIndex(order.index);
-  ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintCenter, order.caption);
+  ShowOrder(ctx, order.caption);
   return order.caption;
 }
 

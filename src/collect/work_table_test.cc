@@ -12,6 +12,7 @@
 
 #include "collect_board.h"
 #include "common/text_utils.h"
+#include "output_set.h"
 #include "platform/program_end.h"
 #include "unit_context.h"
 
@@ -22,9 +23,11 @@ using testing::CollectBoard;
 using testing::kConfDefFile;
 using testing::kGenericMenu;
 using testing::kWorkTable;
+using testing::OutputSet;
+using testing::OutputsOf;
 using testing::StoredRows;
 
-const std::string kGenericText = std::string(kGenericMenu) + ".TXT";
+const std::string kGenericText = testing::kGenericMenuText;
 
 // Conferences with every kind of list; the first run maps only conference 0, so that
 // the files of a later run over all of them differ from the previous ones.
@@ -40,18 +43,6 @@ boardgen::Board ListsBoard(int conferences = 7) {
         .Commands();
   }
   return board;
-}
-
-// The board's outputs as one run left them.
-struct Outputs {
-  std::string workTable;
-  std::string menu;
-  std::string text;
-  bool operator==(const Outputs&) const = default;
-};
-
-Outputs OutputsOf(const CollectBoard& board) {
-  return {board.Read(kWorkTable), board.Read(kGenericMenu), board.Read(kGenericText)};
 }
 
 void MapAllConferences(const CollectBoard& board) {
@@ -86,7 +77,7 @@ TEST(WorkTable, FailedScanLeavesThePreviousFilesAsTheyWere) {
     SCOPED_TRACE(c.label);
     CollectBoard written(ListsBoard());
     ASSERT_EQ(written.Run({}).status, 0);
-    const Outputs previous = OutputsOf(written);
+    const OutputSet previous = OutputsOf(written);
     ASSERT_EQ(StoredRows(written.Host(kWorkTable)).size(), 1u);
     MapAllConferences(written);
     if (c.prepare) c.prepare(written);
@@ -104,12 +95,13 @@ TEST(WorkTable, FailedScanLeavesThePreviousFilesAsTheyWere) {
 TEST(WorkTable, FaultAtAnyOperationLeavesAllOldOrAllNewFiles) {
   CollectBoard written(ListsBoard(3));
   ASSERT_EQ(written.Run({}).status, 0);
-  const Outputs previous = OutputsOf(written);
+  testing::OldAndNew sets;
+  sets.old = OutputsOf(written);
   MapAllConferences(written);
   ASSERT_EQ(written.Run({}).status, 0);
-  const Outputs next = OutputsOf(written);
+  sets.fresh = OutputsOf(written);
   ASSERT_EQ(StoredRows(written.Host(kWorkTable)).size(), 3u);
-  ASSERT_FALSE(next == previous);
+  ASSERT_FALSE(sets.fresh == sets.old);
 
   const struct {
     int code;
@@ -118,28 +110,21 @@ TEST(WorkTable, FaultAtAnyOperationLeavesAllOldOrAllNewFiles) {
                 {kDeviceIo, FaultSpan::kFromThenOn},
                 {kPermissionDenied, FaultSpan::kOnce}};
   for (const auto& fault : faults) {
-    for (int nth = 1;; ++nth) {
-      SCOPED_TRACE("code " + std::to_string(fault.code) + " at operation " + std::to_string(nth));
-      written.Write(kWorkTable, previous.workTable);
-      written.Write(kGenericMenu, previous.menu);
-      written.Write(kGenericText, previous.text);
-
-      testing::RunResult result = written.Run({}, [&](FaultyFileSystem& f) {
-        f.Arm(unsigned(FsOp::kAll), nth, fault.code, fault.span);
-      });
-      if (!result.faultFired) break;
-
-      if (fault.code == kPermissionDenied) {
-        EXPECT_EQ(result.status, 0) << "a lock that goes away is waited out";
-      }
-      if (result.status == 0) {
-        EXPECT_TRUE(OutputsOf(written) == next);
-      } else {
-        EXPECT_TRUE(OutputsOf(written) == previous);
-      }
-      EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});
-      if (HasFailure()) return;
-    }
+    SCOPED_TRACE("code " + std::to_string(fault.code));
+    testing::SweepFaults(
+        written, sets.old,
+        [&](int nth) {
+          return written.Run({}, [&](FaultyFileSystem& f) {
+            f.Arm(unsigned(FsOp::kAll), nth, fault.code, fault.span);
+          });
+        },
+        [&](const testing::RunResult& result) {
+          if (fault.code == kPermissionDenied) {
+            EXPECT_EQ(result.status, 0) << "a lock that goes away is waited out";
+          }
+          return testing::ExpectOldOrNew(written, sets, result, fault.code) && !HasFailure();
+        });
+    if (HasFailure()) return;
   }
 }
 
@@ -223,7 +208,7 @@ TEST(WorkTable, SortOnlyRunNeedsItsFilesAndTouchesNoMenuWithoutThem) {
     CollectBoard written(board);
     ASSERT_EQ(written.Run({}).status, 0);
     c.make(written, written.Read(kWorkTable));
-    const Outputs previous = OutputsOf(written);
+    const OutputSet previous = OutputsOf(written);
 
     testing::RunResult result = written.Run({"/SORTCMD:2"});
 
@@ -366,7 +351,7 @@ TEST(WorkTable, WalksInMemoryFollowTheIndexesOfTheTable) {
     FAIL() << end.status << "\n" << unit.console.Screen().Text();
   }
   // A later run, whose file system lists the package directory afresh.
-  testing::UnitContext later(";D=" + unit.dir.Path());
+  testing::UnitContext later(";D=" + unit.dir.Path().string());
   WorkTable kept(later.ctx);
   try {
     kept.OpenExisting("D:\\KORVATH\\CMENU.MDB");

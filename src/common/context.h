@@ -35,10 +35,18 @@ struct PackageSettings {
   int16_t BeepFrequency() const;
 };
 
+/// Location codes of the start-up routines, which the error handler reports as
+/// "Error Code 0:n": the one that ran last. Collection and output set none of their own.
+inline constexpr int16_t kLocationStartUp = 66;
+inline constexpr int16_t kLocationPackageCheck = 1;
+inline constexpr int16_t kLocationPackageMismatch = 2;
+inline constexpr int16_t kLocationAttentionBeep = 5;
+inline constexpr int16_t kLocationHelpScreen = 8;
+
 /// What the error handlers keep for the whole run.
 struct ErrorState {
   std::string currentFileName;  ///< the file about to be opened, for the error handler
-  int16_t errorLocation = 0;    ///< code of the start-up routine that ran last
+  int16_t errorLocation = 0;    ///< kLocation... of the start-up routine that ran last
   HandlerKind handler = HandlerKind::kStartUp;
   int16_t retryCount[2] = {0, 0};    ///< permission-denied retries per handler, never reset
   bool utilityHandlerArmed = false;  ///< the text utilities' own handler is in force

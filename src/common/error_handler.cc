@@ -6,6 +6,7 @@
 
 #include "common/files.h"
 #include "common/text_utils.h"
+#include "common/waits.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
@@ -228,7 +229,7 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
       return {"Too many files open", location};
     case kDeviceUnavailable:
       return {"Device unavailable", failure.detail};
-    case 69:
+    case kCommBufferOverflow:
       return {"Communication-buffer overflow", ""};
     case kDiskNotReady:
       return {"Disk not ready", location};
@@ -280,34 +281,6 @@ void LogNotice(Context& ctx, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text += line + "\r\n";
   ctx.fs.Append(id, text.data(), text.size());
   ctx.fs.Close(id);
-}
-
-void Sound(Context& ctx, int hz, double ticks) {
-  ctx.console.Flush();
-  ctx.console.Tone(hz, ticks);
-  // Without anyone to hear it, a tone needs no time.
-  if (ctx.console.Interactive()) ctx.clock.Sleep(ticks);
-}
-
-void WaitTicksOrKey(Context& ctx, unsigned ticks) {
-  ctx.console.Flush();
-  for (unsigned waited = 0; waited < ticks; ++waited) {
-    if (ctx.console.PollKey() >= 0) return;
-    ctx.clock.WaitTicks(1);
-  }
-}
-
-void PauseToRead(Context& ctx, unsigned ticks) {
-  ctx.console.Flush();
-  for (unsigned waited = 0; waited < ticks; ++waited) {
-    // A window made too small ends the wait as if there had been none.
-    if (!ctx.console.Interactive()) {
-      ctx.console.ShowForReading();
-      return;
-    }
-    if (ctx.console.PollKey() >= 0) return;
-    ctx.clock.WaitTicks(1);
-  }
 }
 
 std::string KeepEnd(const std::string& text, size_t width) {

@@ -44,16 +44,6 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure);
 /// a log that cannot be written is left alone, the screen says it too).
 void LogNotice(Context& ctx, const std::vector<std::string>& lines);
 
-/// Sounds a tone and lets its time pass.
-void Sound(Context& ctx, int hz, double ticks);
-
-/// Waits up to the given ticks; a key ends the wait early (and is consumed).
-void WaitTicksOrKey(Context& ctx, unsigned ticks);
-
-/// Gives a person time to read the screen: without one to watch it, shows it for
-/// reading and returns at once.
-void PauseToRead(Context& ctx, unsigned ticks);
-
 /// Cuts text to width, keeping its end (the file name of a long path).
 std::string KeepEnd(const std::string& text, size_t width);
 

@@ -16,9 +16,9 @@ using namespace std::string_literals;
 using testing::RunInProcess;
 using testing::RunResult;
 using testing::RunSetup;
+using testing::ScratchDir;
 using testing::ScreenChars;
 using testing::ScreenRow;
-using testing::TempDir;
 
 void SetPcbDir(Context& ctx, const std::string& dir) {
   ctx.package.configRecord.replace(4, 50, std::string(50, ' '));
@@ -221,7 +221,7 @@ class ErrorHandlerRun : public ::testing::Test {
     return nullptr;
   }
 
-  TempDir dir_;
+  ScratchDir dir_;
   RunSetup setup_;
 };
 

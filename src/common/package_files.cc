@@ -99,7 +99,7 @@ bool ReadPackageOptions(Context& ctx) {
 }
 
 void CheckPackageFiles(Context& ctx) {
-  ctx.errors.errorLocation = 1;
+  ctx.errors.errorLocation = kLocationPackageCheck;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   ReadPackageOptions(ctx);
   OpenForRecords(ctx, ctx.package.programDir + "Korvath.cfg");

@@ -21,7 +21,7 @@ class FindProgramDirTest : public ::testing::Test {
 };
 
 TEST_F(FindProgramDirTest, TakesTheFirstDosPathOfKorvathOrSearchesThePath) {
-  testing::TempDir unmapped;
+  testing::ScratchDir unmapped;
   for (const char* file : {"Korvath.exe", "Korvath.dat"}) unmapped.Write(file, "x");
   std::string path = "PATH=/usr/bin:" + At("Half") + ":" + At("Tools");
   std::string manyItems = "PATH=";
@@ -39,11 +39,11 @@ TEST_F(FindProgramDirTest, TakesTheFirstDosPathOfKorvathOrSearchesThePath) {
       {{"KORVATH=BBS\\UTIL", path}, "C:\\TOOLS\\", false},
       {{"KORVATH=BBS\\UTIL;D:\\PKG"}, "D:\\PKG\\", false},
       {{"KORVATH=" + At("Bbs/Util")}, "C:\\BBS\\UTIL\\", false},
-      {{"KORVATH=" + unmapped.Path()}, "", false},
+      {{"KORVATH=" + unmapped.Path().string()}, "", false},
       {{path, "KORVATH=C:\\FIRST"}, "C:\\FIRST\\", false},
       {{path}, "C:\\TOOLS\\", false},
       {{"PATH=/usr/bin:" + At("Half")}, "", false},
-      {{"PATH=" + unmapped.Path()}, "", false},
+      {{"PATH=" + unmapped.Path().string()}, "", false},
       {{manyItems + At("Tools")}, "C:\\TOOLS\\", false},
       {{manyItems + "/nowhere:" + At("Tools")}, "", false},
       {{}, "", false},

@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/package_files.h"
 #include "common/text_utils.h"
+#include "common/waits.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
@@ -12,6 +13,45 @@ namespace {
 
 constexpr int kWaitPasses = 15;
 constexpr int kPollsPerPass = 9;
+
+// Window handles in use.
+constexpr int kDialogWindow = 1;
+constexpr int kStatusWindow = 3;
+
+// Where the status panel shows what: rows inside its window, and columns.
+namespace panel {
+constexpr int kTitleRow = 0;
+constexpr int kOutputTextRow = 1;  // the text copy's name
+constexpr int kOutputMenuRow = 2;  // the menu's name and the output type
+constexpr int kLabelColumn = 5;
+constexpr int kOutputTypeColumn = 55;
+constexpr int kOutputTypeValueColumn = 69;
+constexpr int kInformationRow = 3;  // the divider over the conference fields
+constexpr int kNumberRow = 4;
+constexpr int kNameRow = 6;
+constexpr int kNetworkRow = 8;
+constexpr int kSecurityRow = 10;
+constexpr int kNoticeRow = 11;  // the installer's notices
+constexpr int kPrivateRow = 12;
+constexpr int kFieldColumn = 18;  // where the conference fields' values go
+constexpr int kStatusRow = 13;    // the divider over the status lines
+constexpr int kStageRow = 14;     // what the run is doing
+constexpr int kOrderRow = 15;     // the sort order's caption
+constexpr int kProgressRow = 16;  // the file being read or written
+constexpr int kSummaryRow = 17;   // the /INSTALL summary, kept to the end
+}  // namespace panel
+
+// Rows of the whole screen: the waits' prompt, and below the panel, where the run ends.
+constexpr int kBottomRow = 25;
+constexpr int kEndRow = 23;
+
+// The 75 blanks that clear a status line of the panel.
+constexpr std::string_view kBlankRow =
+    "                                                                           ";
+// The room a notice has on its row.
+constexpr size_t kNoticeWidth = 73;
+// What of a long output's name the panel shows: its end.
+constexpr size_t kOutputNameWidth = 45;
 
 const WindowLayout kHelpWindow{5, 5, 21, 75, 0, 7, 4, 7, 15, ""};
 const WindowLayout kNoticeWindow{9, 10, 16, 70, 0, 7, 4, 7, 15, ""};
@@ -21,13 +61,15 @@ constexpr int kPanelWidth = 77;
 constexpr size_t kWarningWidth = 75;
 constexpr size_t kWarningIndent = 2;
 
-void PrintRow(Context& ctx, int row, int col, int mode, std::string_view text) {
-  PrintInWindowAt(ctx, row, col, mode, text);
+// Locates in the current window and prints in one of the print modes.
+void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text) {
+  ctx.windows.LocateInTextWindow(row, col);
+  ctx.windows.PrintInTextWindow(mode, text);
 }
 
 void PrintOnBottomRow(Context& ctx, const std::string& text) {
   TextScreen& screen = ctx.console.Screen();
-  screen.Locate(25, 1);
+  screen.Locate(kBottomRow, 1);
   screen.SetColor(15, 1);
   screen.Print(text, false);
   ctx.console.Refresh();
@@ -37,12 +79,12 @@ void HelpHeading(Context& ctx) {
   TextWindows& w = ctx.windows;
   w.OpenTextWindow(kDialogWindow, kHelpWindow);
   w.SetTextWindowColor(4, 7);
-  PrintRow(ctx, 0, 1, kPrintCenter, " Korvath Package ");
+  PrintInWindowAt(ctx, 0, 1, kPrintCenter, " Korvath Package ");
   w.SetTextWindowColor(1, 7);
-  PrintRow(ctx, 2, 1, kPrintCenter, "Korvath Conference Menu Syntax:");
+  PrintInWindowAt(ctx, 2, 1, kPrintCenter, "Korvath Conference Menu Syntax:");
   w.SetTextWindowColor(0, 7);
-  PrintRow(ctx, 3, 1, kPrintCenter, "Example:  TAMZO [/SEC:110] [/CFG:TAMZO110.CFG]");
-  PrintRow(ctx, 4, 1, kPrintCenter, "[/Install] [/SortCMD:SortOpt#:SecLevel]");
+  PrintInWindowAt(ctx, 3, 1, kPrintCenter, "Example:  TAMZO [/SEC:110] [/CFG:TAMZO110.CFG]");
+  PrintInWindowAt(ctx, 4, 1, kPrintCenter, "[/Install] [/SortCMD:SortOpt#:SecLevel]");
 }
 
 struct HelpLine {
@@ -52,7 +94,7 @@ struct HelpLine {
 
 void HelpLines(Context& ctx, std::initializer_list<HelpLine> lines) {
   ctx.windows.SetTextWindowColor(0, 7);
-  for (const HelpLine& line : lines) PrintRow(ctx, line.row, 4, kPrintLine, line.text);
+  for (const HelpLine& line : lines) PrintInWindowAt(ctx, line.row, 4, kPrintLine, line.text);
 }
 
 // The text in rows of at most width characters, broken at blanks where it can be.
@@ -77,7 +119,7 @@ std::vector<std::string> WrapText(std::string_view text, size_t width, size_t in
 }  // namespace
 
 void AttentionBeep(Context& ctx) {
-  ctx.errors.errorLocation = 5;
+  ctx.errors.errorLocation = kLocationAttentionBeep;
   int frequency = ctx.package.BeepFrequency();
   if (ctx.package.soundEnabled && frequency > 0 && frequency < 7000) {
     Sound(ctx, frequency, 0.5);
@@ -104,7 +146,7 @@ void WaitForKey(Context& ctx) {
       break;
     }
     int key = ctx.console.PollKey();
-    ctx.console.Screen().Locate(25, 1);
+    ctx.console.Screen().Locate(kBottomRow, 1);
     ctx.console.Screen().Print(PrintedNumber(pass), false);
     bool buttons = false;
     for (int poll = 0; poll < kPollsPerPass; ++poll) {
@@ -120,7 +162,7 @@ void WaitForKey(Context& ctx) {
 }
 
 void ShowHelpScreen(Context& ctx) {
-  ctx.errors.errorLocation = 8;
+  ctx.errors.errorLocation = kLocationHelpScreen;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
   HelpHeading(ctx);
@@ -148,25 +190,25 @@ void ShowHelpScreen(Context& ctx) {
                  });
   WaitForKey(ctx);
   ctx.console.Screen().SetColor(15, 0);
-  ctx.console.Screen().Locate(23, 1);
+  ctx.console.Screen().Locate(kEndRow, 1);
   CloseAllFiles(ctx);
   throw ProgramEnd{0};
 }
 
 void ShowPackageMismatch(Context& ctx) {
-  ctx.errors.errorLocation = 2;
+  ctx.errors.errorLocation = kLocationPackageMismatch;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
   TextWindows& w = ctx.windows;
   w.OpenTextWindow(kDialogWindow, kNoticeWindow);
   w.SetTextWindowColor(4, 7);
-  PrintRow(ctx, 0, 1, kPrintCenter, ReadTextRecord(ctx, 211) + " ");
+  PrintInWindowAt(ctx, 0, 1, kPrintCenter, ReadTextRecord(ctx, 211) + " ");
   w.SetTextWindowColor(0, 7);
-  PrintRow(ctx, 2, 1, kPrintCenter, ReadTextRecord(ctx, 212));
-  PrintRow(ctx, 3, 1, kPrintCenter, ReadTextRecord(ctx, 213));
-  PrintRow(ctx, 4, 1, kPrintCenter, ReadTextRecord(ctx, 214));
+  PrintInWindowAt(ctx, 2, 1, kPrintCenter, ReadTextRecord(ctx, 212));
+  PrintInWindowAt(ctx, 3, 1, kPrintCenter, ReadTextRecord(ctx, 213));
+  PrintInWindowAt(ctx, 4, 1, kPrintCenter, ReadTextRecord(ctx, 214));
   w.DrawTextWindowDivider(7);
-  PrintRow(ctx, 8, 1, kPrintCenter, ReadTextRecord(ctx, 49));
+  PrintInWindowAt(ctx, 8, 1, kPrintCenter, ReadTextRecord(ctx, 49));
   WaitForKey(ctx);
   w.CloseTextWindow(kDialogWindow);
 }
@@ -210,24 +252,25 @@ void ShowStatusPanel(Context& ctx) {
   TextWindows& w = ctx.windows;
   w.OpenTextWindow(kStatusWindow, kStatusPanel);
   w.SetTextWindowColor(15, 4);
-  PrintRow(ctx, panel::kTitleRow, 1, kPrintCenter, " Korvath  Conference Menu  v2.0 ");
+  PrintInWindowAt(ctx, panel::kTitleRow, 1, kPrintCenter, " Korvath  Conference Menu  v2.0 ");
   w.DrawTextWindowDivider(panel::kInformationRow);
   w.SetTextWindowColor(15, 1);
-  PrintRow(ctx, panel::kInformationRow, 1, kPrintCenter, " Current Conference Information ");
+  PrintInWindowAt(ctx, panel::kInformationRow, 1, kPrintCenter, " Current Conference Information ");
   w.SetTextWindowColor(15, 1);
-  PrintRow(ctx, panel::kNumberRow, panel::kLabelColumn, kPrintLine, "Number   :");
-  PrintRow(ctx, panel::kNameRow, panel::kLabelColumn, kPrintLine, "Name     :");
-  PrintRow(ctx, panel::kNetworkRow, panel::kLabelColumn, kPrintLine, "NetWork  :");
-  PrintRow(ctx, panel::kSecurityRow, panel::kLabelColumn, kPrintLine, "Security :");
-  PrintRow(ctx, panel::kPrivateRow, panel::kLabelColumn, kPrintLine, "Private  :");
+  PrintInWindowAt(ctx, panel::kNumberRow, panel::kLabelColumn, kPrintLine, "Number   :");
+  PrintInWindowAt(ctx, panel::kNameRow, panel::kLabelColumn, kPrintLine, "Name     :");
+  PrintInWindowAt(ctx, panel::kNetworkRow, panel::kLabelColumn, kPrintLine, "NetWork  :");
+  PrintInWindowAt(ctx, panel::kSecurityRow, panel::kLabelColumn, kPrintLine, "Security :");
+  PrintInWindowAt(ctx, panel::kPrivateRow, panel::kLabelColumn, kPrintLine, "Private  :");
   w.DrawTextWindowDivider(panel::kStatusRow);
   w.SetTextWindowColor(15, 1);
-  PrintRow(ctx, panel::kStatusRow, 1, kPrintCenter, " Status ");
+  PrintInWindowAt(ctx, panel::kStatusRow, 1, kPrintCenter, " Status ");
   w.SetTextWindowColor(30, 1);
-  PrintRow(ctx, panel::kOrderRow, 1, kPrintCenter, "Initializing..  Please Wait.");
+  PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintCenter, "Initializing..  Please Wait.");
 }
 
 void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings) {
+  if (!ctx.windows.IsOpen(kStatusWindow)) return;
   struct Row {
     size_t warning;
     std::string text;
@@ -262,15 +305,87 @@ void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings) {
   if (!more.empty()) PrintInWindowAt(ctx, row, 2, kPrintStay, more);
 }
 
-void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text) {
-  ctx.windows.LocateInTextWindow(row, col);
-  ctx.windows.PrintInTextWindow(mode, text);
+void ShowOutputs(Context& ctx, std::string_view textFile, std::string_view menuFile, bool ppe) {
+  ctx.windows.SetTextWindowColor(14, 1);
+  PrintInWindowAt(ctx, panel::kOutputTextRow, panel::kLabelColumn, kPrintLine,
+                  "Output Text : " + LastChars(textFile, kOutputNameWidth));
+  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kOutputTypeColumn, kPrintLine,
+                  "Output Type :");
+  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kLabelColumn, kPrintLine,
+                  "Output CNFN : " + LastChars(menuFile, kOutputNameWidth));
+  PrintInWindowAt(ctx, panel::kOutputMenuRow, panel::kOutputTypeValueColumn, kPrintLine,
+                  ppe ? "PPE" : "Non PPE");
 }
 
-void ShowProgressLine(Context& ctx, std::string_view text) {
+void ShowStage(Context& ctx, std::string_view stage) {
+  ctx.windows.SetTextWindowColor(14, 1);
+  PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter, stage);
+}
+
+void ShowStage(Context& ctx, std::string_view stage, std::string_view step) {
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter, kBlankRow);
+  PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintStay, std::string(80, ' '));
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, kBlankRow);
+  ShowStage(ctx, stage);
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, step);
+}
+
+void ShowStep(Context& ctx, std::string_view step) {
+  // The steps blank their line centred (columns 2 to 76), the progress lines from
+  // column 1: each as the run has always drawn it.
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, kBlankRow);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, step);
+}
+
+void ShowOrder(Context& ctx, std::string_view caption) {
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintCenter, caption);
+}
+
+void ShowProgress(Context& ctx, std::string_view text) {
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintStay, kBlankRow);
   PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, text);
+}
+
+void ShowNotice(Context& ctx, std::string_view text) {
+  ctx.windows.SetTextWindowColor(14, 1);
+  PrintInWindowAt(ctx, panel::kNoticeRow, panel::kLabelColumn, kPrintStay,
+                  PadRight(text, kNoticeWidth));
+}
+
+void ShowSummary(Context& ctx, std::string_view summary) {
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, panel::kSummaryRow, 1, kPrintCenter, summary);
+}
+
+void ShowDone(Context& ctx) {
+  ShowStep(ctx, "Done!");
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(15, 0);
+  screen.Locate(kEndRow, 1);
+}
+
+void ClearBottomRow(Context& ctx) {
+  TextScreen& screen = ctx.console.Screen();
+  // 80 blanks by centring an empty text. Going through CenterOn80 rather than printing
+  // blanks is deliberate: it arms the text utilities' own out-of-memory handler for the
+  // rest of the run.
+  screen.Locate(kBottomRow, 1);
+  screen.SetColor(15, 0);
+  std::string empty;
+  screen.Print(CenterOn80(ctx, empty), false);
+}
+
+void ShowEndLine(Context& ctx, std::string_view text) {
+  TextScreen& screen = ctx.console.Screen();
+  screen.SetColor(15, 0);
+  screen.Locate(kEndRow, 1);
+  screen.Print(text, false);
+  screen.Locate(kEndRow + 1, 1);
 }
 
 void ShowPanelConference(Context& ctx, std::string_view number, std::string_view name,

@@ -9,38 +9,6 @@
 
 namespace tamzo {
 
-/// Window handles in use.
-inline constexpr int kDialogWindow = 1;
-inline constexpr int kStatusWindow = 3;
-
-/// Where the status panel shows what: rows inside its window, and columns. Every stage
-/// reports through these.
-namespace panel {
-inline constexpr int kTitleRow = 0;
-inline constexpr int kOutputTextRow = 1;  ///< the text copy's name
-inline constexpr int kOutputMenuRow = 2;  ///< the menu's name and the output type
-inline constexpr int kLabelColumn = 5;
-inline constexpr int kOutputTypeColumn = 55;
-inline constexpr int kOutputTypeValueColumn = 69;
-inline constexpr int kInformationRow = 3;  ///< the divider over the conference fields
-inline constexpr int kNumberRow = 4;
-inline constexpr int kNameRow = 6;
-inline constexpr int kNetworkRow = 8;
-inline constexpr int kSecurityRow = 10;
-inline constexpr int kNoticeRow = 11;  ///< the installer's notices
-inline constexpr int kPrivateRow = 12;
-inline constexpr int kFieldColumn = 18;  ///< where the conference fields' values go
-inline constexpr int kStatusRow = 13;    ///< the divider over the status lines
-inline constexpr int kStageRow = 14;     ///< what the run is doing
-inline constexpr int kOrderRow = 15;     ///< the sort order's caption
-inline constexpr int kProgressRow = 16;  ///< the file being read or written
-inline constexpr int kSummaryRow = 17;   ///< the /INSTALL summary, kept to the end
-}  // namespace panel
-
-/// The 75 blanks that clear a status line of the panel.
-inline constexpr std::string_view kBlankRow =
-    "                                                                           ";
-
 /// Sounds the attention beep when sound is on.
 void AttentionBeep(Context& ctx);
 /// Waits for a key or a mouse-button change, at most about 15 seconds, counting passes.
@@ -62,20 +30,40 @@ struct MissingFileNote {
 /// status 5.
 [[noreturn]] void ShowFatalFileMessage(Context& ctx, std::string_view fileName,
                                        const MissingFileNote& note = {});
-/// Draws the status panel that the scan and the writer report into.
+/// Draws the status panel that the scan and the writer report into. The panel draws
+/// itself: callers hand it what to show, never a row, a column or a colour.
 void ShowStatusPanel(Context& ctx);
-/// Replaces the progress line of the status panel.
-void ShowProgressLine(Context& ctx, std::string_view text);
+/// Names the two outputs of the run on the panel, and whether the menu is for PPE output.
+void ShowOutputs(Context& ctx, std::string_view textFile, std::string_view menuFile, bool ppe);
+/// Shows what the run is doing on the stage line ("Scanning n Conferences...").
+void ShowStage(Context& ctx, std::string_view stage);
+/// Begins a stage after the scan: the status lines cleared, the stage and its first
+/// step shown.
+void ShowStage(Context& ctx, std::string_view stage, std::string_view step);
+/// Replaces the step of that stage ("Writing Conference Information").
+void ShowStep(Context& ctx, std::string_view step);
+/// Shows the caption of the sort order.
+void ShowOrder(Context& ctx, std::string_view caption);
+/// Replaces the progress line: the file being read or written.
+void ShowProgress(Context& ctx, std::string_view text);
+/// Replaces the installer's passing notice (what the sysop must act on is a warning too).
+void ShowNotice(Context& ctx, std::string_view text);
+/// Shows the installer's summary, which stays to the end of the run.
+void ShowSummary(Context& ctx, std::string_view summary);
 /// Shows one conference's fields on the status panel, each as given.
 void ShowPanelConference(Context& ctx, std::string_view number, std::string_view name,
                          std::string_view network, std::string_view security,
                          std::string_view isPrivate);
 /// Lists the run's warnings on the final status panel, in place of the conference
 /// fields: each wrapped to the panel's width, and, where they do not all fit, how many
-/// more the error log holds.
+/// more the error log holds. Does nothing when the panel is not open.
 void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings);
-/// Locates in the current window and prints in one of the print modes.
-void PrintInWindowAt(Context& ctx, int row, int col, int mode, std::string_view text);
+/// Says on the panel that the menu is in place, and leaves the cursor below the panel.
+void ShowDone(Context& ctx);
+/// Blanks the screen's bottom row, where the waits prompt and count.
+void ClearBottomRow(Context& ctx);
+/// A line below the status panel that says how the run ended.
+void ShowEndLine(Context& ctx, std::string_view text);
 /// Notes a missing required file for the failure's line on standard error; gives its
 /// host path with the system's error text, where the host was asked.
 std::string NoteMissingFile(Context& ctx, std::string_view fileName,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/package_files.h"
 #include "unit_context.h"
 
@@ -93,6 +95,57 @@ TEST(AttentionBeep, SoundsTheOptionsFrequencyForHalfATickWhenSoundIsOn) {
   for (const Case& c : cases) {
     EXPECT_EQ(BeepWith(c.sound, c.frequency), c.tones) << c.sound << " " << c.frequency;
   }
+}
+
+// Each report goes to its own line of the panel (the window's row n is screen row n + 4,
+// its column c screen column c + 1), in its own colours; a stage after the scan clears
+// the status lines before it shows itself.
+TEST(StatusPanel, ShowsEachReportInItsPlaceAndColour) {
+  const struct {
+    const char* label;
+    std::function<void(Context&)> show;
+    int row, col;
+    const char* text;
+    int fore, back;
+  } cases[] = {
+      {"outputs",
+       [](Context& c) { ShowOutputs(c, "C:\\PCB\\GEN\\CNFN.TXT", "C:\\PCB\\GEN\\CNFN", true); }, 6,
+       6, "Output CNFN : C:\\PCB\\GEN\\CNFN", 14, 1},
+      {"output type", [](Context& c) { ShowOutputs(c, "T", "M", false); }, 6, 70, "Non PPE", 14, 1},
+      {"stage", [](Context& c) { ShowStage(c, "Scanning 3 Conferences..."); }, 18, 28,
+       "Scanning 3 Conferences...", 14, 1},
+      {"order", [](Context& c) { ShowOrder(c, "(Sorted by Conference Name)"); }, 19, 27,
+       "(Sorted by Conference Name)", 15, 1},
+      {"progress", [](Context& c) { ShowProgress(c, "Reading Doors List : X"); }, 20, 29,
+       "Reading Doors List : X", 15, 1},
+      {"notice", [](Context& c) { ShowNotice(c, "J already runs X"); }, 15, 6, "J already runs X",
+       14, 1},
+      {"summary", [](Context& c) { ShowSummary(c, "Installed 2"); }, 21, 35, "Installed 2", 15, 1},
+      {"writer's stage", [](Context& c) { ShowStage(c, "Writing Menu", "Writing NetWork Totals"); },
+       18, 34, "Writing Menu", 14, 1},
+      {"writer's first step",
+       [](Context& c) { ShowStage(c, "Writing Menu", "Writing NetWork Totals"); }, 20, 29,
+       "Writing NetWork Totals", 15, 1},
+      {"writer's step", [](Context& c) { ShowStep(c, "Done!"); }, 20, 38, "Done!", 15, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    testing::UnitContext unit;
+    ShowStatusPanel(unit.ctx);
+    c.show(unit.ctx);
+    const TextScreen& screen = unit.console.Screen();
+    const std::string text = c.text;
+    EXPECT_EQ(testing::ScreenChars(screen, c.row, c.col, static_cast<int>(text.size())), text)
+        << screen.RowText(c.row);
+    EXPECT_EQ(screen.At(c.row, c.col).attr, MakeAttr(c.fore, c.back));
+  }
+  testing::UnitContext unit;
+  ShowStatusPanel(unit.ctx);
+  ShowOrder(unit.ctx, "(Sorted by Conference Number)");
+  ShowProgress(unit.ctx, "Reading Message Base : C:\\PCB\\MSGS");
+  ShowStage(unit.ctx, "Writing Menu", "Writing NetWork Totals");
+  EXPECT_EQ(ScreenRow(unit.console.Screen().Text(), 19).find("Sorted"), std::string::npos);
+  EXPECT_EQ(ScreenRow(unit.console.Screen().Text(), 20).find("Message"), std::string::npos);
 }
 
 // Nine rows of the panel hold the warnings; where they do not fit, the last row says

@@ -24,7 +24,7 @@ void ReportWarnings(Context& ctx, bool menuInPlace) {
       texts.push_back(WarningText(warning));
     }
     // After a failure the screen shows the error box, which says what matters.
-    if (menuInPlace && ctx.windows.IsOpen(kStatusWindow)) ShowPanelWarnings(ctx, texts);
+    if (menuInPlace) ShowPanelWarnings(ctx, texts);
   } catch (const ProgramEnd&) {
     // A signal now ends the report; the run's end stays as it was.
   }

@@ -21,13 +21,6 @@ constexpr size_t kCommandFileWidth = kCommandFileField - 1;  // the rest of a C 
 // Include records may name lists that include others; a loop of them ends here.
 constexpr int kIncludeDepth = 8;
 
-// The installer's passing notice on the panel; what the sysop must act on is a warning.
-void Notice(Context& ctx, const std::string& screenText) {
-  ctx.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx, panel::kNoticeRow, panel::kLabelColumn, kPrintStay,
-                  PadRight(screenText, 73));
-}
-
 // A record field as the board reads it: the bytes before the first NUL.
 std::string_view CString(std::string_view record, size_t offset, size_t width) {
   std::string_view field = record.substr(offset, width);
@@ -113,10 +106,11 @@ ListName SplitListName(const std::string& list) {
   return name;
 }
 
-// The level a host name gives as a per-level list of name, or nothing: the board
-// writes the level in decimal, so "CMD020.LST" is none.
-std::optional<long> LevelOfName(const ListName& name, const std::string& hostName) {
-  const std::string upper = DosUpper(hostName);
+// The level that a file of the list's directory, named as the host spells it, gives as
+// a per-level list of name, or nothing: the board writes the level in decimal, so
+// "CMD020.LST" is none.
+std::optional<long> LevelOfName(const ListName& name, const std::string& fileName) {
+  const std::string upper = DosUpper(fileName);
   const std::string stem = DosUpper(name.stem), extension = DosUpper(name.extension);
   if (upper.size() <= stem.size() + extension.size()) return std::nullopt;
   if (!upper.starts_with(stem) || !upper.ends_with(extension)) return std::nullopt;
@@ -139,7 +133,7 @@ bool CommandFileFits(Context& ctx, const std::string& commandFile, CommandListTa
   // later run; the J command is left out and the sysop told once.
   if (!tally.pathTooLong) {
     tally.pathTooLong = true;
-    Notice(ctx, "J not installed: " + commandFile + " is over 39 characters");
+    ShowNotice(ctx, "J not installed: " + commandFile + " is over 39 characters");
     Warn(ctx, commandFile,
          "is longer than the 39 characters a command list holds; J was not installed");
   }
@@ -149,10 +143,10 @@ bool CommandFileFits(Context& ctx, const std::string& commandFile, CommandListTa
 void ReportShadowed(Context& ctx, const std::string& list, const BoundJ& bound) {
   const std::string where = bound.list == list ? "" : " (in the included " + bound.list + ")";
   if (bound.commandFile.empty()) {
-    Notice(ctx, "J without a program comes first in " + list);
+    ShowNotice(ctx, "J without a program comes first in " + list);
     Warn(ctx, list, "a J record without a program comes first" + where + "; J was not installed");
   } else {
-    Notice(ctx, "J already runs " + bound.commandFile + " in " + list);
+    ShowNotice(ctx, "J already runs " + bound.commandFile + " in " + list);
     Warn(
         ctx, list,
         "J already runs " + bound.commandFile + where + ", which comes first; J was not installed");
@@ -162,14 +156,14 @@ void ReportShadowed(Context& ctx, const std::string& list, const BoundJ& bound) 
 // One list the board loads: the record appended unless a J comes first.
 void InstallInList(Context& ctx, const std::string& list, Create create,
                    const std::string& commandFile, CommandListTally& tally) {
-  ShowProgressLine(ctx, "Reading CMD List : " + list);
+  ShowProgress(ctx, "Reading CMD List : " + list);
   FileId id = OpenShared(ctx, list, OpenMode::kReadWrite, create);
   uint64_t length = FileLength(ctx, id);
   // Appending after a partial record would shift every later record for the board.
   if (length % kCmdListRecordSize != 0) {
     CloseFile(ctx, id);
     ++tally.skipped;
-    Notice(ctx, "Left alone (not whole records): " + list);
+    ShowNotice(ctx, "Left alone (not whole records): " + list);
     Warn(ctx, list, "is not a whole number of 64-byte records; it was left as it is, without J");
     return;
   }
@@ -188,7 +182,7 @@ void InstallInList(Context& ctx, const std::string& list, Create create,
     ReportShadowed(ctx, list, *bound);
     return;
   }
-  ShowProgressLine(ctx, "Updating CMD List : " + list);
+  ShowProgress(ctx, "Updating CMD List : " + list);
   WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
   CloseFile(ctx, id);
   ++tally.installed;
@@ -261,8 +255,7 @@ void MenuCommandInstaller::Entered(const ConfAddRecord& addition) {
 void MenuCommandInstaller::ScanDone() {
   // A CNFN.PPE path that does not fit was reported once already: nothing was installed.
   if (tally_.pathTooLong) return;
-  ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, panel::kSummaryRow, 1, kPrintCenter, tally_.Summary());
+  ShowSummary(ctx_, tally_.Summary());
   const std::string commandFile = ctx_.package.programDir + "CNFN.PPE";
   if (tally_.installed + tally_.present > 0 && !FileExists(ctx_, commandFile)) {
     Warn(ctx_, commandFile,

@@ -7,6 +7,8 @@
 #include <climits>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 #include "menu_test_board.h"
 
@@ -105,6 +107,35 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
+using PageLines = std::vector<std::vector<std::string>>;
+
+// A run in which a file is given new content at the nth open of the files whose DOS
+// names hold namePart; gives the menu's pages.
+PageLines PagesChangedAt(const BoardUnderTest& board, const char* namePart, int nth,
+                         const std::filesystem::path& file, const std::string& content) {
+  RunResult changed = board.Run({}, [&](FaultyFileSystem& fs) {
+    fs.Arm(static_cast<unsigned>(FsOp::kOpen), nth, kOk, FaultSpan::kOnce, namePart);
+    fs.OnFire([&] { std::ofstream(file, std::ios::binary) << content; });
+  });
+  EXPECT_EQ(changed.status, 0);
+  EXPECT_TRUE(changed.faultFired);
+  return Pages(board.Read("C:\\PCB\\GEN\\CNFN"));
+}
+
+// The first two pages as before, and each line of the third as `third` makes it of the
+// line before.
+void ExpectOnlyTheThirdPageChanged(
+    const PageLines& before, const PageLines& after,
+    const std::function<std::string(size_t line, const std::string& before)>& third) {
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  ASSERT_EQ(after[2].size(), before[2].size());
+  for (size_t i = 0; i < after[2].size(); ++i) {
+    EXPECT_EQ(after[2][i], third(i, before[2][i])) << "line " << i + 1;
+  }
+}
+
 TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
   BoardUnderTest written(ThreePageBoard());
   const std::string menu = "C:\\PCB\\GEN\\CNFN";
@@ -117,23 +148,13 @@ TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
 
   // The last opening of the file is the third page's header: change BORDER only.
   const int lastOpen = counting.faultCalls;
-  std::string cfgHost = written.Host("C:\\KORVATH\\Tamzo.cfg").string();
-  RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), lastOpen, kOk, FaultSpan::kOnce, "TAMZO.CFG");
-    fs.OnFire([&] { std::ofstream(cfgHost, std::ios::binary) << "1-13:Net\r\nBORDER:2\r\n"; });
+  const PageLines after =
+      PagesChangedAt(written, "TAMZO.CFG", lastOpen, written.Host("C:\\KORVATH\\Tamzo.cfg"),
+                     "1-13:Net\r\nBORDER:2\r\n");
+  // Title lines come before the colours are read.
+  ExpectOnlyTheThirdPageChanged(before, after, [](size_t line, const std::string& was) {
+    return line < 2 ? was : Replaced(was, "@X11", "@X12");
   });
-  ASSERT_EQ(changed.status, 0);
-  ASSERT_TRUE(changed.faultFired);
-  const auto after = Pages(written.Read(menu));
-  ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(after[0], before[0]);
-  EXPECT_EQ(after[1], before[1]);
-  ASSERT_EQ(after[2].size(), before[2].size());
-  for (size_t i = 0; i < after[2].size(); ++i) {
-    // Title lines come before the colours are read.
-    std::string expected = i < 2 ? before[2][i] : Replaced(before[2][i], "@X11", "@X12");
-    EXPECT_EQ(after[2][i], expected) << "line " << i + 1;
-  }
 }
 
 void MakeOld(const std::filesystem::path& file) {
@@ -150,71 +171,52 @@ int OpensOf(const BoardUnderTest& board, const char* namePart) {
   return counting.faultCalls;
 }
 
-// A file that has not changed for a while is read at the first page only; one stat a
-// page shows a change, and the following pages take it as before.
-TEST(ReadMenuColours, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
-  boardgen::Board board = ThreePageBoard();
-  board.headerLines = {"Header"};
-  BoardUnderTest written(board);
-  const std::string menu = "C:\\PCB\\GEN\\CNFN";
-  const std::filesystem::path cfgHost = written.Host("C:\\KORVATH\\Tamzo.cfg");
-  const int recentOpens = OpensOf(written, "TAMZO.CFG");
-  const auto before = Pages(written.Read(menu));
-  ASSERT_EQ(before.size(), 3u);
-  MakeOld(cfgHost);
-  EXPECT_EQ(OpensOf(written, "TAMZO.CFG"), recentOpens - 2) << "pages 2 and 3 do not open the file";
-  EXPECT_EQ(Pages(written.Read(menu)), before);
+// Tamzo.cfg (for each page's colours) and TAMZO.HDR (each page's header text): a file
+// that has not changed for a while is read at the first page only; one stat a page shows
+// a change made while the menu is written, and the following pages take it as before.
+TEST(PerPageFiles, UnchangedSinceAWhileAreReadOnceAndAChangeIsStillSeen) {
+  const struct {
+    const char* file;
+    const char* namePart;
+    std::optional<int> recentOpens;  // the opens of the file as the run makes them
+    // The file is changed at this open of the other one, which comes before the third
+    // page reads it.
+    const char* otherPart;
+    int otherOpen;
+    const char* changed;
+    std::function<std::string(size_t line, const std::string& before)> thirdPage;
+  } cases[] = {
+      // The third page's header text is copied just before its colours are read.
+      {"C:\\KORVATH\\Tamzo.cfg", "TAMZO.CFG", std::nullopt, "TAMZO.HDR", 3,
+       "1-13:Net\r\nBORDER:2\r\n",
+       [](size_t line, const std::string& before) {
+         return line < 3 ? before : Replaced(before, "@X11", "@X12");
+       }},
+      // Tamzo.cfg is opened for the run options, then for each page's colours, just after
+      // the page's header text is copied: the third open comes during page 2.
+      {"C:\\KORVATH\\TAMZO.HDR", "TAMZO.HDR", 3, "TAMZO.CFG", 3, "Changed\r\n",
+       [](size_t line, const std::string& before) { return line == 2 ? "Changed" : before; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    boardgen::Board board = ThreePageBoard();
+    board.headerLines = {"Header"};
+    BoardUnderTest written(board);
+    const std::string menu = "C:\\PCB\\GEN\\CNFN";
+    const std::filesystem::path host = written.Host(c.file);
+    const int recentOpens = OpensOf(written, c.namePart);
+    if (c.recentOpens) {
+      EXPECT_EQ(recentOpens, *c.recentOpens);
+    }
+    const auto before = Pages(written.Read(menu));
+    ASSERT_EQ(before.size(), 3u);
+    MakeOld(host);
+    EXPECT_EQ(OpensOf(written, c.namePart), recentOpens - 2) << "pages 2 and 3 do not open it";
+    EXPECT_EQ(Pages(written.Read(menu)), before);
 
-  // The third page's header text is copied just before its colours are read.
-  RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 3, kOk, FaultSpan::kOnce, "TAMZO.HDR");
-    fs.OnFire([&] { std::ofstream(cfgHost, std::ios::binary) << "1-13:Net\r\nBORDER:2\r\n"; });
-  });
-  ASSERT_EQ(changed.status, 0);
-  ASSERT_TRUE(changed.faultFired);
-  const auto after = Pages(written.Read(menu));
-  ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(after[0], before[0]);
-  EXPECT_EQ(after[1], before[1]);
-  ASSERT_EQ(after[2].size(), before[2].size());
-  for (size_t i = 0; i < after[2].size(); ++i) {
-    std::string expected = i < 3 ? before[2][i] : Replaced(before[2][i], "@X11", "@X12");
-    EXPECT_EQ(after[2][i], expected) << "line " << i + 1;
+    ExpectOnlyTheThirdPageChanged(
+        before, PagesChangedAt(written, c.otherPart, c.otherOpen, host, c.changed), c.thirdPage);
   }
-}
-
-}  // namespace
-}  // namespace tamzo
-
-namespace tamzo {
-namespace {
-
-// The page header text is read at the first page only while it stays as it was, and a
-// change made while the menu is written shows from the next page on.
-TEST(PageHeaderText, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
-  boardgen::Board board = ThreePageBoard();
-  board.headerLines = {"Header"};
-  BoardUnderTest written(board);
-  const std::string menu = "C:\\PCB\\GEN\\CNFN";
-  const std::filesystem::path headerHost = written.Host("C:\\KORVATH\\TAMZO.HDR");
-  EXPECT_EQ(OpensOf(written, "TAMZO.HDR"), 3);
-  const auto before = Pages(written.Read(menu));
-  MakeOld(headerHost);
-  EXPECT_EQ(OpensOf(written, "TAMZO.HDR"), 1);
-  EXPECT_EQ(Pages(written.Read(menu)), before);
-
-  // Tamzo.cfg is opened for the run options, then for each page's colours, just after
-  // the page's header text is copied: the third open comes during page 2.
-  RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 3, kOk, FaultSpan::kOnce, "TAMZO.CFG");
-    fs.OnFire([&] { std::ofstream(headerHost, std::ios::binary) << "Changed\r\n"; });
-  });
-  ASSERT_TRUE(changed.faultFired);
-  const auto after = Pages(written.Read(menu));
-  ASSERT_EQ(after.size(), 3u);
-  EXPECT_EQ(after[0], before[0]);
-  EXPECT_EQ(after[1], before[1]);
-  EXPECT_EQ(after[2][2], "Changed");
 }
 
 }  // namespace

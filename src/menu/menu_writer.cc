@@ -67,20 +67,23 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
 
 class MenuWriter {
  public:
-  MenuWriter(Context& ctx, const RunOptions& options, const BoardConfig& board, MenuOutputs outputs,
-             WorkTable& table)
-      : ctx_(ctx), options_(options), board_(board), out_(outputs), table_(table) {}
+  MenuWriter(Context& ctx, Collection& collection)
+      : ctx_(ctx),
+        options_(collection.options),
+        board_(collection.board),
+        display_(*collection.display),
+        text_(*collection.text),
+        table_(collection.table) {}
 
   std::vector<HostReplacement> Run();
 
  private:
-  void Display(const std::string& line) { WriteLine(out_.display, line); }
-  void Text(const std::string& line) { WriteLine(out_.text, line); }
+  void Display(const std::string& line) { WriteLine(display_, line); }
+  void Text(const std::string& line) { WriteLine(text_, line); }
   static void WriteLine(ReplacementFile& file, const std::string& line) {
     file.Write(line);
     file.Write("\r\n");
   }
-  void Status(int row, int fore, const std::string& text);
   void WritePageHeader();
   void CopyPageHeaderText();
   void WritePageFooter();
@@ -94,7 +97,8 @@ class MenuWriter {
   Context& ctx_;
   const RunOptions& options_;
   const BoardConfig& board_;
-  MenuOutputs out_;
+  ReplacementFile& display_;
+  ReplacementFile& text_;
   WorkTable& table_;
   Section section_ = Section::kNetwork;
   int pageCount_ = 0;
@@ -107,13 +111,6 @@ class MenuWriter {
   PageHeaderText header_;
   std::vector<int64_t> leftOut_;  // rows of conferences the board does not have
 };
-
-void MenuWriter::Status(int row, int fore, const std::string& text) {
-  ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, row, 1, kPrintCenter, kBlankRow);
-  ctx_.windows.SetTextWindowColor(fore, 1);
-  PrintInWindowAt(ctx_, row, 1, kPrintCenter, text);
-}
 
 void MenuWriter::CopyPageHeaderText() {
   for (const std::string& line : header_.Lines(ctx_)) Display(line);
@@ -253,30 +250,16 @@ void MenuWriter::WriteConferenceSection() {
 }
 
 std::vector<HostReplacement> MenuWriter::Run() {
-  ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, panel::kStageRow, 1, kPrintCenter, kBlankRow);
-  PrintInWindowAt(ctx_, panel::kOrderRow, 1, kPrintStay, std::string(80, ' '));
-  PrintInWindowAt(ctx_, panel::kProgressRow, 1, kPrintCenter, kBlankRow);
-  ctx_.windows.SetTextWindowColor(14, 1);
-  PrintInWindowAt(ctx_, panel::kStageRow, 1, kPrintCenter, "Writing Menu");
-  ctx_.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx_, panel::kProgressRow, 1, kPrintCenter, "Writing NetWork Totals");
+  ShowStage(ctx_, "Writing Menu", "Writing NetWork Totals");
   WriteNetworkSection();
   section_ = Section::kConference;
   pageCount_ = 0;
-  Status(panel::kProgressRow, 15, "Writing Conference Information");
+  ShowStep(ctx_, "Writing Conference Information");
   // The order was made current before the scan; selecting it again gives the caption
   // of the page footers and starts the walk afresh after the network section.
   caption_ = SelectSortOrder(ctx_, table_, options_.sortType);
   table_.First();
-  TextScreen& screen = ctx_.console.Screen();
-  // Row 25 is cleared by centring an empty text: 80 blanks. Going through CenterOn80
-  // rather than printing blanks is deliberate: it arms the text utilities' own
-  // out-of-memory handler for the rest of the run.
-  screen.Locate(25, 1);
-  screen.SetColor(15, 0);
-  std::string empty;
-  screen.Print(CenterOn80(ctx_, empty), false);
+  ClearBottomRow(ctx_);
   WriteConferenceSection();
   std::sort(leftOut_.begin(), leftOut_.end());
   WarnConferencesAboveBoard(ctx_, board_, leftOut_);
@@ -284,29 +267,15 @@ std::vector<HostReplacement> MenuWriter::Run() {
   // nodes and later runs see the old set or the new one.
   std::vector<HostReplacement> group;
   if (std::optional<HostReplacement> table = table_.Pending()) group.push_back(*table);
-  group.push_back(out_.text.Finish());
-  group.push_back(out_.display.Finish());
+  group.push_back(text_.Finish());
+  group.push_back(display_.Finish());
   return group;
-}
-
-void ShowDone(Context& ctx) {
-  ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, kBlankRow);
-  ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, "Done!");
 }
 
 }  // namespace
 
-std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, const RunOptions& options,
-                                                 const BoardConfig& board, MenuOutputs outputs,
-                                                 WorkTable& table) {
-  return MenuWriter(ctx, options, board, outputs, table).Run();
-}
-
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection) {
-  return WriteConferenceMenu(ctx, collection.options, collection.board,
-                             {*collection.display, *collection.text}, collection.table);
+  return MenuWriter(ctx, collection).Run();
 }
 
 bool PutMenuInPlace(Context& ctx, Collection& collection,
@@ -322,9 +291,6 @@ bool PutMenuInPlace(Context& ctx, Collection& collection,
   collection.display->Replaced();
   CloseAllFiles(ctx);
   ShowDone(ctx);
-  TextScreen& screen = ctx.console.Screen();
-  screen.SetColor(15, 0);
-  screen.Locate(23, 1);
   return true;
 }
 

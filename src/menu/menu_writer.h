@@ -10,22 +10,11 @@
 
 namespace tamzo {
 
-/// The two files the writer fills: the display file and its text copy.
-struct MenuOutputs {
-  ReplacementFile& display;
-  ReplacementFile& text;
-};
-
-/// Writes the network section and the conference section from the work table into the
-/// two files, leaving out rows of conferences the board does not have (a kept table
-/// older than the board's line 108); gives the finished temporary files (the new work
-/// table's, when the run made one, then the text copy, then the menu), to be put in
-/// place together.
-std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, const RunOptions& options,
-                                                 const BoardConfig& board, MenuOutputs outputs,
-                                                 WorkTable& table);
-
-/// The same for the files that the collection left.
+/// Writes the network section and the conference section from the collection's work
+/// table into its two menu files (the display file and its text copy), leaving out rows
+/// of conferences the board does not have (a kept table older than the board's line
+/// 108); gives the finished temporary files (the new work table's, when the run made
+/// one, then the text copy, then the menu), to be put in place together.
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection);
 
 /// Puts the finished files in place, all or none, and shows that the run is done. For

@@ -11,22 +11,23 @@
 #include <thread>
 
 #include "boardgen/bench_board.h"
-#include "boardgen/board_files.h"
-#include "menu_test_board.h"
+#include "output_set.h"
 #include "platform/program_end.h"
+#include "tamzo_process.h"
 
 namespace tamzo {
 namespace {
 
 using boardgen::Board;
 using testing::BoardUnderTest;
-using testing::kUsualColourLines;
+using testing::ExpectOldOrNew;
+using testing::OldAndNew;
 using testing::RunResult;
+using testing::SweepFaults;
 
-constexpr char kMenu[] = "C:\\PCB\\GEN\\CNFN";
-constexpr char kText[] = "C:\\PCB\\GEN\\CNFN.TXT";
-constexpr char kTable[] = "C:\\KORVATH\\CMENU.MDB";
-constexpr char kCfg[] = "C:\\KORVATH\\Tamzo.cfg";
+constexpr const char* kMenu = testing::kGenericMenu;
+constexpr const char* kText = testing::kGenericMenuText;
+constexpr const char* kTable = testing::kWorkTable;
 
 // Conferences 0..count-1 over two networks, with a header file and (withLists) the four
 // lists, so that every kind of file operation of a run happens.
@@ -42,131 +43,72 @@ Board SweptBoard(int count, bool withLists = true) {
   return board;
 }
 
-// The files a failed run must leave alone, and the output of the run when it succeeds.
-struct Outcomes {
-  std::string oldMenu, oldText, oldTable, newMenu, newText;
-};
-
-// A full run leaves the old files; then conference 1 gets other figures and the menu
-// another order, and the runs under test would write the new files.
-Outcomes Prepare(const BoardUnderTest& board) {
-  Outcomes o;
-  EXPECT_EQ(board.Run({}).status, 0);
-  o.oldMenu = board.Read(kMenu);
-  o.oldText = board.Read(kText);
-  o.oldTable = board.Read(kTable);
-  board.Write(kCfg, board.Read(kCfg) + "SORTTYPE:2\r\n");
-  board.Write("C:\\PCB\\CONF1\\MSGS", boardgen::MessageBaseHeader(4321));
-  EXPECT_EQ(board.Run({}).status, 0);
-  o.newMenu = board.Read(kMenu);
-  o.newText = board.Read(kText);
-  EXPECT_NE(o.oldMenu, o.newMenu);
-  EXPECT_NE(o.oldText, o.newText);
-  EXPECT_NE(o.oldTable, board.Read(kTable));
-  return o;
-}
-
-void Restore(const BoardUnderTest& board, const Outcomes& o) {
-  board.Write(kMenu, o.oldMenu);
-  board.Write(kText, o.oldText);
-  board.Write(kTable, o.oldTable);
-}
-
-// Checks one faulted run: the old files untouched unless it succeeded with the new ones.
-// Gives whether all held.
-bool ExpectOldOrNew(const BoardUnderTest& board, const Outcomes& o, const RunResult& result,
-                    int failedStatus) {
-  std::vector<std::string> temps = board.TempFiles();
-  EXPECT_TRUE(temps.empty()) << temps.front();
-  bool held = temps.empty();
-  if (result.status == 0) {
-    held &= board.Read(kMenu) == o.newMenu && board.Read(kText) == o.newText;
-    EXPECT_TRUE(held) << "a run that went through wrote other files";
-    return held;
-  }
-  EXPECT_EQ(result.status, failedStatus);
-  held &= result.status == failedStatus;
-  held &= board.Read(kMenu) == o.oldMenu && board.Read(kText) == o.oldText &&
-          board.Read(kTable) == o.oldTable;
-  EXPECT_EQ(board.Read(kMenu), o.oldMenu);
-  EXPECT_EQ(board.Read(kText), o.oldText);
-  EXPECT_EQ(board.Read(kTable), o.oldTable);
-  return held;
-}
-
-// Arms the nth call of ops until a run injects no fault; gives the runs made.
-template <class Check>
-int Sweep(const BoardUnderTest& board, const Outcomes& o, unsigned ops, int code, FaultSpan span,
-          const std::string& pathPart, Check check, const std::vector<std::string>& args = {}) {
-  for (int nth = 1;; ++nth) {
-    Restore(board, o);
-    RunResult result =
-        board.Run(args, [&](FaultyFileSystem& fs) { fs.Arm(ops, nth, code, span, pathPart); });
-    if (!result.faultFired) {
-      EXPECT_EQ(result.status, 0);
-      return nth - 1;
-    }
-    SCOPED_TRACE("fault at call " + std::to_string(nth));
-    if (!check(result)) return nth;
-  }
+// Arms the nth call of ops in the runs of a sweep.
+std::function<RunResult(int)> Armed(const BoardUnderTest& board, unsigned ops, int code,
+                                    FaultSpan span, const std::string& pathPart,
+                                    const std::vector<std::string>& args = {}) {
+  return [&board, ops, code, span, pathPart, args](int nth) {
+    return board.Run(args, [&](FaultyFileSystem& fs) { fs.Arm(ops, nth, code, span, pathPart); });
+  };
 }
 
 TEST(MenuWriterFailure, AnyFailedOperationOfARunLeavesThePreviousMenuAndTable) {
   BoardUnderTest board(SweptBoard(8));
-  const Outcomes o = Prepare(board);
+  const OldAndNew sets = testing::MakeOldAndNew(board);
+  ASSERT_TRUE(sets.old.table != sets.fresh.table);
   const struct {
     int code;
     FaultSpan span;
   } faults[] = {{kDeviceIo, FaultSpan::kOnce}, {kDiskFull, FaultSpan::kFromThenOn}};
   for (const auto& fault : faults) {
     SCOPED_TRACE("code " + std::to_string(fault.code));
-    int runs = Sweep(
-        board, o, static_cast<unsigned>(FsOp::kAll), fault.code, fault.span, "",
-        [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, fault.code); });
+    int runs = SweepFaults(
+        board, sets.old,
+        Armed(board, static_cast<unsigned>(FsOp::kAll), fault.code, fault.span, ""),
+        [&](const RunResult& result) { return ExpectOldOrNew(board, sets, result, fault.code); });
     EXPECT_GT(runs, 50);
   }
 }
 
 TEST(MenuWriterFailure, AnyFailedOperationOfASortOnlyRunLeavesThePreviousMenu) {
   BoardUnderTest board(SweptBoard(8));
-  Outcomes o = Prepare(board);
   // Order 2 of the old table, which a sort-only run never changes.
-  Restore(board, o);
-  ASSERT_EQ(board.Run({"/SORTCMD:2"}).status, 0);
-  o.newMenu = board.Read(kMenu);
-  o.newText = board.Read(kText);
-  ASSERT_NE(o.newMenu, o.oldMenu);
-  int runs =
-      Sweep(board, o, static_cast<unsigned>(FsOp::kAll), kDeviceIo, FaultSpan::kOnce, "",
-            [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, kDeviceIo); },
-            {"/SORTCMD:2"});
+  const OldAndNew sets = testing::MakeOldAndNew(board, {"/SORTCMD:2"});
+  int runs = SweepFaults(
+      board, sets.old,
+      Armed(board, static_cast<unsigned>(FsOp::kAll), kDeviceIo, FaultSpan::kOnce, "",
+            {"/SORTCMD:2"}),
+      [&](const RunResult& result) { return ExpectOldOrNew(board, sets, result, kDeviceIo); });
   EXPECT_GT(runs, 10);
 }
 
 // Over 64 KiB of menu, so that the writer's output goes out in several writes.
 TEST(MenuWriterFailure, FailedOrInterruptedMenuWritesLeaveThePreviousMenu) {
   BoardUnderTest board(SweptBoard(1600, false));
-  const Outcomes o = Prepare(board);
-  ASSERT_GT(o.newMenu.size(), 3u * 64 * 1024);
+  const OldAndNew sets = testing::MakeOldAndNew(board);
+  ASSERT_TRUE(sets.old.table != sets.fresh.table);
+  ASSERT_GT(sets.fresh.menu.size(), 3u * 64 * 1024);
   const unsigned ops = static_cast<unsigned>(FsOp::kWrite) |
                        static_cast<unsigned>(FsOp::kCreateTemp) |
                        static_cast<unsigned>(FsOp::kReplace);
-  int runs =
-      Sweep(board, o, ops, kDiskFull, FaultSpan::kOnce, "CNFN",
-            [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, kDiskFull); });
+  int runs = SweepFaults(
+      board, sets.old, Armed(board, ops, kDiskFull, FaultSpan::kOnce, "CNFN"),
+      [&](const RunResult& result) { return ExpectOldOrNew(board, sets, result, kDiskFull); });
   EXPECT_GE(runs, 8);
   // Ctrl-C arriving at each of those operations.
-  for (int nth = 1; nth <= runs; ++nth) {
-    SCOPED_TRACE("interrupt at call " + std::to_string(nth));
-    Restore(board, o);
-    RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
-      fs.Arm(ops, nth, kOk, FaultSpan::kOnce, "CNFN");
-      fs.OnFire([] { NoteInterrupt(kStatusSigint); });
-    });
-    ASSERT_TRUE(result.faultFired);
-    ExpectOldOrNew(board, o, result, kStatusSigint);
-    EXPECT_NE(result.status, 0);
-  }
+  int interrupted = SweepFaults(
+      board, sets.old,
+      [&](int nth) {
+        return board.Run({}, [&](FaultyFileSystem& fs) {
+          fs.Arm(ops, nth, kOk, FaultSpan::kOnce, "CNFN");
+          fs.OnFire([] { NoteInterrupt(kStatusSigint); });
+        });
+      },
+      [&](const RunResult& result) {
+        EXPECT_NE(result.status, 0);
+        return ExpectOldOrNew(board, sets, result, kStatusSigint);
+      });
+  EXPECT_EQ(interrupted, runs);
   ClearInterrupt();
 }
 
@@ -183,8 +125,9 @@ TEST(MenuWriterFailure, OutputThatCannotBeRenamedPutsTheOthersBackAndIsNamed) {
   for (const Case& c : {Case{kMenu, kText}, Case{kText, kMenu}}) {
     SCOPED_TRACE(c.blocked);
     BoardUnderTest board(SweptBoard(8));
-    const Outcomes o = Prepare(board);
-    Restore(board, o);
+    const OldAndNew sets = testing::MakeOldAndNew(board);
+    ASSERT_TRUE(sets.old.table != sets.fresh.table);
+    testing::PutOutputs(board, sets.old);
     RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
       fs.Arm(static_cast<unsigned>(FsOp::kWrite), 1, kOk, FaultSpan::kOnce, "CNFN");
       fs.OnFire([&] {
@@ -195,8 +138,8 @@ TEST(MenuWriterFailure, OutputThatCannotBeRenamedPutsTheOthersBackAndIsNamed) {
     EXPECT_EQ(result.status, kPathFileAccess);
     EXPECT_TRUE(result.Showed("Writing Conference Information")) << "failed before the end";
     EXPECT_TRUE(result.screen.find(c.blocked) != std::string::npos) << result.screen;
-    EXPECT_EQ(board.Read(c.other), c.other == kText ? o.oldText : o.oldMenu);
-    EXPECT_EQ(board.Read(kTable), o.oldTable);
+    EXPECT_EQ(board.Read(c.other), c.other == kText ? sets.old.text : sets.old.menu);
+    EXPECT_EQ(board.Read(kTable), sets.old.table);
     EXPECT_TRUE(std::filesystem::is_directory(board.Host(c.blocked) / "inside"));
     std::vector<std::string> temps = board.TempFiles();
     EXPECT_TRUE(temps.empty()) << temps.front();
@@ -215,17 +158,6 @@ long long TempMenuSize(const std::filesystem::path& dir) {
   return -1;
 }
 
-pid_t StartTamzo(const std::string& cwd, const std::vector<std::string>& env) {
-  const std::string binary = std::string(TAMZO_BINARY_DIR) + "/tamzo";
-  pid_t child = fork();
-  if (child != 0) return child;
-  if (chdir(cwd.c_str()) != 0) _exit(99);
-  for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-  if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "r", stdin)) _exit(97);
-  execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-  _exit(98);
-}
-
 // The built program, stopped by a signal during its scan (the menu's temporary file is
 // there, still empty) or while the writer fills it.
 TEST(MenuWriterFailure, SignalledProcessLeavesThePreviousMenu) {
@@ -240,7 +172,7 @@ TEST(MenuWriterFailure, SignalledProcessLeavesThePreviousMenu) {
     for (long long minimumSize : {0LL, 1LL}) {
       SCOPED_TRACE("signal " + std::to_string(signal) + (minimumSize ? " in writer" : " in scan"));
       std::vector<std::string> env = board.Environment();
-      pid_t child = StartTamzo(board.Host("C:\\PCB").string(), env);
+      pid_t child = testing::StartTamzo(board.Host("C:\\PCB").string(), env, {});
       ASSERT_GT(child, 0);
       int raw = 0;
       bool ended = false;

@@ -6,26 +6,21 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "real_data.h"
+#include "scratch_dir.h"
+#include "source_tree.h"
 
 namespace tamzo::pcbview {
 namespace {
 
 const std::string kRealBulletin = "verta1878_pcbirc/docs/saltair/OFFLINE";
 const std::string kRealMenu = "pcb15demo/GEN/CNFN";
-const std::string kTestsDir = std::string(TAMZO_SOURCE_DIR) + "/tests/";
+const std::string kTestsDir = testing::DataFile("tests/");
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing::ScratchDir;
 
 struct Outcome {
   int status;
@@ -34,16 +29,11 @@ struct Outcome {
 };
 
 Outcome RunPcbview(const std::string& args, const std::string& input = "/dev/null") {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("pcbview_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string command = std::string(TAMZO_BINARY_DIR) + "/pcbview " + args + " >" +
-                              (dir / "out").string() + " 2>" + (dir / "err").string() + " <" +
-                              input;
+  const ScratchDir dir;
+  const std::string command = testing::BuiltProgram("pcbview") + " " + args + " >" + dir.At("out") +
+                              " 2>" + dir.At("err") + " <" + input;
   const int raw = std::system(command.c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(dir / "out"), Slurp(dir / "err")};
-  std::filesystem::remove_all(dir);
-  return outcome;
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("out"), dir.Read("err")};
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -93,34 +83,19 @@ TEST(PcbviewProcess, RealBulletinIsAStaircaseWithAWarningOrTidy) {
   EXPECT_EQ(lines[2], " └" + rule + "┘");
 }
 
-// A scratch directory that goes with the test.
-class ScratchDir {
- public:
-  explicit ScratchDir(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() / (name + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    const std::string file = (path_ / name).string();
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+// Writes a file into the scratch directory; gives its host path.
+std::string Put(const ScratchDir& dir, const std::string& name, const std::string& bytes) {
+  dir.Write(name, bytes);
+  return dir.At(name);
+}
 
 // Files named by "%" lines are found beside the display file in any case, the G variant
 // first; a file that is showing already, under any spelling, is not shown again.
 TEST(PcbviewProcess, IncludesFilesFromBesideTheDisplayFile) {
-  const ScratchDir dir("pcbview_include_");
-  const std::string top = dir.Write("TOP", "top\r\n%C:\\PCB\\GEN\\part\r\n%C:\\X\\top\r\nend\r\n");
+  const ScratchDir dir;
+  const std::string top = Put(dir, "TOP", "top\r\n%C:\\PCB\\GEN\\part\r\n%C:\\X\\top\r\nend\r\n");
   dir.Write("PART", "plain part\r\n");
-  const std::string ansi = dir.Write("PARTG", "ansi part\n");
+  const std::string ansi = Put(dir, "PARTG", "ansi part\n");
   const Outcome outcome = RunPcbview("--text " + top);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   // PARTG's lone LF keeps the cursor in column 10
@@ -129,13 +104,13 @@ TEST(PcbviewProcess, IncludesFilesFromBesideTheDisplayFile) {
 }
 
 TEST(PcbviewProcess, DefaultColourFromTheOptionOrPcboardDat) {
-  const ScratchDir dir("pcbview_colour_");
-  const std::string file = dir.Write("BLT", "x\r\n");
+  const ScratchDir dir;
+  const std::string file = Put(dir, "BLT", "x\r\n");
   std::string lines;
   for (int i = 1; i < 222; ++i) lines += std::to_string(i) + "\r\n";
-  const std::string dat = dir.Write("PCBOARD.DAT", lines + " 71\r\n223\r\n");
-  const std::string shortDat = dir.Write("SHORT.DAT", "1\r\n2\r\n");
-  const std::string badDat = dir.Write("BAD.DAT", lines + "0x1E\r\n");
+  const std::string dat = Put(dir, "PCBOARD.DAT", lines + " 71\r\n223\r\n");
+  const std::string shortDat = Put(dir, "SHORT.DAT", "1\r\n2\r\n");
+  const std::string badDat = Put(dir, "BAD.DAT", lines + "0x1E\r\n");
   const struct {
     std::string args;
     int status;
@@ -170,11 +145,9 @@ TEST(PcbviewProcess, RendersTheDemoBoardsMenuInEightyColumns) {
 }
 
 TEST(PcbviewProcess, PipesGetTextUnlessColoursAreForced) {
-  const auto dir =
-      std::filesystem::temp_directory_path() / ("pcbview_pipe_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string file = (dir / "BULLETIN").string();
-  std::ofstream(file, std::ios::binary) << "@X1E Please note:@X07 \xDA\xC4\xBF\r\n@X0Fend\r\n";
+  const ScratchDir dir;
+  const std::string file =
+      Put(dir, "BULLETIN", "@X1E Please note:@X07 \xDA\xC4\xBF\r\n@X0Fend\r\n");
   const std::string text = RunPcbview("--text " + file).out;
   EXPECT_EQ(RunPcbview(file).out, text);  // standard output is no terminal
   EXPECT_NE(RunPcbview("--color=always " + file).out.find("\x1b[0;93;44m"), std::string::npos);
@@ -183,7 +156,6 @@ TEST(PcbviewProcess, PipesGetTextUnlessColoursAreForced) {
   EXPECT_TRUE(page.out.starts_with("<!DOCTYPE html>")) << page.err;
   EXPECT_EQ(RunPcbview("--version").out, "pcbview (tamzo) " TAMZO_VERSION "\n");
   EXPECT_NE(RunPcbview("--help").out.find("--values FILE"), std::string::npos);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(PcbviewProcess, ExitStatusAndMessages) {

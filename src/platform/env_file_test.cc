@@ -31,7 +31,7 @@ TEST(EnvFile, RefusesWhatASingleQuotedValueCannotHold) {
 // The shell reads the file as systemd does: every value verbatim, backslashes, blanks
 // and "$" included.
 TEST(EnvFile, AShellWithSetASetsEachValueVerbatim) {
-  testing::TempDir dir;
+  testing::ScratchDir dir;
   const std::vector<EnvSetting> settings = {{"KORVATH", "C:\\KORVATH"},
                                             {"KORVATH_DRIVES", "C=/srv/my bbs/$HOME\\x"},
                                             {"KORVATH_CWD", "C:\\PCB\\NODE1"}};

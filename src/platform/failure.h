@@ -18,6 +18,7 @@ enum FailureCode : int {
   kBadFileName = 64,
   kTooManyFiles = 67,
   kDeviceUnavailable = 68,
+  kCommBufferOverflow = 69,
   kPermissionDenied = 70,
   kDiskNotReady = 71,
   kDiskMedia = 72,

@@ -3,8 +3,8 @@
 
 namespace tamzo {
 
-/// Thrown to end the run; main() catches it, closes files, restores the screen and
-/// returns the status. Nothing inside the program calls exit().
+/// Thrown to end the run; RunTamzo catches it, closes files, shows the final screen and
+/// returns the status to main. Nothing inside the program calls exit().
 struct ProgramEnd {
   int status;
 };
@@ -18,7 +18,7 @@ inline constexpr int kStatusSigterm = 143;
 /// status is not one of a signal that ends a run.
 const char* SignalOfStatus(int status);
 
-/// Ends the run with the signal's status once SIGINT or SIGTERM has arrived.
+/// Ends the run with the signal's status once SIGINT, SIGTERM or SIGHUP has arrived.
 /// Called at every wait and file operation, so a run stops promptly and unwinds.
 void ThrowIfInterrupted();
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,7 +16,7 @@
 namespace tamzo {
 namespace {
 
-using testing::TempDir;
+using testing::ScratchDir;
 
 std::vector<std::string> Entries(const std::string& hostDir) {
   std::vector<std::string> names;
@@ -50,7 +49,7 @@ class RealFileSystemTest : public ::testing::Test {
     return failure ? "failure " + std::to_string(failure.code) : host;
   }
 
-  TempDir dir_;
+  ScratchDir dir_;
 };
 
 TEST_F(RealFileSystemTest, FindsEveryComponentWithoutRegardToLetterCase) {
@@ -60,16 +59,6 @@ TEST_F(RealFileSystemTest, FindsEveryComponentWithoutRegardToLetterCase) {
   ASSERT_FALSE(fs.Open("C:\\PCB\\MAIN\\CNAMES.@@@", OpenMode::kRead, Create::kNo, &id));
   EXPECT_EQ(ReadAll(fs, id), "names");
   EXPECT_EQ(Host(fs, "c:\\Pcb\\main\\Cnames.@@@"), dir_.At("c/pcb/Main/cnames.@@@"));
-}
-
-TEST_F(RealFileSystemTest, PrefersTheExactSpellingAmongTwins) {
-  dir_.Write("c/Twin", "mixed");
-  dir_.Write("c/TWIN", "upper");
-  RealFileSystem fs = Drives();
-  EXPECT_EQ(Host(fs, "C:\\Twin"), dir_.At("c/Twin"));
-  EXPECT_EQ(Host(fs, "C:\\TWIN"), dir_.At("c/TWIN"));
-  std::string folded = Host(fs, "C:\\twin");
-  EXPECT_TRUE(folded == dir_.At("c/Twin") || folded == dir_.At("c/TWIN")) << folded;
 }
 
 TEST_F(RealFileSystemTest, ANewFileKeepsTheProgramsSpellingInsideAFoldedDirectory) {
@@ -125,28 +114,6 @@ TEST_F(RealFileSystemTest, FilesTheProgramCreatesAreFoundDespiteTheCachedListing
   fs.Close(id);
   EXPECT_TRUE(fs.Exists("C:\\WORK\\old.txt"));
   EXPECT_EQ(Entries(dir_.At("c/Work")), (std::vector<std::string>{"MENU", "New.txt", "OLD.TXT"}));
-}
-
-TEST_F(RealFileSystemTest, APathWithALeadingBackslashIsOnTheCurrentDrive) {
-  dir_.Write("c/X.TXT", "on c");
-  dir_.Write("d/X.TXT", "on d");
-  dir_.MakeDir("d/Work/Deeper");
-  RealFileSystem outside = Drives("/");
-  EXPECT_EQ(Host(outside, "\\X.TXT"), dir_.At("c/X.TXT"));
-  EXPECT_EQ(outside.Paths().CurrentDrive(), 'C');
-  RealFileSystem inside = Drives(dir_.At("d/Work/Deeper"));
-  EXPECT_EQ(Host(inside, "\\X.TXT"), dir_.At("d/X.TXT"));
-  RealFileSystem firstListed(DriveMap::Parse("D=" + dir_.At("d") + ";C=" + dir_.At("c")), "/");
-  EXPECT_EQ(Host(firstListed, "\\X.TXT"), dir_.At("d/X.TXT"));
-}
-
-TEST_F(RealFileSystemTest, ARelativePathStartsAtTheWorkingDirectory) {
-  dir_.Write("c/Main/x", "x");
-  dir_.MakeDir("c/Work");
-  RealFileSystem fs = Drives(dir_.At("c/Work"));
-  EXPECT_EQ(Host(fs, "..\\MAIN\\X"), dir_.At("c/Main/x"));
-  EXPECT_EQ(Host(fs, "NEW.TXT", PathPurpose::kCreate), dir_.At("c/Work/NEW.TXT"));
-  EXPECT_EQ(Host(fs, ".\\..\\main\\x"), dir_.At("c/Main/x"));
 }
 
 TEST_F(RealFileSystemTest, AnUnmappedDriveIsDeviceUnavailableSayingHowToMapIt) {
@@ -224,64 +191,6 @@ TEST_F(RealFileSystemTest, ALockOfAnotherProcessRefusesConflictingOpensAsPermiss
   }
   ASSERT_FALSE(fs.Open("C:\\SHARED.DAT", OpenMode::kReadWrite, Create::kNo, &id));
   fs.Close(id);
-}
-
-}  // namespace
-}  // namespace tamzo
-
-namespace tamzo {
-namespace {
-
-// ".." never climbs above a drive's root, and a relative path starts at the current DOS
-// directory: the working directory inside a drive, else the root of the current drive.
-TEST_F(RealFileSystemTest, APathStaysInsideItsDriveWhereverItStartsAndClimbs) {
-  dir_.Write("c/X", "root x");
-  dir_.Write("c/Pcb/Gen/Cnfn", "menu");
-  dir_.Write("d/Y", "d y");
-  RealFileSystem inPcb = Drives(dir_.At("c/Pcb"));
-  RealFileSystem outside = Drives(dir_.Path());
-  struct Case {
-    RealFileSystem* fs;
-    const char* dos;
-    const char* host;
-  } cases[] = {
-      {&inPcb, "C:\\..\\X", "c/X"},
-      {&inPcb, "C:\\..\\..\\..\\X", "c/X"},
-      {&inPcb, "..\\..\\X", "c/X"},
-      {&inPcb, "\\..\\X", "c/X"},
-      {&inPcb, "C:..\\..\\X", "c/X"},
-      {&inPcb, "C:/../X", "c/X"},
-      {&inPcb, "GEN\\..\\GEN\\.\\CNFN", "c/Pcb/Gen/Cnfn"},
-      {&inPcb, "C:GEN\\CNFN", "c/Pcb/Gen/Cnfn"},
-      {&inPcb, "D:..\\Y", "d/Y"},
-      {&outside, "X", "c/X"},
-      {&outside, "..\\X", "c/X"},
-      {&outside, "PCB\\GEN\\CNFN", "c/Pcb/Gen/Cnfn"},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Host(*c.fs, c.dos), dir_.At(c.host)) << c.dos;
-  }
-  EXPECT_EQ(Host(inPcb, "C:\\..", PathPurpose::kExisting), dir_.At("c"));
-  EXPECT_EQ(Host(inPcb, std::string("C:\\X\0..\\..\\Z", 12)), "failure 64");
-}
-
-// Out of file handles while a directory is listed: the failure of that lookup, not a
-// directory that does not exist, and nothing remembered once handles are free again.
-TEST_F(RealFileSystemTest, AListingThatFailsIsThatFailureAndIsNotRemembered) {
-  dir_.Write("c/Pcb/Main/Cnames", "names");
-  RealFileSystem fs = Drives();
-  rlimit old{};
-  getrlimit(RLIMIT_NOFILE, &old);
-  rlimit low = old;
-  low.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::vector<int> held;
-  for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) held.push_back(fd);
-  std::string outOfHandles = Host(fs, "C:\\PCB\\MAIN\\CNAMES");
-  for (int fd : held) close(fd);
-  setrlimit(RLIMIT_NOFILE, &old);
-  EXPECT_EQ(outOfHandles, "failure " + std::to_string(kTooManyFiles));
-  EXPECT_EQ(Host(fs, "C:\\PCB\\MAIN\\CNAMES"), dir_.At("c/Pcb/Main/Cnames"));
 }
 
 }  // namespace

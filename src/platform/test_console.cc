@@ -47,7 +47,6 @@ void TestConsole::ShowForReading() {
 
 void TestConsole::Finish() {
   Flush();
-  finished_ = true;
 }
 
 }  // namespace tamzo

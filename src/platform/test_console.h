@@ -70,8 +70,6 @@ class TestConsole : public Console {
   const std::vector<std::string>& Snapshots() const { return snapshots_; }
   /// The tones in order.
   const std::vector<ToneEvent>& Tones() const { return tones_; }
-  /// Whether the run reached its end through main's path.
-  bool Finished() const { return finished_; }
 
  private:
   struct Key {
@@ -92,7 +90,6 @@ class TestConsole : public Console {
   bool interactive_ = true;
   int shownForReading_ = 0;
   uint64_t snapVersion_ = ~0ull;
-  bool finished_ = false;
 };
 
 }  // namespace tamzo

@@ -27,8 +27,6 @@ class TextScreen {
 
   /// Sets the colour of later prints and clears.
   void SetColor(int fore, int back);
-  /// The attribute of later prints.
-  uint8_t Attr() const { return attr_; }
   /// Moves the cursor; values outside the screen are clamped.
   void Locate(int row, int col);
   int CursorRow() const { return row_; }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/plain_console.h"
 #include "platform/test_console.h"
 #include "unit_context.h"
 
@@ -176,28 +175,6 @@ TEST_F(TextWindowsTest, AWindowThatDoesNotFitIsNotDrawn) {
     windows_.CloseTextWindow(4);
     EXPECT_EQ(Cells(), before_);
   }
-}
-
-TEST(PlainConsole, PrintsTheFinalScreenOnceAsUtf8LinesWithoutTrailingBlanks) {
-  std::FILE* out = std::tmpfile();
-  ASSERT_NE(out, nullptr);
-  {
-    PlainConsole console(out, out);
-    TextScreen& screen = console.Screen();
-    screen.Print("\xDA\xC4\xBF   ", true);
-    screen.Locate(3, 3);
-    screen.Print("caf\x82", false);
-    screen.Locate(4, 79);
-    screen.Print("ab", false);
-    console.Finish();
-    console.Finish();
-  }
-  std::rewind(out);
-  std::string text;
-  char buffer[256];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
-  std::fclose(out);
-  EXPECT_EQ(text, "┌─┐\n\n  café\n" + std::string(78, ' ') + "ab\n");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class WorkTableStoreTest : public ::testing::Test {
     return rows;
   }
 
-  testing::TempDir dir_;
+  testing::ScratchDir dir_;
   std::string path_ = dir_.At("CMENU.MDB");
   WorkTableStore store_;
 };
@@ -116,7 +116,7 @@ void ExecSql(const std::string& path, const char* sql) {
 }
 
 TEST(WorkTableStore, OpenRefusesAFileThatIsNotTheWorkTable) {
-  testing::TempDir dir;
+  testing::ScratchDir dir;
   const struct {
     const char* label;
     std::function<void(const std::string&)> make;

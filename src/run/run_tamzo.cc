@@ -8,6 +8,7 @@
 #include "collect/conference_scan.h"
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/screens.h"
 #include "common/warnings.h"
 #include "menu/command_list.h"
 #include "menu/menu_writer.h"
@@ -26,11 +27,7 @@ void ReportInterrupt(Context& ctx, int status) {
   const std::string what = std::string("Run interrupted by ") + signal;
   try {
     CloseAllFiles(ctx);
-    TextScreen& screen = ctx.console.Screen();
-    screen.SetColor(15, 0);
-    screen.Locate(23, 1);
-    screen.Print(what + "; the previous menu was kept.", false);
-    screen.Locate(24, 1);
+    ShowEndLine(ctx, what + "; the previous menu was kept.");
     ctx.errors.failureReport = what + "; the previous menu was kept";
     LogNotice(ctx, {what, "  The previous menu was kept."});
   } catch (const ProgramEnd&) {

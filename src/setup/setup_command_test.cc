@@ -14,6 +14,7 @@
 #include "setup/board_survey.h"
 #include "setup/package_records.h"
 #include "setup/starter_config.h"
+#include "source_tree.h"
 
 namespace tamzo::setup {
 namespace {
@@ -76,10 +77,7 @@ class KorvathSetup : public ::testing::Test {
 };
 
 std::string ShippedTexts() {
-  std::ifstream in(TAMZO_SOURCE_DIR "/data/Korvath.dat", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return testing::ReadFileBytes(testing::DataFile("data/Korvath.dat"));
 }
 
 // Every @X of a display file is followed by two hex digits.
@@ -345,7 +343,7 @@ TEST(KorvathSetupNode, ANodeDirectoryBoardRunsFromCronWithTheEnvironmentFile) {
   const std::string env = written.Host("C:\\KORVATH\\korvath.env").string();
   const std::string log = written.Host("C:\\").string() + "/cron.txt";
   const std::string command = "cd / && env -i PATH=/usr/bin:/bin /bin/sh -c 'set -a; . \"" + env +
-                              "\"; set +a; exec " + TAMZO_BINARY_DIR + "/tamzo' >" + log +
+                              "\"; set +a; exec " + testing::BuiltProgram("tamzo") + "' >" + log +
                               " 2>&1 </dev/null";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
@@ -417,9 +415,8 @@ TEST_F(KorvathSetup, UsageHelpAndVersion) {
 // The built program finds the package texts that the build put beside it.
 TEST_F(KorvathSetup, BuiltProgramFindsTheTextsBesideIt) {
   const std::string out = board_.Host("C:\\").string() + "/setup-out.txt";
-  const std::string command = std::string(TAMZO_BINARY_DIR) + "/korvath-setup --drives '" +
-                              Drives() + "' --package 'C:\\KORVATH' --pcb 'C:\\PCB' >" + out +
-                              " 2>&1";
+  const std::string command = testing::BuiltProgram("korvath-setup") + " --drives '" + Drives() +
+                              "' --package 'C:\\KORVATH' --pcb 'C:\\PCB' >" + out + " 2>&1";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 0) << board_.Read("C:\\setup-out.txt");

@@ -6,6 +6,7 @@
 #include "common/package_files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
+#include "common/waits.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
@@ -50,7 +51,7 @@ std::string CommandTail(const std::vector<std::string>& arguments) {
 }
 
 std::string StartUp(Context& ctx) {
-  ctx.errors.errorLocation = 66;
+  ctx.errors.errorLocation = kLocationStartUp;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   if (ctx.fs.Paths().Drives().FirstDrive() == 0) NoDriveMapped(ctx);
   bool noShareCheck = ReadPackageOptions(ctx);

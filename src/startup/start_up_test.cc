@@ -12,8 +12,8 @@ namespace {
 using testing::RunInProcess;
 using testing::RunResult;
 using testing::RunSetup;
+using testing::ScratchDir;
 using testing::ScreenRow;
-using testing::TempDir;
 
 std::string Repeat(const std::string& piece, int n) {
   std::string out;
@@ -56,7 +56,7 @@ class StartUpRun : public ::testing::Test {
     return result.status == 0 && result.screen.find("/Install This option") != std::string::npos;
   }
 
-  TempDir dir_;
+  ScratchDir dir_;
   RunSetup setup_;
 };
 

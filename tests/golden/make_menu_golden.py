@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-"""Writes the expected menu files of src/menu/menu_golden_test.cc from the menu layout.
+"""Writes the expected menu files of src/menu/menu_writer_test.cc from the menu layout.
 
 Each case lists, by hand, the lines a menu must hold: the network lines in network order,
 the totals, and the visible conferences in the menu's order, with their stored figures.
@@ -23,13 +23,13 @@ CAPTIONS = {
     4: "(Sorted by Conference Name, NetWork Name and Conference Number)",
 }
 
-# Colours of the board's usual Tamzo.cfg (see kUsualColourLines in the test).
+# Colours of the board's usual Tamzo.cfg (kUsualColourLines in tests/menu_test_board.cc).
 USUAL_COLOURS = dict(BACKGROUND="1", HILIGHT="B", BORDER="1", CROSSLINES="3",
                      HEADERBAR="E", CONFNUMBER="E", CONFNAME="7", NETWORKNAME="A",
                      ACTIVEMSGS="D", FILEAREAS="3", BLTS="C", DOORS="6")
 
-# Colours of the odd colour lines (kOddColourLines in the test): fallbacks, bright flags,
-# several keys on one line, keys that no line sets (BLTS empty, DOORS never set).
+# Colours of the odd colour lines (the "odd colours" case of the test): fallbacks, bright
+# flags, several keys on one line, keys that no line sets (BLTS empty, DOORS never set).
 ODD_COLOURS = dict(BACKGROUND="7", HILIGHT="F", BORDER="8", CROSSLINES="4",
                    HEADERBAR="4", CONFNUMBER="1", CONFNAME="F", NETWORKNAME="A",
                    ACTIVEMSGS="A", FILEAREAS="A", BLTS="", DOORS="")
@@ -267,8 +267,9 @@ write("small_header", *compose(SMALL_NETWORKS, SMALL_TOTALS, [MAIN, CHAT, ILINK,
 write("small_odd_colours", *compose(SMALL_NETWORKS, SMALL_TOTALS,
                                     [MAIN, CHAT, ILINK, FOURTEEN], colours=ODD_COLOURS))
 
-# The paged board (PagedBoard() in the test): conference n (1-14) in network Net01 to
-# Net12 by turn, with 10 n messages; 13 is private and falls on the page break.
+# The paged board (of the test PagesTwelveNetworksAndThirteenConferencesGivingBackAHiddenSlot):
+# conference n (1-14) in network Net01 to Net12 by turn, with 10 n messages; 13 is private
+# and falls on the page break.
 PAGED_NETWORKS = ([Net("Net01", 140, 2), Net("Net02", 160, 2)] +
                   [Net("Net%02d" % n, 10 * n, 1) for n in range(3, 13)])
 PAGED_CONFS = [Conf(n, "Conf %d" % n, "Net%02d" % ((n - 1) % 12 + 1), 10 * n)

@@ -9,10 +9,12 @@
 
 #include "boardgen/board_files.h"
 #include "boardgen/board_writer.h"
-#include "boardgen/scratch_dir.h"
+#include "scratch_dir.h"
 
 namespace tamzo::boardgen {
 namespace {
+
+using testing::ScratchDir;
 
 // The network of a conference by the Tamzo.cfg rule: first line whose key matches.
 bool Mapped(const Board& board, int number) {

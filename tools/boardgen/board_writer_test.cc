@@ -3,17 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "boardgen/board_description.h"
 #include "boardgen/board_error.h"
-#include "boardgen/scratch_dir.h"
+#include "scratch_dir.h"
 
 namespace tamzo::boardgen {
 namespace {
 
 namespace fs = std::filesystem;
 using std::string_literals::operator""s;
+using testing::ReadFileBytes;
+using testing::ScratchDir;
 
 // Every file below root, as paths relative to it.
 std::set<std::string> FilesUnder(const fs::path& root) {

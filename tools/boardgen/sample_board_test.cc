@@ -4,16 +4,19 @@
 
 #include "boardgen/board_description.h"
 #include "boardgen/board_writer.h"
-#include "boardgen/scratch_dir.h"
+#include "scratch_dir.h"
+#include "source_tree.h"
 
 namespace tamzo::boardgen {
 namespace {
 
 using std::string_literals::operator""s;
+using testing::ReadFileBytes;
+using testing::ScratchDir;
 
 TEST(SampleBoard, GeneratesTheCommittedDescription) {
   ScratchDir out;
-  const Board board = ReadBoardDescription(TAMZO_SOURCE_DIR "/sample/board.txt");
+  const Board board = ReadBoardDescription(testing::DataFile("sample/board.txt"));
   const WrittenBoard written = WriteBoard(board, out.Path());
 
   const std::string definition = ReadFileBytes(out.Path() / "c/PCB/MAIN/CNAMES.@@@");
