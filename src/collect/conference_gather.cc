@@ -42,7 +42,11 @@ int GatherThreadsFor(const char* setting, unsigned hardware) {
 
 ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
                                        const BoardConfig& board, uint64_t records, int threads)
-    : ctx_(ctx), options_(options), board_(board), records_(records), slots_(records) {
+    : gathering_(*ctx.gathering),
+      options_(options),
+      board_(board),
+      records_(records),
+      slots_(records) {
   workers_.reserve(static_cast<size_t>(threads));
   for (int i = 0; i < threads; ++i) {
     std::thread worker;
@@ -136,8 +140,9 @@ void ConferenceGatherer::GiveUpChunk(uint64_t first, uint64_t end) {
 void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
   GatheredFile chunk;
   Failure failure =
-      ctx_.fs.GatherFile(board_.confDefFile, false, kConfDefHeaderSize + first * kConfDefRecordSize,
-                         (end - first) * kConfDefRecordSize, &chunk);
+      gathering_.GatherFile(board_.confDefFile, false,
+                            kConfDefHeaderSize + first * kConfDefRecordSize,
+                            (end - first) * kConfDefRecordSize, &chunk);
   for (uint64_t number = first; number < end; ++number) {
     std::vector<GatheredFile> files;
     size_t at = static_cast<size_t>((number - first) * kConfDefRecordSize);
@@ -162,7 +167,9 @@ void ConferenceGatherer::GatherConference(uint64_t number, std::string_view byte
   auto gather = [&](const std::string& path, bool sizeOnly, size_t bytesWanted) {
     if (path.empty()) return;
     GatheredFile file;
-    if (!ctx_.fs.GatherFile(path, sizeOnly, 0, bytesWanted, &file)) out->push_back(std::move(file));
+    if (!gathering_.GatherFile(path, sizeOnly, 0, bytesWanted, &file)) {
+      out->push_back(std::move(file));
+    }
   };
   gather(record.dirListPath, true, 0);
   gather(record.msgBasePath, false, kMessageHeadBytes);

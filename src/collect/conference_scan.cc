@@ -13,6 +13,7 @@
 #include "common/package_files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
+#include "platform/gathering_file_system.h"
 
 namespace tamzo {
 namespace {
@@ -115,7 +116,8 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter,
                   "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
-  const int threads = ctx.gatherThreads > 1 ? GatherThreadsWithin(ctx.gatherThreads) : 1;
+  const int threads =
+      ctx.gatherThreads > 1 && ctx.gathering ? GatherThreadsWithin(ctx.gatherThreads) : 1;
   if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads);
   if (gatherer && !gatherer->Gathering()) gatherer.reset();
   std::vector<int64_t> withoutMessageBase;
@@ -132,9 +134,9 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     NetworkLookup lookup = FindConfNetwork(options, static_cast<int64_t>(number));
     if (!lookup.found) continue;
     // The counters' own operations find the files gathered for this conference.
-    ctx.fs.Offer(std::move(gathered));
+    if (gatherer) ctx.gathering->Offer(std::move(gathered));
     ConfTableRow row = BuildRow(ctx, record, static_cast<int64_t>(number), lookup.network);
-    ctx.fs.DropOffers();
+    if (gatherer) ctx.gathering->DropOffers();
     ShowFields(ctx, digits, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
                record.publicFlag != 1 ? "Yes" : "No ");
     table.Insert(row);

@@ -13,6 +13,8 @@
 
 namespace tamzo {
 
+class GatheringFileSystem;
+
 /// Which error handler failures go to.
 enum class HandlerKind { kStartUp = 0, kCollection = 1 };
 
@@ -76,6 +78,9 @@ struct Context {
   std::vector<std::string> environment;  ///< "NAME=value" entries, in order
   std::vector<std::string> arguments;    ///< the command-line arguments
   int gatherThreads = 1;  ///< threads that gather the scan's list files ahead; 1: none
+  /// Where they gather: the wrapper under fs that serves what they took; none: the
+  /// scan reads without gathering.
+  GatheringFileSystem* gathering = nullptr;
 
   PackageSettings package;
   ErrorState errors;
