@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "collect/conf_records.h"
+#include "collect/list_counters.h"
 #include "platform/program_end.h"
 #include "platform/worker_thread.h"
 
@@ -16,8 +17,6 @@ namespace {
 // keep every thread busy, little enough that the gathered files stay small.
 constexpr uint64_t kChunkRecords = 32;
 constexpr uint64_t kWindow = 2048;
-constexpr size_t kMessageHeadBytes = 12;
-constexpr size_t kDoorsListBytes = 64 * 1024;
 constexpr int kThreadCap = 16;
 // Descriptors the scan itself may still open while the workers gather: a list file, a
 // command list, the error log, a directory listing and the definition readers, with room
@@ -162,19 +161,17 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,
                                           std::vector<GatheredFile>* out) {
   ConfDefRecord record = DecodeConfDef(bytes);
-  if (record.confTitle.empty()) return;
-  if (!FindConfNetwork(options_, static_cast<int64_t>(number)).found) return;
-  auto gather = [&](const std::string& path, bool sizeOnly, size_t bytesWanted) {
-    if (path.empty()) return;
+  const auto n = static_cast<int64_t>(number);
+  if (EntryOf(options_, board_, n, record).fate != ConferenceFate::kEntered) return;
+  // What the counters will read, in their order.
+  for (const ListCounter& counter : ListCounters()) {
+    const std::string& path = record.*counter.path;
+    if (path.empty()) continue;
     GatheredFile file;
-    if (!gathering_.GatherFile(path, sizeOnly, 0, bytesWanted, &file)) {
+    if (!gathering_.GatherFile(path, counter.sizeOnly, 0, counter.headBytes, &file)) {
       out->push_back(std::move(file));
     }
-  };
-  gather(record.dirListPath, true, 0);
-  gather(record.msgBasePath, false, kMessageHeadBytes);
-  gather(record.doorsListPath, false, kDoorsListBytes);
-  gather(record.bltListPath, true, 0);
+  }
 }
 
 }  // namespace tamzo

@@ -28,37 +28,32 @@ constexpr const char* kCreateTable =
     "FILESIN TEXT, MSGSIN TEXT, BLTSIN TEXT, DOORSIN TEXT, ACTIVEMSGS TEXT, FILEAREAS TEXT, "
     "BLTS TEXT, DOORS TEXT, REQSECLEVEL INTEGER, PUBLICCONF TEXT)";
 
-const char* IndexSql(TableIndex index) {
-  switch (index) {
-    case TableIndex::kIdx1:
-      return "CREATE INDEX Idx1 ON TempConfTable (CONFNUMBER)";
-    case TableIndex::kIdx2:
-      return "CREATE INDEX Idx2 ON TempConfTable (CONFNAME COLLATE DOSNOCASE)";
-    case TableIndex::kIdx3:
-      return "CREATE INDEX Idx3 ON TempConfTable (NETWORK COLLATE DOSNOCASE, CONFNUMBER)";
-    case TableIndex::kIdx4:
-      return "CREATE INDEX Idx4 ON TempConfTable (CONFNAME COLLATE DOSNOCASE, "
-             "NETWORK COLLATE DOSNOCASE, CONFNUMBER)";
-    case TableIndex::kIdx5:
-      return "CREATE INDEX Idx5 ON TempConfTable (NETWORK COLLATE DOSNOCASE)";
+constexpr IndexKeys kIndexes[] = {
+    {TableIndex::kIdx1, "Idx1", 1, {KeyColumn::kConfNumber}},
+    {TableIndex::kIdx2, "Idx2", 1, {KeyColumn::kConfName}},
+    {TableIndex::kIdx3, "Idx3", 2, {KeyColumn::kNetwork, KeyColumn::kConfNumber}},
+    {TableIndex::kIdx4, "Idx4", 3,
+     {KeyColumn::kConfName, KeyColumn::kNetwork, KeyColumn::kConfNumber}},
+    {TableIndex::kIdx5, "Idx5", 1, {KeyColumn::kNetwork}},
+};
+
+// A key column as the index's SQL names it.
+std::string KeySql(KeyColumn column) {
+  switch (column) {
+    case KeyColumn::kConfName:
+      return std::string("CONFNAME COLLATE ") + kCollation;
+    case KeyColumn::kNetwork:
+      return std::string("NETWORK COLLATE ") + kCollation;
+    case KeyColumn::kConfNumber:
+      return "CONFNUMBER";
   }
   return "";
 }
 
-const char* IndexName(TableIndex index) {
-  switch (index) {
-    case TableIndex::kIdx1:
-      return "Idx1";
-    case TableIndex::kIdx2:
-      return "Idx2";
-    case TableIndex::kIdx3:
-      return "Idx3";
-    case TableIndex::kIdx4:
-      return "Idx4";
-    case TableIndex::kIdx5:
-      return "Idx5";
-  }
-  return "";
+std::string IndexSql(const IndexKeys& index) {
+  std::string sql = std::string("CREATE INDEX ") + index.name + " ON TempConfTable (";
+  for (size_t k = 0; k < index.keyCount; ++k) sql += (k ? ", " : "") + KeySql(index.keys[k]);
+  return sql + ")";
 }
 
 std::string_view WithoutTrailingBlanks(std::string_view text) {
@@ -153,6 +148,26 @@ void ReadRow(sqlite3_stmt* s, PackedRow& row) {
 }
 
 }  // namespace
+
+std::span<const IndexKeys> TableIndexes() {
+  return kIndexes;
+}
+
+const IndexKeys& KeysOf(TableIndex index) {
+  for (const IndexKeys& keys : kIndexes) {
+    if (keys.index == index) return keys;
+  }
+  return kIndexes[0];
+}
+
+const std::vector<TableIndex>& AllTableIndexes() {
+  static const std::vector<TableIndex> all = [] {
+    std::vector<TableIndex> indexes;
+    for (const IndexKeys& keys : kIndexes) indexes.push_back(keys.index);
+    return indexes;
+  }();
+  return all;
+}
 
 PackedRow Pack(const ConfTableRow& row) {
   PackedRow packed;
@@ -256,7 +271,7 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
 }
 
 Failure WorkTableStore::CreateIndex(TableIndex index) {
-  return Exec(IndexSql(index));
+  return Exec(IndexSql(KeysOf(index)).c_str());
 }
 
 // Damage that the schema does not show (a truncated or overwritten page) comes up as
@@ -341,7 +356,7 @@ void WorkTableStore::Interrupt() {
 // earlier runs made did, so a damaged or missing index still ends the run.
 Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
   const std::string sql =
-      std::string("SELECT count(*) FROM TempConfTable INDEXED BY ") + IndexName(index);
+      std::string("SELECT count(*) FROM TempConfTable INDEXED BY ") + KeysOf(index).name;
   sqlite3_stmt* count = nullptr;
   if (Failure failure = Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &count, nullptr))) {
     return failure;
@@ -352,7 +367,7 @@ Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
   if (rc != SQLITE_ROW) return Check(rc);
   if (entries != rows) {
     return {kNotWorkTable,
-            std::string("the index ") + IndexName(index) + " does not match the table"};
+            std::string("the index ") + KeysOf(index).name + " does not match the table"};
   }
   return {};
 }

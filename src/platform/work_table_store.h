@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,8 +54,29 @@ ConfTableRow Unpack(const PackedRow& row);
 /// The table's indexes.
 enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
 
+/// The columns that indexes are keyed on.
+enum class KeyColumn { kConfName, kNetwork, kConfNumber };
+
+/// An index: its name and its key columns, in order. Text columns compare in the
+/// table's collation (CompareCollated), the number as a number.
+struct IndexKeys {
+  TableIndex index;
+  const char* name;  ///< "Idx1"
+  size_t keyCount;
+  KeyColumn keys[3];
+};
+
+/// Every index of the table, Idx1-Idx5: the one definition from which the store's SQL
+/// and checks and the work table's walks in memory are made.
+std::span<const IndexKeys> TableIndexes();
+/// The definition of one index.
+const IndexKeys& KeysOf(TableIndex index);
+/// Idx1-Idx5.
+const std::vector<TableIndex>& AllTableIndexes();
+
 /// Compares two texts in the table's collating order: a-z fold to A-Z, other bytes by
-/// unsigned value, trailing blanks insignificant.
+/// unsigned value, trailing blanks insignificant. SQLite's collation DOSNOCASE and the
+/// walks in memory both compare with it.
 int CompareCollated(std::string_view a, std::string_view b);
 
 /// The work table `TempConfTable` in an SQLite database file, with its five indexes.
@@ -68,7 +90,7 @@ class WorkTableStore {
 
   /// Creates a new database with the table at a host path that must not exist.
   Failure Create(const std::string& hostPath);
-  /// Creates the index Idx1-Idx5.
+  /// Creates one of the indexes.
   Failure CreateIndex(TableIndex index);
   /// Opens an existing database; a file that is not such a table is kNotWorkTable.
   Failure Open(const std::string& hostPath);
@@ -81,9 +103,7 @@ class WorkTableStore {
   /// indexes through, so that damage in what a run uses is found; a table without its
   /// five indexes is kNotWorkTable.
   Failure ReadAll(const std::function<void(const PackedRow&)>& row,
-                  const std::vector<TableIndex>& checked = {TableIndex::kIdx1, TableIndex::kIdx2,
-                                                            TableIndex::kIdx3, TableIndex::kIdx4,
-                                                            TableIndex::kIdx5});
+                  const std::vector<TableIndex>& checked = AllTableIndexes());
   /// Makes the statement that runs in another thread stop soon with an error.
   void Interrupt();
   /// Closes the database.
