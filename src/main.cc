@@ -11,7 +11,6 @@
 #include <optional>
 #include <thread>
 
-#include "collect/conference_gather.h"
 #include "common/context.h"
 #include "platform/clock.h"
 #include "platform/gathering_file_system.h"

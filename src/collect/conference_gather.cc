@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "collect/conf_records.h"
 #include "collect/list_counters.h"
@@ -17,7 +16,6 @@ namespace {
 // keep every thread busy, little enough that the gathered files stay small.
 constexpr uint64_t kChunkRecords = 32;
 constexpr uint64_t kWindow = 2048;
-constexpr int kThreadCap = 16;
 // Descriptors the scan itself may still open while the workers gather: a list file, a
 // command list, the error log, a directory listing and the definition readers, with room
 // to spare.
@@ -28,15 +26,6 @@ constexpr int kScanDescriptors = 12;
 int GatherThreadsWithin(int threads) {
   // A worker holds at most one descriptor at a time.
   return std::min(threads, SpareDescriptors(kScanDescriptors));
-}
-
-int GatherThreadsFor(const char* setting, unsigned hardware) {
-  if (setting && *setting) {
-    char* end = nullptr;
-    long value = std::strtol(setting, &end, 10);
-    if (*end == '\0' && value >= 1) return static_cast<int>(std::min<long>(value, 256));
-  }
-  return std::clamp(static_cast<int>(hardware), 1, kThreadCap);
 }
 
 ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,

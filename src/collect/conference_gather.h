@@ -65,10 +65,6 @@ class ConferenceGatherer {
   std::vector<std::thread> workers_;
 };
 
-/// The threads a run gathers with: KORVATH_THREADS when it is a number from 1, else
-/// the hardware's concurrency, at most 16 (a share's round trips overlap well before
-/// that; more threads only cost memory).
-int GatherThreadsFor(const char* setting, unsigned hardware);
 /// The threads of those that the descriptors left to the process allow, so that the
 /// scan's own files always find one: a run gives the same results with any setting.
 int GatherThreadsWithin(int threads);

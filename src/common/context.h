@@ -87,4 +87,9 @@ struct Context {
   std::vector<Warning> warnings;  ///< in the order given, each once
 };
 
+/// The threads a run gathers with (Context::gatherThreads): KORVATH_THREADS when it is a
+/// number from 1 (at most 256), else the hardware's concurrency, at most 16 (a share's
+/// round trips overlap well before that; more threads only cost memory).
+int GatherThreadsFor(const char* setting, unsigned hardware);
+
 }  // namespace tamzo
