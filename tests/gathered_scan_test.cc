@@ -129,7 +129,7 @@ TEST(GatheredScan, ThreadsThatCannotStartLeaveFewerAndTheSameFiles) {
   const RunResult all = RunWith(board, 8).result;
   ASSERT_EQ(all.status, 0);
   const std::vector<std::string> written = outputs();
-  const unsigned start = static_cast<unsigned>(FsOp::kStartThread);
+  const FsOp start = FsOp::kStartThread;
   const struct {
     const char* what;
     int nth;
@@ -153,8 +153,7 @@ TEST(GatheredScan, ThreadsThatCannotStartLeaveFewerAndTheSameFiles) {
   board.Write("C:\\PCB\\CONF3\\MSGS", boardgen::MessageBaseHeader(4321));
   RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
     fs.Arm(start, 1, kOutOfMemory, FaultSpan::kFromThenOn);
-    fs.ArmAlso(static_cast<unsigned>(FsOp::kOpen), 1, kOutOfMemory, FaultSpan::kOnce,
-               "CONF100\\MSGS");
+    fs.ArmAlso(FsOp::kOpen, 1, kOutOfMemory, FaultSpan::kOnce, "CONF100\\MSGS");
   });
   EXPECT_EQ(result.status, kOutOfMemory);
   EXPECT_TRUE(result.Showed("Out of memory")) << result.screen;

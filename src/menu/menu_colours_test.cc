@@ -109,7 +109,7 @@ TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
   BoardUnderTest written(ThreePageBoard());
   const std::string menu = "C:\\PCB\\GEN\\CNFN";
   RunResult counting = written.Run({}, [](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.CFG");
+    fs.Arm(FsOp::kOpen, INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.CFG");
   });
   ASSERT_EQ(counting.status, 0);
   const auto before = Pages(written.Read(menu));
@@ -119,7 +119,7 @@ TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
   const int lastOpen = counting.faultCalls;
   std::string cfgHost = written.Host("C:\\KORVATH\\Tamzo.cfg").string();
   RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), lastOpen, kOk, FaultSpan::kOnce, "TAMZO.CFG");
+    fs.Arm(FsOp::kOpen, lastOpen, kOk, FaultSpan::kOnce, "TAMZO.CFG");
     fs.OnFire([&] { std::ofstream(cfgHost, std::ios::binary) << "1-13:Net\r\nBORDER:2\r\n"; });
   });
   ASSERT_EQ(changed.status, 0);
@@ -144,7 +144,7 @@ void MakeOld(const std::filesystem::path& file) {
 // How often a run of the board opens the files whose DOS names hold namePart.
 int OpensOf(const BoardUnderTest& board, const char* namePart) {
   RunResult counting = board.Run({}, [namePart](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, namePart);
+    fs.Arm(FsOp::kOpen, INT_MAX, kOk, FaultSpan::kOnce, namePart);
   });
   EXPECT_EQ(counting.status, 0);
   return counting.faultCalls;
@@ -167,7 +167,7 @@ TEST(ReadMenuColours, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
 
   // The third page's header text is copied just before its colours are read.
   RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 3, kOk, FaultSpan::kOnce, "TAMZO.HDR");
+    fs.Arm(FsOp::kOpen, 3, kOk, FaultSpan::kOnce, "TAMZO.HDR");
     fs.OnFire([&] { std::ofstream(cfgHost, std::ios::binary) << "1-13:Net\r\nBORDER:2\r\n"; });
   });
   ASSERT_EQ(changed.status, 0);
@@ -206,7 +206,7 @@ TEST(PageHeaderText, FileUnchangedSinceAWhileIsReadOnceAndAChangeIsStillSeen) {
   // Tamzo.cfg is opened for the run options, then for each page's colours, just after
   // the page's header text is copied: the third open comes during page 2.
   RunResult changed = written.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 3, kOk, FaultSpan::kOnce, "TAMZO.CFG");
+    fs.Arm(FsOp::kOpen, 3, kOk, FaultSpan::kOnce, "TAMZO.CFG");
     fs.OnFire([&] { std::ofstream(headerHost, std::ios::binary) << "Changed\r\n"; });
   });
   ASSERT_TRUE(changed.faultFired);

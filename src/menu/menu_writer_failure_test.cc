@@ -96,7 +96,7 @@ bool ExpectOldOrNew(const BoardUnderTest& board, const Outcomes& o, const RunRes
 
 // Arms the nth call of ops until a run injects no fault; gives the runs made.
 template <class Check>
-int Sweep(const BoardUnderTest& board, const Outcomes& o, unsigned ops, int code, FaultSpan span,
+int Sweep(const BoardUnderTest& board, const Outcomes& o, FsOp ops, int code, FaultSpan span,
           const std::string& pathPart, Check check, const std::vector<std::string>& args = {}) {
   for (int nth = 1;; ++nth) {
     Restore(board, o);
@@ -121,7 +121,7 @@ TEST(MenuWriterFailure, AnyFailedOperationOfARunLeavesThePreviousMenuAndTable) {
   for (const auto& fault : faults) {
     SCOPED_TRACE("code " + std::to_string(fault.code));
     int runs = Sweep(
-        board, o, static_cast<unsigned>(FsOp::kAll), fault.code, fault.span, "",
+        board, o, FsOp::kAll, fault.code, fault.span, "",
         [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, fault.code); });
     EXPECT_GT(runs, 50);
   }
@@ -137,7 +137,7 @@ TEST(MenuWriterFailure, AnyFailedOperationOfASortOnlyRunLeavesThePreviousMenu) {
   o.newText = board.Read(kText);
   ASSERT_NE(o.newMenu, o.oldMenu);
   int runs =
-      Sweep(board, o, static_cast<unsigned>(FsOp::kAll), kDeviceIo, FaultSpan::kOnce, "",
+      Sweep(board, o, FsOp::kAll, kDeviceIo, FaultSpan::kOnce, "",
             [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, kDeviceIo); },
             {"/SORTCMD:2"});
   EXPECT_GT(runs, 10);
@@ -148,9 +148,7 @@ TEST(MenuWriterFailure, FailedOrInterruptedMenuWritesLeaveThePreviousMenu) {
   BoardUnderTest board(SweptBoard(1600, false));
   const Outcomes o = Prepare(board);
   ASSERT_GT(o.newMenu.size(), 3u * 64 * 1024);
-  const unsigned ops = static_cast<unsigned>(FsOp::kWrite) |
-                       static_cast<unsigned>(FsOp::kCreateTemp) |
-                       static_cast<unsigned>(FsOp::kReplace);
+  const FsOp ops = FsOp::kWrite | FsOp::kCreateTemp | FsOp::kReplace;
   int runs =
       Sweep(board, o, ops, kDiskFull, FaultSpan::kOnce, "CNFN",
             [&](const RunResult& result) { return ExpectOldOrNew(board, o, result, kDiskFull); });
@@ -186,7 +184,7 @@ TEST(MenuWriterFailure, OutputThatCannotBeRenamedPutsTheOthersBackAndIsNamed) {
     const Outcomes o = Prepare(board);
     Restore(board, o);
     RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
-      fs.Arm(static_cast<unsigned>(FsOp::kWrite), 1, kOk, FaultSpan::kOnce, "CNFN");
+      fs.Arm(FsOp::kWrite, 1, kOk, FaultSpan::kOnce, "CNFN");
       fs.OnFire([&] {
         std::filesystem::remove(board.Host(c.blocked));
         std::filesystem::create_directories(board.Host(c.blocked) / "inside");
