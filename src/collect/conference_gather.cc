@@ -127,10 +127,9 @@ void ConferenceGatherer::GiveUpChunk(uint64_t first, uint64_t end) {
 
 void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
   GatheredFile chunk;
-  Failure failure =
-      gathering_.GatherFile(board_.confDefFile, false,
-                            kConfDefHeaderSize + first * kConfDefRecordSize,
-                            (end - first) * kConfDefRecordSize, &chunk);
+  Failure failure = gathering_.GatherFile(board_.confDefFile, false,
+                                          kConfDefHeaderSize + first * kConfDefRecordSize,
+                                          (end - first) * kConfDefRecordSize, &chunk);
   for (uint64_t number = first; number < end; ++number) {
     std::vector<GatheredFile> files;
     size_t at = static_cast<size_t>((number - first) * kConfDefRecordSize);

@@ -57,8 +57,8 @@ std::string Bulletins(Context& ctx, const std::string& list) {
 }
 
 constexpr ListCounter kCounters[] = {
-    {"Reading File Directory List : ", &ConfDefRecord::dirListPath, true, 0,
-     &ConfTableRow::filesIn, &ConfTableRow::fileAreas, 3, FileAreas},
+    {"Reading File Directory List : ", &ConfDefRecord::dirListPath, true, 0, &ConfTableRow::filesIn,
+     &ConfTableRow::fileAreas, 3, FileAreas},
     {"Reading Message Base : ", &ConfDefRecord::msgBasePath, false,
      kMessageCountOffset + kMessageCountBytes, &ConfTableRow::msgsIn, &ConfTableRow::activeMsgs, 5,
      ActiveMessages},

@@ -31,8 +31,8 @@ enum class FsOp : unsigned {
   kWriteHost = 1 << 16,  ///< WriteNewHostFile: the journal's write
   kListHost = 1 << 17,   ///< ListHostDirectory: the sweep's listing
   /// All of them.
-  kCommitStep = kSyncDirectory | kLink | kRename | kUnlink | kInspect | kReadHost | kWriteHost |
-                kListHost,
+  kCommitStep =
+      kSyncDirectory | kLink | kRename | kUnlink | kInspect | kReadHost | kWriteHost | kListHost,
   kStartThread = 1 << 9,  ///< a worker thread's start; armed on its own
   kList = 1 << 10,        ///< ListFiles; armed on its own, never by kAll
 };

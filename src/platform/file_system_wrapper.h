@@ -65,8 +65,7 @@ class FileSystemWrapper : public FileSystem {
   Failure WriteNewHostFile(const std::string& host, std::string_view bytes) override {
     return target_.WriteNewHostFile(host, bytes);
   }
-  Failure ListHostDirectory(const std::string& hostDir,
-                            std::vector<std::string>* names) override {
+  Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override {
     return target_.ListHostDirectory(hostDir, names);
   }
 

@@ -44,8 +44,7 @@ Failure GatheringFileSystem::Open(std::string_view dosPath, OpenMode mode, Creat
   return {};
 }
 
-Failure GatheringFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n,
-                                  size_t* got) {
+Failure GatheringFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) {
   Served* file = Find(id);
   if (!file) return FileSystemWrapper::Read(id, offset, buffer, n, got);
   ThrowIfInterrupted();

@@ -28,13 +28,13 @@ constexpr const char* kCreateTable =
     "FILESIN TEXT, MSGSIN TEXT, BLTSIN TEXT, DOORSIN TEXT, ACTIVEMSGS TEXT, FILEAREAS TEXT, "
     "BLTS TEXT, DOORS TEXT, REQSECLEVEL INTEGER, PUBLICCONF TEXT)";
 
+using Key = KeyColumn;
 constexpr IndexKeys kIndexes[] = {
-    {TableIndex::kIdx1, "Idx1", 1, {KeyColumn::kConfNumber}},
-    {TableIndex::kIdx2, "Idx2", 1, {KeyColumn::kConfName}},
-    {TableIndex::kIdx3, "Idx3", 2, {KeyColumn::kNetwork, KeyColumn::kConfNumber}},
-    {TableIndex::kIdx4, "Idx4", 3,
-     {KeyColumn::kConfName, KeyColumn::kNetwork, KeyColumn::kConfNumber}},
-    {TableIndex::kIdx5, "Idx5", 1, {KeyColumn::kNetwork}},
+    {TableIndex::kIdx1, "Idx1", 1, {Key::kConfNumber}},
+    {TableIndex::kIdx2, "Idx2", 1, {Key::kConfName}},
+    {TableIndex::kIdx3, "Idx3", 2, {Key::kNetwork, Key::kConfNumber}},
+    {TableIndex::kIdx4, "Idx4", 3, {Key::kConfName, Key::kNetwork, Key::kConfNumber}},
+    {TableIndex::kIdx5, "Idx5", 1, {Key::kNetwork}},
 };
 
 // A key column as the index's SQL names it.
