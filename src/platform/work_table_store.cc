@@ -56,11 +56,6 @@ std::string IndexSql(const IndexKeys& index) {
   return sql + ")";
 }
 
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 int CollationCallback(void*, int lengthA, const void* a, int lengthB, const void* b) {
   return CompareCollated({static_cast<const char*>(a), static_cast<size_t>(lengthA)},
                          {static_cast<const char*>(b), static_cast<size_t>(lengthB)});
@@ -203,20 +198,6 @@ ConfTableRow Unpack(const PackedRow& packed) {
   row.reqSecLevel = packed.reqSecLevel;
   row.publicConf.assign(1, packed.publicConf);
   return row;
-}
-
-int CompareCollated(std::string_view a, std::string_view b) {
-  a = WithoutTrailingBlanks(a);
-  b = WithoutTrailingBlanks(b);
-  size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    if (a[i] == b[i]) continue;
-    unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
-    unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
 }
 
 WorkTableStore::~WorkTableStore() {

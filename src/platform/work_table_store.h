@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/failure.h"
 
 struct sqlite3;
@@ -77,7 +78,20 @@ const std::vector<TableIndex>& AllTableIndexes();
 /// Compares two texts in the table's collating order: a-z fold to A-Z, other bytes by
 /// unsigned value, trailing blanks insignificant. SQLite's collation DOSNOCASE and the
 /// walks in memory both compare with it.
-int CompareCollated(std::string_view a, std::string_view b);
+inline int CompareCollated(std::string_view a, std::string_view b) {
+  if (a == b) return 0;  // the walks meet many equal keys
+  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+  while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;
+    unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
+    unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
 
 /// The work table `TempConfTable` in an SQLite database file, with its five indexes.
 /// One thread at a time uses a store (it may be handed to another thread).
