@@ -45,11 +45,7 @@ while IFS= read -r file; do
   done < <(includes "$file")
 done < <(find src -name '*.cc' -o -name '*.h' | grep -v '_test\.cc$' | grep -v '^src/main\.cc$' | sort)
 
-# The thread setting is still parsed in collect/ (conference_gather.h) until it moves
-# below run/; then this exception goes.
-main_exceptions="collect/conference_gather.h"
 while IFS= read -r included; do
-  case " $main_exceptions " in *" $included "*) continue ;; esac
   case ${included%%/*} in
     run | startup | common | platform) ;;
     *) refuse src/main.cc "$included" "main may include run/, startup/, common/ and platform/ only" ;;

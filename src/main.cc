@@ -11,9 +11,9 @@
 #include <optional>
 #include <thread>
 
-#include "collect/conference_gather.h"
 #include "common/context.h"
 #include "platform/clock.h"
+#include "platform/gathering_file_system.h"
 #include "platform/plain_console.h"
 #include "platform/program_end.h"
 #include "platform/real_file_system.h"
@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
   const char* drives = std::getenv("KORVATH_DRIVES");
-  tamzo::RealFileSystem fs(tamzo::DriveMap::Parse(drives ? drives : ""), WorkingDirectory());
+  tamzo::RealFileSystem real(tamzo::DriveMap::Parse(drives ? drives : ""), WorkingDirectory());
+  tamzo::GatheringFileSystem fs(real);
   std::unique_ptr<tamzo::Console> console;
   if (isatty(STDOUT_FILENO)) {
     console = std::make_unique<tamzo::TerminalConsole>(STDIN_FILENO, STDOUT_FILENO);
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   }
   tamzo::RealClock clock;
   tamzo::Context ctx(fs, *console, clock, std::move(environment), std::move(arguments));
+  ctx.gathering = &fs;
   ctx.gatherThreads =
       tamzo::GatherThreadsFor(std::getenv("KORVATH_THREADS"), std::thread::hardware_concurrency());
   try {

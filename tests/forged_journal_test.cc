@@ -245,7 +245,7 @@ TEST_F(ForgedJournal, OfADeadRunOverItsOwnOutputsIsCompletedAndOtherNamesStay) {
 TEST_F(ForgedJournal, ThatVanishesBeforeItIsOpenedIsNone) {
   board_.Write(kJournal, Journal(State::kForward, {}));
   RunResult result = board_.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kCommitStep), 1, kOk, FaultSpan::kOnce, "TAMZO.JNL");
+    fs.Arm(FsOp::kCommitStep, 1, kOk, FaultSpan::kOnce, "TAMZO.JNL");
     fs.OnFire([&] { board_.Remove(kJournal); });
   });
   EXPECT_TRUE(result.faultFired);

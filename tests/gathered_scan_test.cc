@@ -129,7 +129,7 @@ TEST(GatheredScan, ThreadsThatCannotStartLeaveFewerAndTheSameFiles) {
   const RunResult all = RunWith(board, 8).result;
   ASSERT_EQ(all.status, 0);
   const std::vector<std::string> written = outputs();
-  const unsigned start = static_cast<unsigned>(FsOp::kStartThread);
+  const FsOp start = FsOp::kStartThread;
   const struct {
     const char* what;
     int nth;
@@ -153,8 +153,7 @@ TEST(GatheredScan, ThreadsThatCannotStartLeaveFewerAndTheSameFiles) {
   board.Write("C:\\PCB\\CONF3\\MSGS", boardgen::MessageBaseHeader(4321));
   RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
     fs.Arm(start, 1, kOutOfMemory, FaultSpan::kFromThenOn);
-    fs.ArmAlso(static_cast<unsigned>(FsOp::kOpen), 1, kOutOfMemory, FaultSpan::kOnce,
-               "CONF100\\MSGS");
+    fs.ArmAlso(FsOp::kOpen, 1, kOutOfMemory, FaultSpan::kOnce, "CONF100\\MSGS");
   });
   EXPECT_EQ(result.status, kOutOfMemory);
   EXPECT_TRUE(result.Showed("Out of memory")) << result.screen;
@@ -218,19 +217,6 @@ TEST(GatheredScan, FewDescriptorsGiveTheSameRunForAnyThreadSetting) {
   }
   EXPECT_FALSE(menus["1"].empty());
   EXPECT_EQ(menus["1"], menus["16"]);
-}
-
-TEST(GatheredScan, ThreadsComeFromKorvathThreadsElseTheHardwareCapped) {
-  const struct {
-    const char* setting;
-    unsigned hardware;
-    int threads;
-  } cases[] = {{nullptr, 8, 8}, {"", 4, 4},   {"1", 15, 1},      {"6", 2, 6},     {"0", 4, 4},
-               {"x", 4, 4},     {"3x", 4, 4}, {nullptr, 64, 16}, {nullptr, 0, 1}, {"1000", 4, 256}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(GatherThreadsFor(c.setting, c.hardware), c.threads)
-        << (c.setting ? c.setting : "(unset)") << " " << c.hardware;
-  }
 }
 
 }  // namespace

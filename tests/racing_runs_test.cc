@@ -28,7 +28,7 @@ OutputSet SortedFromTheTableThere(const BoardUnderTest& board) {
 TEST(RacingRuns, ASortOnlyRunsMenuAlwaysBelongsWithTheTableBesideIt) {
   const struct {
     const char* what;
-    unsigned ops;
+    FsOp ops;
     int nth;
     const char* pathPart;
     int fullRunStatus;
@@ -36,12 +36,11 @@ TEST(RacingRuns, ASortOnlyRunsMenuAlwaysBelongsWithTheTableBesideIt) {
   } cases[] = {
       // Its first commit step: the full run puts a new table in place first, so the
       // sort-only run reads that one and writes its menu again.
-      {"a full run commits just before it", static_cast<unsigned>(FsOp::kReplace), 1, "CNFN", 0,
-       true},
+      {"a full run commits just before it", FsOp::kReplace, 1, "CNFN", 0, true},
       // Its journal is in place (the step after the journal's link, past the recovery's
       // read and the journal's own write and link): the full run must wait.
-      {"a full run comes while its journal is in place",
-       static_cast<unsigned>(FsOp::kCommitStep), 4, "TAMZO.JNL", kPermissionDenied, false},
+      {"a full run comes while its journal is in place", FsOp::kCommitStep, 4, "TAMZO.JNL",
+       kPermissionDenied, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

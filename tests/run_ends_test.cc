@@ -50,7 +50,7 @@ TEST(RunEnds, AnInterruptedRunSaysBySignalOnScreenAndInTheLogThatTheOldMenuStays
     const std::string oldMenu = board.Read(kMenu);
     board.Remove(kLog);
     RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
-      fs.Arm(static_cast<unsigned>(FsOp::kWrite), 1, kOk, FaultSpan::kOnce, "CNFN");
+      fs.Arm(FsOp::kWrite, 1, kOk, FaultSpan::kOnce, "CNFN");
       fs.OnFire([&] { NoteInterrupt(c.status); });
     });
     EXPECT_EQ(result.status, c.status);

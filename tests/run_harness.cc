@@ -2,6 +2,7 @@
 #include "run_harness.h"
 
 #include "common/context.h"
+#include "platform/gathering_file_system.h"
 #include "platform/program_end.h"
 #include "platform/real_file_system.h"
 #include "run/run_tamzo.h"
@@ -37,7 +38,8 @@ RunResult RunInProcess(const RunSetup& setup) {
   ClearInterrupt();
   RealFileSystem real(DriveMap::Parse(setup.drives), setup.cwd);
   if (setup.hostPaths) real.ObserveHostPaths(setup.hostPaths);
-  FaultyFileSystem faulty(real);
+  GatheringFileSystem gathering(real);
+  FaultyFileSystem faulty(gathering);
   faulty.SetShareInstalled(setup.shareInstalled);
   if (setup.faults) setup.faults(faulty);
   TestClock clock;
@@ -47,6 +49,7 @@ RunResult RunInProcess(const RunSetup& setup) {
   if (setup.script) setup.script(console);
   Context ctx(faulty, console, clock, setup.env, setup.args);
   ctx.gatherThreads = setup.gatherThreads;
+  ctx.gathering = &gathering;
   ctx.commit.AbandonAtStep(setup.abandonCommitAtStep, [&real] { real.Abandon(); });
   RunResult result;
   try {

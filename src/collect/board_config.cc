@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "collect/board_config.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -108,6 +109,26 @@ void UseBoardDirectorySetting(Context& ctx) {
 
 bool BoardHasConference(const BoardConfig& config, int64_t number) {
   return !config.highestConference || number <= *config.highestConference;
+}
+
+uint64_t RecordsOfBoard(const BoardConfig& config, uint64_t records) {
+  if (!config.highestConference || *config.highestConference < 0) return records;
+  return std::min(records, static_cast<uint64_t>(*config.highestConference) + 1);
+}
+
+ConferenceEntry EntryOf(const RunOptions& options, const BoardConfig& config, int64_t number,
+                        const ConfDefRecord& record) {
+  ConferenceEntry entry;
+  if (record.confTitle.empty()) return entry;
+  NetworkLookup lookup = FindConfNetwork(options, number);
+  if (!lookup.found) {
+    entry.fate = ConferenceFate::kNotConfigured;
+    return entry;
+  }
+  entry.network = std::move(lookup.network);
+  entry.fate =
+      BoardHasConference(config, number) ? ConferenceFate::kEntered : ConferenceFate::kAboveBoard;
+  return entry;
 }
 
 void WarnConferencesAboveBoard(Context& ctx, const BoardConfig& config,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "collect/conf_records.h"
 #include "collect/run_options.h"
 #include "common/context.h"
 
@@ -28,6 +29,27 @@ struct BoardConfig {
 /// Whether the board has conference number n at all: the board reads no record above
 /// line 108's number and refuses to join such a conference.
 bool BoardHasConference(const BoardConfig& config, int64_t number);
+
+/// The records of the conference definition file that the board reads, of `records`
+/// whole ones: those up to line 108's number.
+uint64_t RecordsOfBoard(const BoardConfig& config, uint64_t records);
+
+/// What the scan does with a conference.
+enum class ConferenceFate {
+  kNotDefined,     ///< its record has no name
+  kNotConfigured,  ///< no line of the menu configuration gives it a network
+  kAboveBoard,     ///< defined and configured, but the board has no such number
+  kEntered,        ///< defined and configured: it goes into the work table
+};
+struct ConferenceEntry {
+  ConferenceFate fate = ConferenceFate::kNotDefined;
+  std::string network;  ///< the configuration's network, once it is configured
+};
+/// The one rule of which conferences are entered: defined, configured and within the
+/// board (BoardHasConference). The scan, its gatherer and the warning of conferences
+/// above the board all ask it.
+ConferenceEntry EntryOf(const RunOptions& options, const BoardConfig& config, int64_t number,
+                        const ConfDefRecord& record);
 
 /// Names, in one warning, the conferences left out because the board has no such
 /// number (above line 108). Numbers ascending; none: no warning.

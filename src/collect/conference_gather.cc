@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 #include "collect/conf_records.h"
+#include "collect/list_counters.h"
 #include "platform/program_end.h"
 #include "platform/worker_thread.h"
 
@@ -16,9 +16,6 @@ namespace {
 // keep every thread busy, little enough that the gathered files stay small.
 constexpr uint64_t kChunkRecords = 32;
 constexpr uint64_t kWindow = 2048;
-constexpr size_t kMessageHeadBytes = 12;
-constexpr size_t kDoorsListBytes = 64 * 1024;
-constexpr int kThreadCap = 16;
 // Descriptors the scan itself may still open while the workers gather: a list file, a
 // command list, the error log, a directory listing and the definition readers, with room
 // to spare.
@@ -31,18 +28,13 @@ int GatherThreadsWithin(int threads) {
   return std::min(threads, SpareDescriptors(kScanDescriptors));
 }
 
-int GatherThreadsFor(const char* setting, unsigned hardware) {
-  if (setting && *setting) {
-    char* end = nullptr;
-    long value = std::strtol(setting, &end, 10);
-    if (*end == '\0' && value >= 1) return static_cast<int>(std::min<long>(value, 256));
-  }
-  return std::clamp(static_cast<int>(hardware), 1, kThreadCap);
-}
-
 ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
                                        const BoardConfig& board, uint64_t records, int threads)
-    : ctx_(ctx), options_(options), board_(board), records_(records), slots_(records) {
+    : gathering_(*ctx.gathering),
+      options_(options),
+      board_(board),
+      records_(records),
+      slots_(records) {
   workers_.reserve(static_cast<size_t>(threads));
   for (int i = 0; i < threads; ++i) {
     std::thread worker;
@@ -135,9 +127,9 @@ void ConferenceGatherer::GiveUpChunk(uint64_t first, uint64_t end) {
 
 void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
   GatheredFile chunk;
-  Failure failure =
-      ctx_.fs.GatherFile(board_.confDefFile, false, kConfDefHeaderSize + first * kConfDefRecordSize,
-                         (end - first) * kConfDefRecordSize, &chunk);
+  Failure failure = gathering_.GatherFile(board_.confDefFile, false,
+                                          kConfDefHeaderSize + first * kConfDefRecordSize,
+                                          (end - first) * kConfDefRecordSize, &chunk);
   for (uint64_t number = first; number < end; ++number) {
     std::vector<GatheredFile> files;
     size_t at = static_cast<size_t>((number - first) * kConfDefRecordSize);
@@ -157,17 +149,17 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,
                                           std::vector<GatheredFile>* out) {
   ConfDefRecord record = DecodeConfDef(bytes);
-  if (record.confTitle.empty()) return;
-  if (!FindConfNetwork(options_, static_cast<int64_t>(number)).found) return;
-  auto gather = [&](const std::string& path, bool sizeOnly, size_t bytesWanted) {
-    if (path.empty()) return;
+  const auto n = static_cast<int64_t>(number);
+  if (EntryOf(options_, board_, n, record).fate != ConferenceFate::kEntered) return;
+  // What the counters will read, in their order.
+  for (const ListCounter& counter : ListCounters()) {
+    const std::string& path = record.*counter.path;
+    if (path.empty()) continue;
     GatheredFile file;
-    if (!ctx_.fs.GatherFile(path, sizeOnly, 0, bytesWanted, &file)) out->push_back(std::move(file));
-  };
-  gather(record.dirListPath, true, 0);
-  gather(record.msgBasePath, false, kMessageHeadBytes);
-  gather(record.doorsListPath, false, kDoorsListBytes);
-  gather(record.bltListPath, true, 0);
+    if (!gathering_.GatherFile(path, counter.sizeOnly, 0, counter.headBytes, &file)) {
+      out->push_back(std::move(file));
+    }
+  }
 }
 
 }  // namespace tamzo

@@ -11,6 +11,7 @@
 #include "collect/board_config.h"
 #include "collect/run_options.h"
 #include "common/context.h"
+#include "platform/gathering_file_system.h"
 
 namespace tamzo {
 
@@ -25,7 +26,7 @@ namespace tamzo {
 class ConferenceGatherer {
  public:
   /// Starts gathering the first records conferences of the board's definition file,
-  /// with at most threads workers (fewer when no more can start).
+  /// through ctx.gathering, with at most threads workers (fewer when no more can start).
   ConferenceGatherer(Context& ctx, const RunOptions& options, const BoardConfig& board,
                      uint64_t records, int threads);
   /// Stops the workers and waits for them.
@@ -49,7 +50,7 @@ class ConferenceGatherer {
   void GiveUpChunk(uint64_t first, uint64_t end);
   void GatherConference(uint64_t number, std::string_view record, std::vector<GatheredFile>* out);
 
-  Context& ctx_;
+  GatheringFileSystem& gathering_;
   const RunOptions& options_;
   const BoardConfig& board_;
   const uint64_t records_;
@@ -64,10 +65,6 @@ class ConferenceGatherer {
   std::vector<std::thread> workers_;
 };
 
-/// The threads a run gathers with: KORVATH_THREADS when it is a number from 1, else
-/// the hardware's concurrency, at most 16 (a share's round trips overlap well before
-/// that; more threads only cost memory).
-int GatherThreadsFor(const char* setting, unsigned hardware);
 /// The threads of those that the descriptors left to the process allow, so that the
 /// scan's own files always find one: a run gives the same results with any setting.
 int GatherThreadsWithin(int threads);

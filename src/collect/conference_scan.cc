@@ -13,12 +13,10 @@
 #include "common/package_files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
+#include "platform/gathering_file_system.h"
 
 namespace tamzo {
 namespace {
-
-constexpr char kCounted = '\xFE';
-constexpr char kNone = '\xFA';
 
 void ReadPackageConfig(Context& ctx) {
   FileId id = OpenForRecords(ctx, ctx.package.programDir + "Korvath.cfg");
@@ -39,31 +37,13 @@ void ShowFields(Context& ctx, const std::string& number, const std::string& name
                       PadRight(security, 3), PadRight(isPrivate, 3));
 }
 
-// One list: flagged and counted when the record names it, else flagged as none.
-template <class Counter>
-void CountList(Context& ctx, const ConfDefRecord& record, ConfTableRow& row,
-               const std::string& path, std::string& flag, std::string& count, size_t width,
-               Counter counter) {
-  if (path.empty()) {
-    flag = std::string(1, kNone);
-    count = PadRight("0", width);
-    return;
-  }
-  flag = std::string(1, kCounted);
-  counter(ctx, record, row);
-}
-
 ConfTableRow BuildRow(Context& ctx, const ConfDefRecord& record, int64_t number,
                       const std::string& network) {
   ConfTableRow row;
   row.network = PadRight(network, 14);
   row.publicConf = std::string(1, static_cast<char>(record.publicFlag));
   row.reqSecLevel = record.reqSecLevel;
-  CountList(ctx, record, row, record.dirListPath, row.filesIn, row.fileAreas, 3, FileAreaCount);
-  CountList(ctx, record, row, record.msgBasePath, row.msgsIn, row.activeMsgs, 5,
-            ActiveMessageCount);
-  CountList(ctx, record, row, record.doorsListPath, row.doorsIn, row.doors, 3, DoorCount);
-  CountList(ctx, record, row, record.bltListPath, row.bltsIn, row.blts, 3, BulletinCount);
+  CountLists(ctx, record, row);
   row.confNumber = static_cast<int32_t>(number);
   row.confName = PadRight(record.confTitle, 14);
   return row;
@@ -71,13 +51,14 @@ ConfTableRow BuildRow(Context& ctx, const ConfDefRecord& record, int64_t number,
 
 // The conferences above the board's highest number that would have been entered: the
 // board reads no such record, so they are named instead.
-std::vector<int64_t> ConferencesLeftOut(const RunOptions& options, ConfDefReader& definitions,
-                                        uint64_t first, uint64_t records) {
+std::vector<int64_t> ConferencesLeftOut(const RunOptions& options, const BoardConfig& board,
+                                        ConfDefReader& definitions, uint64_t first,
+                                        uint64_t records) {
   std::vector<int64_t> numbers;
   for (uint64_t number = first; number < records; ++number) {
-    if (definitions.Read(number).confTitle.empty()) continue;
-    if (FindConfNetwork(options, static_cast<int64_t>(number)).found) {
-      numbers.push_back(static_cast<int64_t>(number));
+    const auto n = static_cast<int64_t>(number);
+    if (EntryOf(options, board, n, definitions.Read(number)).fate == ConferenceFate::kAboveBoard) {
+      numbers.push_back(n);
     }
   }
   return numbers;
@@ -87,17 +68,18 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
                      WorkTable& table, ConferenceStep* step) {
   ConfDefReader definitions(ctx, board.confDefFile);
   ConfAddReader additions(ctx, board.confAddFile);
-  uint64_t records = definitions.CompleteRecords();
-  uint64_t scanned = records;
-  int64_t announced = definitions.RecordCount() - 1;
-  if (board.highestConference && static_cast<uint64_t>(*board.highestConference) < records) {
-    scanned = static_cast<uint64_t>(*board.highestConference) + 1;
-    announced = *board.highestConference;
-  }
+  const uint64_t records = definitions.CompleteRecords();
+  const uint64_t scanned = RecordsOfBoard(board, records);
+  // The board's highest number when it bounds the scan, else the file's last record.
+  const int64_t announced =
+      board.highestConference && static_cast<uint64_t>(*board.highestConference) < records
+          ? *board.highestConference
+          : definitions.RecordCount() - 1;
   ClearBottomRow(ctx);
   ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
-  const int threads = ctx.gatherThreads > 1 ? GatherThreadsWithin(ctx.gatherThreads) : 1;
+  const int threads =
+      ctx.gatherThreads > 1 && ctx.gathering ? GatherThreadsWithin(ctx.gatherThreads) : 1;
   if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads);
   if (gatherer && !gatherer->Gathering()) gatherer.reset();
   std::vector<int64_t> withoutMessageBase;
@@ -107,16 +89,16 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     ConfDefRecord record = definitions.Read(number);
     ConfAddRecord addition = additions.Read(number);
     std::string digits = std::to_string(number);
-    if (record.confTitle.empty()) {
+    const ConferenceEntry entry = EntryOf(options, board, static_cast<int64_t>(number), record);
+    if (entry.fate == ConferenceFate::kNotDefined) {
       ShowFields(ctx, digits, "Not Defined", "Not Defined", "N/A", "N/A");
       continue;
     }
-    NetworkLookup lookup = FindConfNetwork(options, static_cast<int64_t>(number));
-    if (!lookup.found) continue;
+    if (entry.fate != ConferenceFate::kEntered) continue;
     // The counters' own operations find the files gathered for this conference.
-    ctx.fs.Offer(std::move(gathered));
-    ConfTableRow row = BuildRow(ctx, record, static_cast<int64_t>(number), lookup.network);
-    ctx.fs.DropOffers();
+    if (gatherer) ctx.gathering->Offer(std::move(gathered));
+    ConfTableRow row = BuildRow(ctx, record, static_cast<int64_t>(number), entry.network);
+    if (gatherer) ctx.gathering->DropOffers();
     ShowFields(ctx, digits, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
                record.publicFlag != 1 ? "Yes" : "No ");
     table.Insert(row);
@@ -128,7 +110,8 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   }
   if (step) step->ScanDone();
   gatherer.reset();
-  WarnConferencesAboveBoard(ctx, board, ConferencesLeftOut(options, definitions, scanned, records));
+  WarnConferencesAboveBoard(ctx, board,
+                            ConferencesLeftOut(options, board, definitions, scanned, records));
   WarnConferencesWithoutMessageBase(ctx, board, withoutMessageBase);
 }
 

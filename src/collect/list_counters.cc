@@ -10,17 +10,69 @@
 namespace tamzo {
 namespace {
 
+constexpr char kCounted = '\xFE';
+constexpr char kNone = '\xFA';
+
 constexpr size_t kBulletinRecord = 30;
 constexpr size_t kDirectoryRecord = 96;
+// The message base's count of active messages: an MBF single in bytes 8-11.
 constexpr uint64_t kMessageCountOffset = 8;
-
-void ShowProgress(Context& ctx, const std::string& label, const std::string& name) {
-  ShowProgress(ctx, label + name);
-}
+constexpr size_t kMessageCountBytes = 4;
+// A doors list is read whole; this much of it is read ahead.
+constexpr size_t kDoorsListAhead = 64 * 1024;
 
 // The bulletin and directory lists count by their size alone.
 uint64_t RecordsInFile(Context& ctx, const std::string& name, size_t recordSize) {
   return MeasuredLength(ctx, name) / recordSize;
+}
+
+std::string FileAreas(Context& ctx, const std::string& list) {
+  return std::to_string(RecordsInFile(ctx, list, kDirectoryRecord));
+}
+
+std::string ActiveMessages(Context& ctx, const std::string& base) {
+  FileId id = OpenForRecords(ctx, base);
+  // A base shorter than 12 bytes has no count: the read of bytes 8-11 comes back short.
+  char count[kMessageCountBytes];
+  float figure = 0;
+  if (ReadBytes(ctx, id, kMessageCountOffset, count, sizeof count) == sizeof count) {
+    figure = MbfToFloat(std::string_view(count, sizeof count));
+  }
+  CloseFile(ctx, id);
+  return WholeNumberText(figure);
+}
+
+std::string Doors(Context& ctx, const std::string& list) {
+  uint64_t doors = 0;
+  TextReader reader(ctx, list);
+  std::string line;
+  while (reader.Next(&line)) {
+    if (!TrimBlanks(line).empty()) ++doors;
+  }
+  return std::to_string(doors);
+}
+
+std::string Bulletins(Context& ctx, const std::string& list) {
+  return std::to_string(RecordsInFile(ctx, list, kBulletinRecord));
+}
+
+constexpr ListCounter kCounters[] = {
+    {"Reading File Directory List : ", &ConfDefRecord::dirListPath, true, 0, &ConfTableRow::filesIn,
+     &ConfTableRow::fileAreas, 3, FileAreas},
+    {"Reading Message Base : ", &ConfDefRecord::msgBasePath, false,
+     kMessageCountOffset + kMessageCountBytes, &ConfTableRow::msgsIn, &ConfTableRow::activeMsgs, 5,
+     ActiveMessages},
+    {"Reading Doors List : ", &ConfDefRecord::doorsListPath, false, kDoorsListAhead,
+     &ConfTableRow::doorsIn, &ConfTableRow::doors, 3, Doors},
+    {"Reading Bulletin List : ", &ConfDefRecord::bltListPath, true, 0, &ConfTableRow::bltsIn,
+     &ConfTableRow::blts, 3, Bulletins},
+};
+
+void Count(Context& ctx, const ListCounter& counter, const ConfDefRecord& record,
+           ConfTableRow& row) {
+  const std::string& list = record.*counter.path;
+  ShowProgress(ctx, counter.progress + list);
+  row.*counter.count = PadRight(counter.counted(ctx, list), counter.countWidth);
 }
 
 }  // namespace
@@ -34,39 +86,36 @@ float MbfToFloat(std::string_view bytes) {
   return static_cast<float>(byte(2) & 0x80 ? -value : value);
 }
 
+std::span<const ListCounter> ListCounters() {
+  return kCounters;
+}
+
+void CountLists(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
+  for (const ListCounter& counter : kCounters) {
+    if ((record.*counter.path).empty()) {
+      row.*counter.flag = std::string(1, kNone);
+      row.*counter.count = PadRight("0", counter.countWidth);
+      continue;
+    }
+    row.*counter.flag = std::string(1, kCounted);
+    Count(ctx, counter, record, row);
+  }
+}
+
 void FileAreaCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
-  ShowProgress(ctx, "Reading File Directory List : ", record.dirListPath);
-  row.fileAreas =
-      PadRight(std::to_string(RecordsInFile(ctx, record.dirListPath, kDirectoryRecord)), 3);
+  Count(ctx, kCounters[0], record, row);
 }
 
 void ActiveMessageCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
-  ShowProgress(ctx, "Reading Message Base : ", record.msgBasePath);
-  FileId id = OpenForRecords(ctx, record.msgBasePath);
-  // A base shorter than 12 bytes has no count: the read of bytes 8-11 comes back short.
-  char count[4];
-  float figure = 0;
-  if (ReadBytes(ctx, id, kMessageCountOffset, count, sizeof count) == sizeof count) {
-    figure = MbfToFloat(std::string_view(count, sizeof count));
-  }
-  CloseFile(ctx, id);
-  row.activeMsgs = PadRight(WholeNumberText(figure), 5);
+  Count(ctx, kCounters[1], record, row);
 }
 
 void DoorCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
-  ShowProgress(ctx, "Reading Doors List : ", record.doorsListPath);
-  uint64_t doors = 0;
-  TextReader reader(ctx, record.doorsListPath);
-  std::string line;
-  while (reader.Next(&line)) {
-    if (!TrimBlanks(line).empty()) ++doors;
-  }
-  row.doors = PadRight(std::to_string(doors), 3);
+  Count(ctx, kCounters[2], record, row);
 }
 
 void BulletinCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
-  ShowProgress(ctx, "Reading Bulletin List : ", record.bltListPath);
-  row.blts = PadRight(std::to_string(RecordsInFile(ctx, record.bltListPath, kBulletinRecord)), 3);
+  Count(ctx, kCounters[3], record, row);
 }
 
 }  // namespace tamzo

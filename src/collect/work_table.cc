@@ -13,73 +13,49 @@
 #include <utility>
 
 #include "common/error_handler.h"
-#include "platform/ascii.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
 namespace {
 
-constexpr TableIndex kAllIndexes[] = {TableIndex::kIdx1, TableIndex::kIdx2, TableIndex::kIdx3,
-                                      TableIndex::kIdx4, TableIndex::kIdx5};
-
 // Rows the scan hands over at a time: one wake-up of the builder per batch.
 constexpr size_t kBatch = 256;
 
-// A text key in the table's collation: the letters folded and the trailing blanks cut
-// once, so that comparing keys is comparing bytes (unsigned, a shorter key first).
-struct TextKey {
-  char bytes[14];
-  uint8_t length = 0;
-  template <size_t N>
-  explicit TextKey(const char (&field)[N]) {
-    static_assert(N <= sizeof bytes);
-    size_t n = N;
-    while (n > 0 && field[n - 1] == ' ') --n;
-    for (size_t i = 0; i < n; ++i) {
-      bytes[i] = static_cast<char>(FoldAscii(static_cast<unsigned char>(field[i])));
-    }
-    length = static_cast<uint8_t>(n);
-  }
-  int Compare(const TextKey& other) const {
-    return std::string_view(bytes, length).compare(std::string_view(other.bytes, other.length));
-  }
-};
-
-// The key columns of the indexes (IndexSql) for one row.
-struct SortKey {
-  TextKey name, network;
-  int32_t number;
-  explicit SortKey(const PackedRow& row)
-      : name(row.confName), network(row.network), number(row.confNumber) {}
-};
-
-int CompareNumbers(int32_t a, int32_t b) {
-  return (a > b) - (a < b);
+// A text column without its trailing blanks, which the collation ignores anyway: cut
+// once per walk, not at every comparison.
+template <size_t N>
+std::string_view KeyText(const char (&field)[N]) {
+  size_t n = N;
+  while (n > 0 && field[n - 1] == ' ') --n;
+  return {field, n};
 }
 
-bool BeforeInIndex(TableIndex index, const SortKey& a, const SortKey& b) {
-  int order = 0;
-  switch (index) {
-    case TableIndex::kIdx1:
-      order = CompareNumbers(a.number, b.number);
-      break;
-    case TableIndex::kIdx2:
-      order = a.name.Compare(b.name);
-      break;
-    case TableIndex::kIdx3:
-      order = a.network.Compare(b.network);
-      if (order == 0) order = CompareNumbers(a.number, b.number);
-      break;
-    case TableIndex::kIdx4:
-      order = a.name.Compare(b.name);
-      if (order == 0) order = a.network.Compare(b.network);
-      if (order == 0) order = CompareNumbers(a.number, b.number);
-      break;
-    case TableIndex::kIdx5:
-      order = a.network.Compare(b.network);
-      break;
+// The key columns of the indexes for one row.
+struct SortKey {
+  std::string_view name, network;
+  int32_t number;
+  explicit SortKey(const PackedRow& row)
+      : name(KeyText(row.confName)), network(KeyText(row.network)), number(row.confNumber) {}
+};
+
+int CompareKey(KeyColumn column, const SortKey& a, const SortKey& b) {
+  switch (column) {
+    case KeyColumn::kConfName:
+      return CompareCollated(a.name, b.name);
+    case KeyColumn::kNetwork:
+      return CompareCollated(a.network, b.network);
+    case KeyColumn::kConfNumber:
+      return (a.number > b.number) - (a.number < b.number);
   }
-  return order < 0;
+  return 0;
+}
+
+// The order of the index's SQL (TableIndexes), in memory.
+bool BeforeInIndex(const IndexKeys& index, const SortKey& a, const SortKey& b) {
+  for (size_t k = 0; k < index.keyCount; ++k) {
+    if (int order = CompareKey(index.keys[k], a, b)) return order < 0;
+  }
+  return false;
 }
 
 // Stores the rows, builds the indexes over them (in their order, which costs a
@@ -88,8 +64,8 @@ Failure StoreRows(WorkTableStore& store, const std::vector<PackedRow>& rows) {
   for (const PackedRow& row : rows) {
     if (Failure failure = store.Insert(Unpack(row))) return failure;
   }
-  for (TableIndex index : kAllIndexes) {
-    if (Failure failure = store.CreateIndex(index)) return failure;
+  for (const IndexKeys& index : TableIndexes()) {
+    if (Failure failure = store.CreateIndex(index.index)) return failure;
   }
   return store.Commit();
 }
@@ -298,11 +274,12 @@ std::optional<HostReplacement> WorkTable::Pending() {
 void WorkTable::First() {
   Touch();
   const std::vector<SortKey> keys(rows_.begin(), rows_.end());
+  const IndexKeys& index = KeysOf(index_);
   order_.resize(rows_.size());
   std::iota(order_.begin(), order_.end(), 0u);
   // Stable: rows with equal keys stay in insertion order.
   std::stable_sort(order_.begin(), order_.end(),
-                   [&](uint32_t a, uint32_t b) { return BeforeInIndex(index_, keys[a], keys[b]); });
+                   [&](uint32_t a, uint32_t b) { return BeforeInIndex(index, keys[a], keys[b]); });
   at_ = 0;
   Load();
 }

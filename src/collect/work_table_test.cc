@@ -63,13 +63,13 @@ TEST(WorkTable, FailedScanLeavesThePreviousFilesAsTheyWere) {
       {"device error reading the additional file",
        {},
        [](FaultyFileSystem& f) {
-         f.Arm(unsigned(FsOp::kRead), 1, kDeviceIo, FaultSpan::kOnce, "CNAMES.ADD");
+         f.Arm(FsOp::kRead, 1, kDeviceIo, FaultSpan::kOnce, "CNAMES.ADD");
        },
        57},
       {"device error on the bulletin list of conference 4",
        {},
        [](FaultyFileSystem& f) {
-         f.Arm(unsigned(FsOp::kAll), 1, kDeviceIo, FaultSpan::kOnce, "CONF4\\BLT.LST");
+         f.Arm(FsOp::kAll, 1, kDeviceIo, FaultSpan::kOnce, "CONF4\\BLT.LST");
        },
        57},
   };
@@ -115,7 +115,7 @@ TEST(WorkTable, FaultAtAnyOperationLeavesAllOldOrAllNewFiles) {
         written, sets.old,
         [&](int nth) {
           return written.Run({}, [&](FaultyFileSystem& f) {
-            f.Arm(unsigned(FsOp::kAll), nth, fault.code, fault.span);
+            f.Arm(FsOp::kAll, nth, fault.code, fault.span);
           });
         },
         [&](const testing::RunResult& result) {

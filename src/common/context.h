@@ -13,6 +13,8 @@
 
 namespace tamzo {
 
+class GatheringFileSystem;
+
 /// Which error handler failures go to.
 enum class HandlerKind { kStartUp = 0, kCollection = 1 };
 
@@ -84,10 +86,18 @@ struct Context {
   std::vector<std::string> environment;  ///< "NAME=value" entries, in order
   std::vector<std::string> arguments;    ///< the command-line arguments
   int gatherThreads = 1;  ///< threads that gather the scan's list files ahead; 1: none
+  /// Where they gather: the wrapper under fs that serves what they took; none: the
+  /// scan reads without gathering.
+  GatheringFileSystem* gathering = nullptr;
 
   PackageSettings package;
   ErrorState errors;
   std::vector<Warning> warnings;  ///< in the order given, each once
 };
+
+/// The threads a run gathers with (Context::gatherThreads): KORVATH_THREADS when it is a
+/// number from 1 (at most 256), else the hardware's concurrency, at most 16 (a share's
+/// round trips overlap well before that; more threads only cost memory).
+int GatherThreadsFor(const char* setting, unsigned hardware);
 
 }  // namespace tamzo

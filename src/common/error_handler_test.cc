@@ -228,7 +228,7 @@ class ErrorHandlerRun : public ::testing::Test {
 TEST_F(ErrorHandlerRun, AFileThatCannotBeReadAsLinesEndsTheRunWithItsCode) {
   dir_.Write("c/KORVATH/Tamzo.cfg", "1:Local\r\n");
   setup_.faults = [](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 1, 53, FaultSpan::kOnce, "Tamzo.cfg");
+    fs.Arm(FsOp::kOpen, 1, 53, FaultSpan::kOnce, "Tamzo.cfg");
   };
   RunResult result = RunInProcess(setup_);
   EXPECT_EQ(result.status, 53);
@@ -251,7 +251,7 @@ TEST_F(ErrorHandlerRun, AFileThatCannotBeReadAsLinesEndsTheRunWithItsCode) {
 
 TEST_F(ErrorHandlerRun, ALockThatNeverClearsIsTriedFortyTimesThenTheRunAborts) {
   setup_.faults = [](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 1, 70, FaultSpan::kFromThenOn, "Korvath.opt");
+    fs.Arm(FsOp::kOpen, 1, 70, FaultSpan::kFromThenOn, "Korvath.opt");
   };
   RunResult result = RunInProcess(setup_);
   // Nothing was written: the sharing-violation status, not success.
@@ -276,7 +276,7 @@ TEST_F(ErrorHandlerRun, ALockThatClearsAtTheFirstRetryLetsTheRunGoOn) {
   dir_.MakeDir("d/Work");
   setup_.cwd = dir_.At("d/Work");
   setup_.faults = [](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 1, 70, FaultSpan::kOnce, "Korvath.opt");
+    fs.Arm(FsOp::kOpen, 1, 70, FaultSpan::kOnce, "Korvath.opt");
   };
   RunResult result = RunInProcess(setup_);
   EXPECT_TRUE(result.Showed("  ReTry #1 in 5 Seconds"));
@@ -290,8 +290,8 @@ TEST_F(ErrorHandlerRun, ALockThatClearsAtTheFirstRetryLetsTheRunGoOn) {
 
 TEST_F(ErrorHandlerRun, ALaterLockCountsOnFromTheEarlierRetries) {
   setup_.faults = [](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 1, 70, FaultSpan::kOnce, "Korvath.opt");
-    fs.ArmAlso(static_cast<unsigned>(FsOp::kOpen), 1, 70, FaultSpan::kFromThenOn, "Korvath.dat");
+    fs.Arm(FsOp::kOpen, 1, 70, FaultSpan::kOnce, "Korvath.opt");
+    fs.ArmAlso(FsOp::kOpen, 1, 70, FaultSpan::kFromThenOn, "Korvath.dat");
   };
   RunResult result = RunInProcess(setup_);
   EXPECT_EQ(result.status, 70);
@@ -314,8 +314,8 @@ TEST_F(ErrorHandlerRun, ALaterLockCountsOnFromTheEarlierRetries) {
 TEST_F(ErrorHandlerRun, TheMenuDriverCountsItsRetriesApartFromStartUp) {
   dir_.Write("c/KORVATH/Tamzo.cfg", "1:Local\r\n");
   setup_.faults = [](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), 1, 70, FaultSpan::kOnce, "Korvath.opt");
-    fs.ArmAlso(static_cast<unsigned>(FsOp::kOpen), 1, 70, FaultSpan::kOnce, "Tamzo.cfg");
+    fs.Arm(FsOp::kOpen, 1, 70, FaultSpan::kOnce, "Korvath.opt");
+    fs.ArmAlso(FsOp::kOpen, 1, 70, FaultSpan::kOnce, "Tamzo.cfg");
   };
   RunResult result = RunInProcess(setup_);
   int firstRetries = 0;

@@ -306,7 +306,7 @@ TEST(InstallMenuCommand, AListingOfTheListsDirectoryFailsAsAnyFileOperation) {
   board.AddConference(0, "Main Board").Messages(0).Commands();
   BoardUnderTest written(board);
   const std::string menu = written.Read("C:\\PCB\\GEN\\CNFN");
-  const unsigned list = static_cast<unsigned>(FsOp::kList);
+  const FsOp list = FsOp::kList;
 
   testing::RunResult refused =
       written.Run({"/INSTALL"}, [&](FaultyFileSystem& fs) { fs.Arm(list, 1, kPathFileAccess); });

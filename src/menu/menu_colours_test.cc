@@ -114,7 +114,7 @@ using PageLines = std::vector<std::vector<std::string>>;
 PageLines PagesChangedAt(const BoardUnderTest& board, const char* namePart, int nth,
                          const std::filesystem::path& file, const std::string& content) {
   RunResult changed = board.Run({}, [&](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), nth, kOk, FaultSpan::kOnce, namePart);
+    fs.Arm(FsOp::kOpen, nth, kOk, FaultSpan::kOnce, namePart);
     fs.OnFire([&] { std::ofstream(file, std::ios::binary) << content; });
   });
   EXPECT_EQ(changed.status, 0);
@@ -140,7 +140,7 @@ TEST(ReadMenuColours, IsReadAgainAtEveryPageAndKeepsColoursNoLineSets) {
   BoardUnderTest written(ThreePageBoard());
   const std::string menu = "C:\\PCB\\GEN\\CNFN";
   RunResult counting = written.Run({}, [](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.CFG");
+    fs.Arm(FsOp::kOpen, INT_MAX, kOk, FaultSpan::kOnce, "TAMZO.CFG");
   });
   ASSERT_EQ(counting.status, 0);
   const auto before = Pages(written.Read(menu));
@@ -165,7 +165,7 @@ void MakeOld(const std::filesystem::path& file) {
 // How often a run of the board opens the files whose DOS names hold namePart.
 int OpensOf(const BoardUnderTest& board, const char* namePart) {
   RunResult counting = board.Run({}, [namePart](FaultyFileSystem& fs) {
-    fs.Arm(static_cast<unsigned>(FsOp::kOpen), INT_MAX, kOk, FaultSpan::kOnce, namePart);
+    fs.Arm(FsOp::kOpen, INT_MAX, kOk, FaultSpan::kOnce, namePart);
   });
   EXPECT_EQ(counting.status, 0);
   return counting.faultCalls;

@@ -44,7 +44,7 @@ Board SweptBoard(int count, bool withLists = true) {
 }
 
 // Arms the nth call of ops in the runs of a sweep.
-std::function<RunResult(int)> Armed(const BoardUnderTest& board, unsigned ops, int code,
+std::function<RunResult(int)> Armed(const BoardUnderTest& board, FsOp ops, int code,
                                     FaultSpan span, const std::string& pathPart,
                                     const std::vector<std::string>& args = {}) {
   return [&board, ops, code, span, pathPart, args](int nth) {
@@ -64,7 +64,7 @@ TEST(MenuWriterFailure, AnyFailedOperationOfARunLeavesThePreviousMenuAndTable) {
     SCOPED_TRACE("code " + std::to_string(fault.code));
     int runs = SweepFaults(
         board, sets.old,
-        Armed(board, static_cast<unsigned>(FsOp::kAll), fault.code, fault.span, ""),
+        Armed(board, FsOp::kAll, fault.code, fault.span, ""),
         [&](const RunResult& result) { return ExpectOldOrNew(board, sets, result, fault.code); });
     EXPECT_GT(runs, 50);
   }
@@ -76,7 +76,7 @@ TEST(MenuWriterFailure, AnyFailedOperationOfASortOnlyRunLeavesThePreviousMenu) {
   const OldAndNew sets = testing::MakeOldAndNew(board, {"/SORTCMD:2"});
   int runs = SweepFaults(
       board, sets.old,
-      Armed(board, static_cast<unsigned>(FsOp::kAll), kDeviceIo, FaultSpan::kOnce, "",
+      Armed(board, FsOp::kAll, kDeviceIo, FaultSpan::kOnce, "",
             {"/SORTCMD:2"}),
       [&](const RunResult& result) { return ExpectOldOrNew(board, sets, result, kDeviceIo); });
   EXPECT_GT(runs, 10);
@@ -88,9 +88,7 @@ TEST(MenuWriterFailure, FailedOrInterruptedMenuWritesLeaveThePreviousMenu) {
   const OldAndNew sets = testing::MakeOldAndNew(board);
   ASSERT_TRUE(sets.old.table != sets.fresh.table);
   ASSERT_GT(sets.fresh.menu.size(), 3u * 64 * 1024);
-  const unsigned ops = static_cast<unsigned>(FsOp::kWrite) |
-                       static_cast<unsigned>(FsOp::kCreateTemp) |
-                       static_cast<unsigned>(FsOp::kReplace);
+  const FsOp ops = FsOp::kWrite | FsOp::kCreateTemp | FsOp::kReplace;
   int runs = SweepFaults(
       board, sets.old, Armed(board, ops, kDiskFull, FaultSpan::kOnce, "CNFN"),
       [&](const RunResult& result) { return ExpectOldOrNew(board, sets, result, kDiskFull); });
@@ -129,7 +127,7 @@ TEST(MenuWriterFailure, OutputThatCannotBeRenamedPutsTheOthersBackAndIsNamed) {
     ASSERT_TRUE(sets.old.table != sets.fresh.table);
     testing::PutOutputs(board, sets.old);
     RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
-      fs.Arm(static_cast<unsigned>(FsOp::kWrite), 1, kOk, FaultSpan::kOnce, "CNFN");
+      fs.Arm(FsOp::kWrite, 1, kOk, FaultSpan::kOnce, "CNFN");
       fs.OnFire([&] {
         std::filesystem::remove(board.Host(c.blocked));
         std::filesystem::create_directories(board.Host(c.blocked) / "inside");

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <sys/stat.h>
 #include <cstddef>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,26 +39,18 @@ struct HostReplacement {
   unsigned serial = 0;  ///< of the temporary name
 };
 
-/// What is at a host name, as lstat tells it (a link is not followed).
+/// What is at a name: as lstat tells it for InspectHost (a link is not followed), as
+/// stat tells it for StatFile.
 struct HostFileInfo {
   enum class Kind { kMissing, kRegular, kOther };  ///< kOther: a link, directory, FIFO...
   Kind kind = Kind::kMissing;
   uint64_t device = 0, inode = 0, size = 0;
-};
-
-/// What was found of a file ahead of the operation that needs it (GatherFile).
-struct GatheredFile {
-  std::string dosPath;    ///< the name the operation will use
-  bool sizeOnly = false;  ///< only the size was taken (Size), else the first bytes (Open)
-  uint64_t size = 0;      ///< the file's length
-  std::string bytes;      ///< its first bytes; all of them when complete
-  bool complete = false;  ///< bytes holds the whole file
-  bool sizeKnown = true;  ///< size was taken (a read that filled maxBytes does not take it)
-  std::string hostPath;   ///< where it was found
+  int64_t modifiedNs = 0, changedNs = 0;  ///< the times of the last change of data and status
 };
 
 /// The file operations of the program, on DOS paths. Abstract so that tests can
-/// inject failures; RealFileSystem is the implementation on the host.
+/// inject failures; RealFileSystem is the implementation on the host, and wrappers
+/// (FileSystemWrapper) change a few operations of another file system.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -122,9 +112,10 @@ class FileSystem {
   virtual Failure ListHostDirectory(const std::string& hostDir,
                                     std::vector<std::string>* names) = 0;
 
-  /// Starts a worker thread that runs body with every signal blocked (signals are the
-  /// main thread's); kOutOfMemory when the system cannot start one.
-  virtual Failure StartThread(std::function<void()> body, std::thread* thread);
+  /// Starts a worker thread that runs body with every signal blocked (StartWorker);
+  /// kOutOfMemory when the system cannot start one. Here so that the fault seam can
+  /// refuse a start.
+  virtual Failure StartThread(std::function<void()> body, std::thread* thread) = 0;
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;
@@ -133,19 +124,9 @@ class FileSystem {
   /// service); always so on this system.
   virtual bool ShareInstalled() const { return true; }
 
-  /// The host's facts about a file (struct stat), for the platform's own uses: one stat
-  /// when the name as spelled exists.
-  virtual Failure StatFile(std::string_view dosPath, struct stat* info) = 0;
-  /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
-  /// length, as Open for reading and Read would, lock check included, without keeping it
-  /// open and without waiting (a FIFO is not read). Safe to call from several threads at
-  /// once; nothing else of the file system is.
-  virtual Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset,
-                             size_t maxBytes, GatheredFile* out) = 0;
-  /// Serves the next Size or Open for reading of these files from what was gathered,
-  /// once each; DropOffers forgets what was not used.
-  virtual void Offer(std::vector<GatheredFile> files) = 0;
-  virtual void DropOffers() = 0;
+  /// What is at a DOS path, a link followed (VersionOf): one stat when the name as
+  /// spelled exists.
+  virtual Failure StatFile(std::string_view dosPath, HostFileInfo* info) = 0;
 
   /// Makes a DOS directory the current one that relative paths start from
   /// (DosPathResolver::SetCurrentDirectory).

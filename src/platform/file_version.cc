@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/file_version.h"
 
-#include <sys/stat.h>
 #include <time.h>
 
 #include <string>
@@ -18,16 +17,18 @@ int64_t Nanoseconds(const timespec& t) {
 }  // namespace
 
 std::optional<FileVersion> VersionOf(FileSystem& fs, std::string_view dosPath) {
-  struct stat info {};
-  if (fs.StatFile(dosPath, &info) || !S_ISREG(info.st_mode)) return std::nullopt;
+  HostFileInfo info;
+  if (fs.StatFile(dosPath, &info) || info.kind != HostFileInfo::Kind::kRegular) {
+    return std::nullopt;
+  }
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   FileVersion version;
-  version.device = info.st_dev;
-  version.inode = info.st_ino;
-  version.size = static_cast<uint64_t>(info.st_size);
-  version.modifiedNs = Nanoseconds(info.st_mtim);
-  version.changedNs = Nanoseconds(info.st_ctim);
+  version.device = info.device;
+  version.inode = info.inode;
+  version.size = info.size;
+  version.modifiedNs = info.modifiedNs;
+  version.changedNs = info.changedNs;
   version.settled = version.modifiedNs + kSettledNs < Nanoseconds(now);
   return version;
 }

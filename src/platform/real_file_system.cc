@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "platform/real_file_system.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/commit_journal.h"
+#include "platform/host_calls.h"
 #include "platform/program_end.h"
+#include "platform/worker_thread.h"
 
 namespace tamzo {
 namespace {
@@ -46,61 +45,7 @@ std::string NameOf(const std::string& hostPath) {
   return SplitHostPath(hostPath).second;
 }
 
-// A call that a signal interrupted: the run ends if the signal is one that ends it,
-// else the call is made again.
-bool Interrupted(int err) {
-  if (err != EINTR) return false;
-  ThrowIfInterrupted();
-  return true;
-}
-
-HostFileInfo InfoOf(const struct stat& info) {
-  HostFileInfo out;
-  out.kind = S_ISREG(info.st_mode) ? HostFileInfo::Kind::kRegular : HostFileInfo::Kind::kOther;
-  out.device = static_cast<uint64_t>(info.st_dev);
-  out.inode = static_cast<uint64_t>(info.st_ino);
-  out.size = static_cast<uint64_t>(info.st_size);
-  return out;
-}
-
-// Reads up to maxBytes from offset. A read that comes back short shows the end, and
-// so the length; a file that fills the buffer is measured (a directory fails here).
-int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, GatheredFile* out) {
-  // Read into a buffer of the thread's, so that what is kept is only as large as the
-  // file: thousands of small lists wait in memory for the scan.
-  thread_local std::string scratch;
-  if (scratch.size() < maxBytes) scratch.resize(maxBytes);
-  size_t total = 0;
-  while (total < maxBytes) {
-    ssize_t r =
-        pread(fd, scratch.data() + total, maxBytes - total, static_cast<off_t>(offset + total));
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) return errno;
-    if (r == 0) break;
-    total += static_cast<size_t>(r);
-  }
-  out->bytes.assign(scratch.data(), total);
-  if (total < maxBytes) {
-    out->size = offset + total;
-    out->complete = offset == 0;
-    return 0;
-  }
-  // The bytes asked for are all there; the length is taken only if someone asks.
-  out->sizeKnown = false;
-  return 0;
-}
-
 }  // namespace
-
-bool LockConflicts(int fd, OpenMode mode) {
-  struct flock lock {};
-  lock.l_type = mode == OpenMode::kRead ? F_RDLCK : F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;
-  if (fcntl(fd, F_GETLK, &lock) != 0) return false;
-  return lock.l_type != F_UNLCK;
-}
 
 RealFileSystem::RealFileSystem(DriveMap drives, std::string hostCwd)
     : paths_(std::move(drives), std::move(hostCwd)), pid_(getpid()) {}
@@ -130,7 +75,7 @@ FileId RealFileSystem::Remember(OpenFile file) {
 
 Failure RealFileSystem::Lookup(FileId id, OpenFile** file) {
   auto found = files_.find(id);
-  if (found == files_.end() || (found->second.fd < 0 && !found->second.gathered)) {
+  if (found == files_.end() || found->second.fd < 0) {
     return {kBadFileNameOrNumber, ""};
   }
   *file = &found->second;
@@ -139,21 +84,6 @@ Failure RealFileSystem::Lookup(FileId id, OpenFile** file) {
 
 Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) {
   ThrowIfInterrupted();
-  if (mode == OpenMode::kRead && create == Create::kNo) {
-    auto offered = offers_.find({false, DosUpper(dosPath)});
-    if (offered != offers_.end()) {
-      OpenFile file;
-      file.hostPath = offered->second.hostPath;
-      file.readOnly = true;
-      file.lengthKnown = offered->second.sizeKnown;
-      file.length = offered->second.size;
-      file.gatheredComplete = offered->second.complete;
-      file.gathered = std::make_shared<const std::string>(std::move(offered->second.bytes));
-      offers_.erase(offered);
-      *id = Remember(std::move(file));
-      return {};
-    }
-  }
   std::string host;
   EntryKind kind = EntryKind::kUnknown;
   PathPurpose purpose = create == Create::kYes ? PathPurpose::kCreate : PathPurpose::kExisting;
@@ -195,34 +125,10 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
   return {};
 }
 
-Failure RealFileSystem::ReadGathered(OpenFile& file, uint64_t offset, void* buffer, size_t n,
-                                     size_t* got) {
-  const std::string& bytes = *file.gathered;
-  if (file.gatheredComplete || offset + n <= bytes.size()) {
-    size_t from = static_cast<size_t>(std::min<uint64_t>(offset, bytes.size()));
-    *got = std::min(n, bytes.size() - from);
-    std::memcpy(buffer, bytes.data() + from, *got);
-    return {};
-  }
-  return OpenGathered(file);  // a read past what was gathered opens the file after all
-}
-
-Failure RealFileSystem::OpenGathered(OpenFile& file) {
-  int fd = open(file.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FromErrno(errno, file.hostPath);
-  file.fd = fd;
-  file.gathered.reset();
-  return {};
-}
-
 Failure RealFileSystem::Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) {
   ThrowIfInterrupted();
   OpenFile* file = nullptr;
   if (Failure failure = Lookup(id, &file)) return failure;
-  if (file->gathered) {
-    if (Failure failure = ReadGathered(*file, offset, buffer, n, got)) return failure;
-    if (file->gathered) return {};
-  }
   size_t total = 0;
   char* out = static_cast<char*>(buffer);
   while (total < n) {
@@ -277,9 +183,6 @@ Failure RealFileSystem::Length(FileId id, uint64_t* length) {
     *length = file->length;
     return {};
   }
-  if (file->fd < 0) {  // served from what was gathered: measured after all
-    if (Failure failure = OpenGathered(*file)) return failure;
-  }
   struct stat info {};
   if (fstat(file->fd, &info) != 0) return FromErrno(errno, file->hostPath);
   file->lengthKnown = true;
@@ -290,14 +193,8 @@ Failure RealFileSystem::Length(FileId id, uint64_t* length) {
 
 Failure RealFileSystem::Size(std::string_view dosPath, uint64_t* size) {
   ThrowIfInterrupted();
-  auto offered = offers_.find({true, DosUpper(dosPath)});
-  if (offered != offers_.end()) {
-    *size = offered->second.size;
-    offers_.erase(offered);
-    return {};
-  }
   GatheredFile file;
-  if (Failure failure = GatherFile(dosPath, true, 0, 0, &file)) return failure;
+  if (Failure failure = Gather(dosPath, true, 0, 0, &file)) return failure;
   *size = file.size;
   return {};
 }
@@ -321,8 +218,8 @@ Failure TryExactThenResolved(DosPathResolver& paths, std::string_view dosPath, T
   return err == 0 ? Failure{} : HostFailure(err, host);
 }
 
-Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset,
-                                   size_t maxBytes, GatheredFile* out) {
+Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
+                               size_t maxBytes, GatheredFile* out) {
   *out = {};
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
@@ -347,26 +244,42 @@ Failure RealFileSystem::GatherFile(std::string_view dosPath, bool sizeOnly, uint
     if (LockConflicts(fd, OpenMode::kRead)) {
       locked = true;
     } else {
-      err = ReadUpTo(fd, offset, maxBytes, out);
+      err = ReadUpTo(fd, offset, maxBytes, &out->bytes);
     }
     close(fd);
     return err;
   });
   if (locked) return {kPermissionDenied, "", out->hostPath, 0};
-  return failure;
-}
-
-Failure RealFileSystem::StatFile(std::string_view dosPath, struct stat* info) {
-  return TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
-    return stat(host.c_str(), info) == 0 ? 0 : errno;
-  });
-}
-
-void RealFileSystem::Offer(std::vector<GatheredFile> files) {
-  for (GatheredFile& file : files) {
-    auto key = std::make_pair(file.sizeOnly, DosUpper(file.dosPath));
-    offers_.insert_or_assign(std::move(key), std::move(file));
+  if (failure) return failure;
+  // A read that comes back short shows the end, and so the length; when the bytes asked
+  // for are all there, the length is taken only if someone asks.
+  if (out->bytes.size() < maxBytes) {
+    out->size = offset + out->bytes.size();
+    out->complete = offset == 0;
+  } else {
+    out->sizeKnown = false;
   }
+  return {};
+}
+
+Failure RealFileSystem::OpenGathered(const std::string& hostPath, FileId* id) {
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno, hostPath);
+  OpenFile file;
+  file.fd = fd;
+  file.hostPath = hostPath;
+  file.readOnly = true;
+  *id = Remember(std::move(file));
+  return {};
+}
+
+Failure RealFileSystem::StatFile(std::string_view dosPath, HostFileInfo* info) {
+  return TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
+    struct stat found {};
+    if (stat(host.c_str(), &found) != 0) return errno;
+    *info = InfoOf(found);
+    return 0;
+  });
 }
 
 void RealFileSystem::Close(FileId id) {
@@ -455,91 +368,8 @@ Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose, 
   return paths_.Resolve(dosPath, purpose, host);
 }
 
-Failure RealFileSystem::SyncHostFile(const std::string& host) {
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  int synced = fd < 0 ? -1 : fsync(fd);
-  int err = errno;
-  if (fd >= 0) close(fd);
-  return synced == 0 ? Failure{} : FromErrno(err, host);
+Failure RealFileSystem::StartThread(std::function<void()> body, std::thread* thread) {
+  return StartWorker(std::move(body), thread);
 }
 
-void RealFileSystem::SyncHostDirectory(const std::string& hostDir) {
-  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
-Failure RealFileSystem::LinkHost(const std::string& from, const std::string& to) {
-  if (link(from.c_str(), to.c_str()) != 0) return FromErrno(errno, to);
-  paths_.NoteCreated(to);
-  return {};
-}
-
-Failure RealFileSystem::RenameHost(const std::string& from, const std::string& to) {
-  if (rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno, to);
-  paths_.NoteRemoved(from);
-  paths_.NoteCreated(to);
-  return {};
-}
-
-Failure RealFileSystem::UnlinkHost(const std::string& host) {
-  if (unlink(host.c_str()) != 0) return FromErrno(errno, host);
-  paths_.NoteRemoved(host);
-  return {};
-}
-
-Failure RealFileSystem::InspectHost(const std::string& host, HostFileInfo* info) {
-  struct stat found {};
-  *info = {};
-  if (lstat(host.c_str(), &found) == 0) {
-    *info = InfoOf(found);
-    return {};
-  }
-  return errno == ENOENT ? Failure{} : FromErrno(errno, host);
-}
-
-Failure RealFileSystem::ReadHostFile(const std::string& host, size_t limit, std::string* bytes,
-                                     HostFileInfo* info) {
-  bytes->clear();
-  *info = {};
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0 && errno == ELOOP) {
-    info->kind = HostFileInfo::Kind::kOther;  // a symbolic link
-    return {};
-  }
-  if (fd < 0) return FromErrno(errno, host);
-  struct stat found {};
-  int err = fstat(fd, &found) == 0 ? 0 : errno;
-  if (err == 0) *info = InfoOf(found);
-  if (err == 0 && info->kind == HostFileInfo::Kind::kRegular) {
-    GatheredFile read;
-    err = ReadUpTo(fd, 0, limit, &read);
-    *bytes = std::move(read.bytes);
-  }
-  close(fd);
-  return err == 0 ? Failure{} : FromErrno(err, host);
-}
-
-Failure RealFileSystem::WriteNewHostFile(const std::string& host, std::string_view bytes) {
-  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return FromErrno(errno, host);
-  ssize_t written = write(fd, bytes.data(), bytes.size());
-  int err = written < 0 ? errno : static_cast<size_t>(written) != bytes.size() ? ENOSPC : 0;
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  close(fd);
-  if (err != 0) return FromErrno(err, host);
-  paths_.NoteCreated(host);
-  return {};
-}
-
-Failure RealFileSystem::ListHostDirectory(const std::string& hostDir,
-                                          std::vector<std::string>* names) {
-  names->clear();
-  DIR* dir = opendir(hostDir.c_str());
-  if (!dir) return FromErrno(errno, hostDir);
-  while (dirent* entry = readdir(dir)) names->emplace_back(entry->d_name);
-  closedir(dir);
-  return {};
-}
 }  // namespace tamzo

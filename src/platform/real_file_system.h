@@ -2,13 +2,23 @@
 #pragma once
 
 #include <map>
-#include <memory>
 
 #include "platform/file_system.h"
 
 namespace tamzo {
 
-/// FileSystem on the host's files through POSIX calls.
+/// What was found of a file ahead of the operation that needs it (RealFileSystem::Gather).
+struct GatheredFile {
+  std::string dosPath;    ///< the name the operation will use
+  bool sizeOnly = false;  ///< only the size was taken (Size), else the first bytes (Open)
+  uint64_t size = 0;      ///< the file's length
+  std::string bytes;      ///< its first bytes; all of them when complete
+  bool complete = false;  ///< bytes holds the whole file
+  bool sizeKnown = true;  ///< size was taken (a read that filled maxBytes does not take it)
+  std::string hostPath;   ///< where it was found
+};
+
+/// FileSystem on the host's files through POSIX calls. Its files are numbered from 1.
 class RealFileSystem : public FileSystem {
  public:
   RealFileSystem(DriveMap drives, std::string hostCwd);
@@ -20,11 +30,7 @@ class RealFileSystem : public FileSystem {
   Failure Append(FileId id, const void* data, size_t n) override;
   Failure Length(FileId id, uint64_t* length) override;
   Failure Size(std::string_view dosPath, uint64_t* size) override;
-  Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
-                     GatheredFile* out) override;
-  void Offer(std::vector<GatheredFile> files) override;
-  Failure StatFile(std::string_view dosPath, struct stat* info) override;
-  void DropOffers() override { offers_.clear(); }
+  Failure StatFile(std::string_view dosPath, HostFileInfo* info) override;
   void Close(FileId id) override;
   void CloseAll() override;
   bool Exists(std::string_view dosPath) override;
@@ -43,6 +49,7 @@ class RealFileSystem : public FileSystem {
                        HostFileInfo* info) override;
   Failure WriteNewHostFile(const std::string& host, std::string_view bytes) override;
   Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
+  Failure StartThread(std::function<void()> body, std::thread* thread) override;
   Failure SetCurrentDirectory(std::string_view dosDir) override {
     return paths_.SetCurrentDirectory(dosDir);
   }
@@ -50,6 +57,16 @@ class RealFileSystem : public FileSystem {
     return paths_.ListFiles(dosDir, names);
   }
   const DosPathResolver& Paths() const override { return paths_; }
+
+  /// What GatheringFileSystem is made of. Takes a file's size (sizeOnly) or up to
+  /// maxBytes of its bytes from offset, and its length, as Open for reading and Read
+  /// would, lock check included, without keeping it open and without waiting (a FIFO is
+  /// not read). Safe to call from several threads at once; nothing else of the file
+  /// system is.
+  Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
+                 GatheredFile* out);
+  /// Opens for reading the host file that Gather found, as it is now.
+  Failure OpenGathered(const std::string& hostPath, FileId* id);
 
   /// For tests: from now on remove nothing, as a run killed at this moment would.
   void Abandon() { abandoned_ = true; }
@@ -68,14 +85,7 @@ class RealFileSystem : public FileSystem {
     std::string tempPath;   // set for temporary outputs
     std::string finalPath;  // what a temporary output replaces
     unsigned serial = 0;    // of the temporary name
-    // A file served from what was gathered: its first bytes (all when complete); the
-    // file itself is opened only for a read past them.
-    std::shared_ptr<const std::string> gathered;
-    bool gatheredComplete = false;
   };
-  Failure ReadGathered(OpenFile& file, uint64_t offset, void* buffer, size_t n, size_t* got);
-  /// Opens the file behind what was gathered, which then reads as any open file.
-  Failure OpenGathered(OpenFile& file);
   Failure Lookup(FileId id, OpenFile** file);
   FileId Remember(OpenFile file);
   void Unlink(const std::string& hostPath);
@@ -84,11 +94,7 @@ class RealFileSystem : public FileSystem {
   const int64_t pid_;  // of the temporary names
   std::map<FileId, OpenFile> files_;
   FileId next_ = 1;
-  std::map<std::pair<bool, std::string>, GatheredFile> offers_;  // by (sizeOnly, DOS name)
   bool abandoned_ = false;
 };
-
-/// Whether another process holds a lock on fd that conflicts with the access.
-bool LockConflicts(int fd, OpenMode mode);
 
 }  // namespace tamzo

@@ -28,42 +28,32 @@ constexpr const char* kCreateTable =
     "FILESIN TEXT, MSGSIN TEXT, BLTSIN TEXT, DOORSIN TEXT, ACTIVEMSGS TEXT, FILEAREAS TEXT, "
     "BLTS TEXT, DOORS TEXT, REQSECLEVEL INTEGER, PUBLICCONF TEXT)";
 
-const char* IndexSql(TableIndex index) {
-  switch (index) {
-    case TableIndex::kIdx1:
-      return "CREATE INDEX Idx1 ON TempConfTable (CONFNUMBER)";
-    case TableIndex::kIdx2:
-      return "CREATE INDEX Idx2 ON TempConfTable (CONFNAME COLLATE DOSNOCASE)";
-    case TableIndex::kIdx3:
-      return "CREATE INDEX Idx3 ON TempConfTable (NETWORK COLLATE DOSNOCASE, CONFNUMBER)";
-    case TableIndex::kIdx4:
-      return "CREATE INDEX Idx4 ON TempConfTable (CONFNAME COLLATE DOSNOCASE, "
-             "NETWORK COLLATE DOSNOCASE, CONFNUMBER)";
-    case TableIndex::kIdx5:
-      return "CREATE INDEX Idx5 ON TempConfTable (NETWORK COLLATE DOSNOCASE)";
+using Key = KeyColumn;
+constexpr IndexKeys kIndexes[] = {
+    {TableIndex::kIdx1, "Idx1", 1, {Key::kConfNumber}},
+    {TableIndex::kIdx2, "Idx2", 1, {Key::kConfName}},
+    {TableIndex::kIdx3, "Idx3", 2, {Key::kNetwork, Key::kConfNumber}},
+    {TableIndex::kIdx4, "Idx4", 3, {Key::kConfName, Key::kNetwork, Key::kConfNumber}},
+    {TableIndex::kIdx5, "Idx5", 1, {Key::kNetwork}},
+};
+
+// A key column as the index's SQL names it.
+std::string KeySql(KeyColumn column) {
+  switch (column) {
+    case KeyColumn::kConfName:
+      return std::string("CONFNAME COLLATE ") + kCollation;
+    case KeyColumn::kNetwork:
+      return std::string("NETWORK COLLATE ") + kCollation;
+    case KeyColumn::kConfNumber:
+      return "CONFNUMBER";
   }
   return "";
 }
 
-const char* IndexName(TableIndex index) {
-  switch (index) {
-    case TableIndex::kIdx1:
-      return "Idx1";
-    case TableIndex::kIdx2:
-      return "Idx2";
-    case TableIndex::kIdx3:
-      return "Idx3";
-    case TableIndex::kIdx4:
-      return "Idx4";
-    case TableIndex::kIdx5:
-      return "Idx5";
-  }
-  return "";
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
+std::string IndexSql(const IndexKeys& index) {
+  std::string sql = std::string("CREATE INDEX ") + index.name + " ON TempConfTable (";
+  for (size_t k = 0; k < index.keyCount; ++k) sql += (k ? ", " : "") + KeySql(index.keys[k]);
+  return sql + ")";
 }
 
 int CollationCallback(void*, int lengthA, const void* a, int lengthB, const void* b) {
@@ -154,6 +144,26 @@ void ReadRow(sqlite3_stmt* s, PackedRow& row) {
 
 }  // namespace
 
+std::span<const IndexKeys> TableIndexes() {
+  return kIndexes;
+}
+
+const IndexKeys& KeysOf(TableIndex index) {
+  for (const IndexKeys& keys : kIndexes) {
+    if (keys.index == index) return keys;
+  }
+  return kIndexes[0];
+}
+
+const std::vector<TableIndex>& AllTableIndexes() {
+  static const std::vector<TableIndex> all = [] {
+    std::vector<TableIndex> indexes;
+    for (const IndexKeys& keys : kIndexes) indexes.push_back(keys.index);
+    return indexes;
+  }();
+  return all;
+}
+
 PackedRow Pack(const ConfTableRow& row) {
   PackedRow packed;
   PutText(packed.confName, row.confName);
@@ -188,20 +198,6 @@ ConfTableRow Unpack(const PackedRow& packed) {
   row.reqSecLevel = packed.reqSecLevel;
   row.publicConf.assign(1, packed.publicConf);
   return row;
-}
-
-int CompareCollated(std::string_view a, std::string_view b) {
-  a = WithoutTrailingBlanks(a);
-  b = WithoutTrailingBlanks(b);
-  size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    if (a[i] == b[i]) continue;
-    unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
-    unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
 }
 
 WorkTableStore::~WorkTableStore() {
@@ -256,7 +252,7 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
 }
 
 Failure WorkTableStore::CreateIndex(TableIndex index) {
-  return Exec(IndexSql(index));
+  return Exec(IndexSql(KeysOf(index)).c_str());
 }
 
 // Damage that the schema does not show (a truncated or overwritten page) comes up as
@@ -341,7 +337,7 @@ void WorkTableStore::Interrupt() {
 // earlier runs made did, so a damaged or missing index still ends the run.
 Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
   const std::string sql =
-      std::string("SELECT count(*) FROM TempConfTable INDEXED BY ") + IndexName(index);
+      std::string("SELECT count(*) FROM TempConfTable INDEXED BY ") + KeysOf(index).name;
   sqlite3_stmt* count = nullptr;
   if (Failure failure = Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &count, nullptr))) {
     return failure;
@@ -352,7 +348,7 @@ Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
   if (rc != SQLITE_ROW) return Check(rc);
   if (entries != rows) {
     return {kNotWorkTable,
-            std::string("the index ") + IndexName(index) + " does not match the table"};
+            std::string("the index ") + KeysOf(index).name + " does not match the table"};
   }
   return {};
 }

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/failure.h"
 
 struct sqlite3;
@@ -53,9 +55,43 @@ ConfTableRow Unpack(const PackedRow& row);
 /// The table's indexes.
 enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
 
+/// The columns that indexes are keyed on.
+enum class KeyColumn { kConfName, kNetwork, kConfNumber };
+
+/// An index: its name and its key columns, in order. Text columns compare in the
+/// table's collation (CompareCollated), the number as a number.
+struct IndexKeys {
+  TableIndex index;
+  const char* name;  ///< "Idx1"
+  size_t keyCount;
+  KeyColumn keys[3];
+};
+
+/// Every index of the table, Idx1-Idx5: the one definition from which the store's SQL
+/// and checks and the work table's walks in memory are made.
+std::span<const IndexKeys> TableIndexes();
+/// The definition of one index.
+const IndexKeys& KeysOf(TableIndex index);
+/// Idx1-Idx5.
+const std::vector<TableIndex>& AllTableIndexes();
+
 /// Compares two texts in the table's collating order: a-z fold to A-Z, other bytes by
-/// unsigned value, trailing blanks insignificant.
-int CompareCollated(std::string_view a, std::string_view b);
+/// unsigned value, trailing blanks insignificant. SQLite's collation DOSNOCASE and the
+/// walks in memory both compare with it.
+inline int CompareCollated(std::string_view a, std::string_view b) {
+  if (a == b) return 0;  // the walks meet many equal keys
+  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
+  while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;
+    unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
+    unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
 
 /// The work table `TempConfTable` in an SQLite database file, with its five indexes.
 /// One thread at a time uses a store (it may be handed to another thread).
@@ -68,7 +104,7 @@ class WorkTableStore {
 
   /// Creates a new database with the table at a host path that must not exist.
   Failure Create(const std::string& hostPath);
-  /// Creates the index Idx1-Idx5.
+  /// Creates one of the indexes.
   Failure CreateIndex(TableIndex index);
   /// Opens an existing database; a file that is not such a table is kNotWorkTable.
   Failure Open(const std::string& hostPath);
@@ -81,9 +117,7 @@ class WorkTableStore {
   /// indexes through, so that damage in what a run uses is found; a table without its
   /// five indexes is kNotWorkTable.
   Failure ReadAll(const std::function<void(const PackedRow&)>& row,
-                  const std::vector<TableIndex>& checked = {TableIndex::kIdx1, TableIndex::kIdx2,
-                                                            TableIndex::kIdx3, TableIndex::kIdx4,
-                                                            TableIndex::kIdx5});
+                  const std::vector<TableIndex>& checked = AllTableIndexes());
   /// Makes the statement that runs in another thread stop soon with an error.
   void Interrupt();
   /// Closes the database.

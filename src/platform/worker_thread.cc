@@ -12,8 +12,6 @@
 #include <new>
 #include <system_error>
 
-#include "platform/file_system.h"
-
 namespace tamzo {
 namespace {
 
@@ -53,11 +51,6 @@ int SpareDescriptors(int reserve) {
   const long long spare =
       static_cast<long long>(limit.rlim_cur) - OpenDescriptors() - static_cast<long long>(reserve);
   return static_cast<int>(std::clamp<long long>(spare, 0, INT_MAX));
-}
-
-// The file system is the seam through which tests make a thread fail to start.
-Failure FileSystem::StartThread(std::function<void()> body, std::thread* thread) {
-  return StartWorker(std::move(body), thread);
 }
 
 }  // namespace tamzo

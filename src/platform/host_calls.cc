@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: MIT
+#include "platform/host_calls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/program_end.h"
+
+namespace tamzo {
+namespace {
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+}  // namespace
+
+bool LockConflicts(int fd, OpenMode mode) {
+  struct flock lock {};
+  lock.l_type = mode == OpenMode::kRead ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  if (fcntl(fd, F_GETLK, &lock) != 0) return false;
+  return lock.l_type != F_UNLCK;
+}
+
+int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, std::string* bytes) {
+  // Read into a buffer of the thread's, so that what is kept is only as large as the
+  // file: thousands of small lists wait in memory for the scan.
+  thread_local std::string scratch;
+  if (scratch.size() < maxBytes) scratch.resize(maxBytes);
+  size_t total = 0;
+  while (total < maxBytes) {
+    ssize_t r =
+        pread(fd, scratch.data() + total, maxBytes - total, static_cast<off_t>(offset + total));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return errno;
+    if (r == 0) break;
+    total += static_cast<size_t>(r);
+  }
+  bytes->assign(scratch.data(), total);
+  return 0;
+}
+
+HostFileInfo InfoOf(const struct stat& info) {
+  HostFileInfo out;
+  out.kind = S_ISREG(info.st_mode) ? HostFileInfo::Kind::kRegular : HostFileInfo::Kind::kOther;
+  out.device = static_cast<uint64_t>(info.st_dev);
+  out.inode = static_cast<uint64_t>(info.st_ino);
+  out.size = static_cast<uint64_t>(info.st_size);
+  out.modifiedNs = Nanoseconds(info.st_mtim);
+  out.changedNs = Nanoseconds(info.st_ctim);
+  return out;
+}
+
+bool Interrupted(int err) {
+  if (err != EINTR) return false;
+  ThrowIfInterrupted();
+  return true;
+}
+
+}  // namespace tamzo
