@@ -37,15 +37,22 @@ void ShowFields(Context& ctx, const std::string& number, const std::string& name
                       PadRight(security, 3), PadRight(isPrivate, 3));
 }
 
-ConfTableRow BuildRow(Context& ctx, const ConfDefRecord& record, int64_t number,
-                      const std::string& network) {
+// A conference's row without its counts.
+ConfTableRow RowOf(const ConfDefRecord& record, int64_t number, const std::string& network) {
   ConfTableRow row;
   row.network = PadRight(network, 14);
   row.publicConf = std::string(1, static_cast<char>(record.publicFlag));
   row.reqSecLevel = record.reqSecLevel;
-  CountLists(ctx, record, row);
   row.confNumber = static_cast<int32_t>(number);
   row.confName = PadRight(record.confTitle, 14);
+  return row;
+}
+
+// The row with the counters' own operations.
+ConfTableRow BuildRow(Context& ctx, const ConfDefRecord& record, int64_t number,
+                      const std::string& network) {
+  ConfTableRow row = RowOf(record, number, network);
+  CountLists(ctx, record, row);
   return row;
 }
 
@@ -80,13 +87,17 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   std::optional<ConferenceGatherer> gatherer;
   const int threads =
       ctx.gatherThreads > 1 && ctx.gathering ? GatherThreadsWithin(ctx.gatherThreads) : 1;
-  if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads);
+  // The workers' counts stand for the scan's own operations only where nothing but the
+  // gathering wrapper would see them: a wrapper above it (the fault seam) sees them all.
+  const bool finished = ctx.gathering == &ctx.fs;
+  if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads, finished);
   if (gatherer && !gatherer->Gathering()) gatherer.reset();
   std::vector<int64_t> withoutMessageBase;
   for (uint64_t number = 0; number < scanned; ++number) {
-    std::vector<GatheredFile> gathered;
+    GatheredConference gathered;
     if (gatherer) gathered = gatherer->Take(number);
-    ConfDefRecord record = definitions.Read(number);
+    const std::string_view bytes = definitions.Bytes(number);
+    ConfDefRecord record = DecodeConfDef(bytes);
     ConfAddRecord addition = additions.Read(number);
     std::string digits = std::to_string(number);
     const ConferenceEntry entry = EntryOf(options, board, static_cast<int64_t>(number), record);
@@ -95,10 +106,22 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
       continue;
     }
     if (entry.fate != ConferenceFate::kEntered) continue;
-    // The counters' own operations find the files gathered for this conference.
-    if (gatherer) ctx.gathering->Offer(std::move(gathered));
-    ConfTableRow row = BuildRow(ctx, record, static_cast<int64_t>(number), entry.network);
-    if (gatherer) ctx.gathering->DropOffers();
+    ConfTableRow row;
+    if (gathered.counts && gathered.record == bytes) {
+      row = RowOf(record, static_cast<int64_t>(number), entry.network);
+      const std::string* last = nullptr;
+      FillCounts(record, *gathered.counts, row, [&](const char* label, const std::string& list) {
+        ShowProgress(ctx, label + list);
+        last = &list;
+      });
+      // As the counters' own operations would have left it.
+      if (last) ctx.errors.currentFileName = *last;
+    } else {
+      // The counters' own operations find the files gathered for this conference.
+      if (gatherer) ctx.gathering->Offer(std::move(gathered.files));
+      row = BuildRow(ctx, record, static_cast<int64_t>(number), entry.network);
+      if (gatherer) ctx.gathering->DropOffers();
+    }
     ShowFields(ctx, digits, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
                record.publicFlag != 1 ? "Yes" : "No ");
     table.Insert(row);
