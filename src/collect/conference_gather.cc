@@ -15,11 +15,19 @@ namespace {
 // Records read at a time, and how far ahead of the scan the workers may run: enough to
 // keep every thread busy, little enough that the gathered files stay small.
 constexpr uint64_t kChunkRecords = 32;
-constexpr uint64_t kWindow = 2048;
+constexpr uint64_t kWindow = 4096;
 // Descriptors the scan itself may still open while the workers gather: a list file, a
 // command list, the error log, a directory listing and the definition readers, with room
 // to spare.
 constexpr int kScanDescriptors = 12;
+// About what the scan spends on a conference whose counts are finished. A worker that
+// waits longer than this for a conference's files keeps that many more of them waiting
+// at once: the pool grows to how long a conference takes over this.
+constexpr uint64_t kScanPaceNs = 10'000;
+// Conferences measured before the pool grows: the first files of a run may be cold.
+constexpr uint64_t kMeasuredBeforeGrowing = 16;
+
+constexpr uint64_t kNone = ~uint64_t{0};
 
 }  // namespace
 
@@ -30,28 +38,19 @@ int GatherThreadsWithin(int threads) {
 
 ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
                                        const BoardConfig& board, uint64_t records, int threads,
-                                       bool finish)
-    : gathering_(*ctx.gathering),
+                                       int most, bool finish)
+    : ctx_(ctx),
+      gathering_(*ctx.gathering),
       options_(options),
       board_(board),
       records_(records),
+      base_(threads),
+      most_(std::max(threads, most)),
       finish_(finish),
-      slots_(records) {
-  workers_.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i) {
-    std::thread worker;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      ++running_;
-    }
-    // A thread that cannot start (no memory for its stack) leaves the work to fewer.
-    if (ctx.fs.StartThread([this] { Work(); }, &worker)) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      --running_;
-      break;
-    }
-    workers_.push_back(std::move(worker));
-  }
+      slots_(std::make_unique<Slot[]>(kWindow)),
+      wanted_(threads) {
+  workers_.reserve(static_cast<size_t>(most_));
+  Start(base_);
 }
 
 ConferenceGatherer::~ConferenceGatherer() {
@@ -63,43 +62,89 @@ ConferenceGatherer::~ConferenceGatherer() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-GatheredConference ConferenceGatherer::Take(uint64_t number) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  // A signal that ends the run ends the wait, whatever a worker is doing.
-  while (!ready_.wait_for(lock, std::chrono::milliseconds(50),
-                          [&] { return stop_ || running_ == 0 || slots_[number].ready; })) {
-    if (InterruptPending()) {
-      lock.unlock();
-      ThrowIfInterrupted();
-      lock.lock();
+void ConferenceGatherer::Start(int threads) {
+  for (int i = 0; i < threads && workers_.size() < static_cast<size_t>(most_); ++i) {
+    std::thread worker;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (nextFirst_ >= records_) return;  // nothing left to share out
+      ++running_;
     }
+    // A thread that cannot start (no memory for its stack) leaves the work to fewer.
+    if (ctx_.fs.StartThread([this] { Work(); }, &worker)) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --running_;
+      wanted_ = static_cast<int>(workers_.size());
+      ready_.notify_all();
+      return;
+    }
+    workers_.push_back(std::move(worker));
   }
-  taken_ = std::max(taken_, number + 1);
-  GatheredConference gathered = std::move(slots_[number].gathered);
-  slots_[number].gathered = {};
-  lock.unlock();
+}
+
+GatheredConference ConferenceGatherer::Take(uint64_t number) {
+  Slot& slot = slots_[number % kWindow];
+  if (slot.filled.load(std::memory_order_acquire) != number + 1) {
+    if (static_cast<int>(workers_.size()) < wanted_.load(std::memory_order_relaxed)) {
+      Start(wanted_ - static_cast<int>(workers_.size()));
+    }
+    scanWaitsFor_.store(number);
+    std::unique_lock<std::mutex> lock(mutex_);
+    // A signal that ends the run ends the wait, whatever a worker is doing.
+    while (!ready_.wait_for(lock, std::chrono::milliseconds(50), [&] {
+      return stop_ || running_ == 0 || slot.filled.load(std::memory_order_acquire) == number + 1;
+    })) {
+      if (InterruptPending()) {
+        lock.unlock();
+        scanWaitsFor_.store(kNone);
+        ThrowIfInterrupted();
+        lock.lock();
+      }
+    }
+    scanWaitsFor_.store(kNone);
+  }
+  GatheredConference gathered;
+  // A slot not filled when the workers stopped holds nothing of this number's.
+  if (slot.filled.load(std::memory_order_acquire) == number + 1) {
+    gathered = std::move(slot.gathered);
+    slot.gathered = {};
+    slot.filled.store(0, std::memory_order_relaxed);
+  }
+  taken_.store(number + 1);
   // A worker waiting for room is woken once a chunk's worth has been taken, not at
   // every conference: waking them all each time costs more than the gathering.
-  if ((number + 1) % kChunkRecords == 0) room_.notify_one();
+  if ((number + 1) % kChunkRecords == 0 && roomWaiters_.load() > 0) {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    room_.notify_all();
+  }
   return gathered;
 }
 
+bool ConferenceGatherer::Claim(uint64_t* first, uint64_t* end) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  // The ring holds kWindow records: a chunk starts only where the scan took every record
+  // that was in its slots before.
+  auto roomy = [&] { return nextFirst_ + kChunkRecords <= taken_.load() + kWindow; };
+  if (!stop_ && nextFirst_ < records_ && !roomy()) {
+    ++roomWaiters_;
+    room_.wait(lock, [&] { return stop_ || nextFirst_ >= records_ || roomy(); });
+    --roomWaiters_;
+  }
+  if (stop_ || nextFirst_ >= records_) return false;
+  *first = nextFirst_;
+  *end = std::min(nextFirst_ + kChunkRecords, records_);
+  nextFirst_ = *end;
+  return true;
+}
+
 void ConferenceGatherer::Work() {
-  for (;;) {
-    uint64_t first = 0;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      room_.wait(lock,
-                 [&] { return stop_ || nextFirst_ >= records_ || nextFirst_ < taken_ + kWindow; });
-      if (stop_ || nextFirst_ >= records_) break;
-      first = nextFirst_;
-      nextFirst_ += kChunkRecords;
-    }
-    const uint64_t end = std::min(first + kChunkRecords, records_);
+  uint64_t first = 0, end = 0;
+  while (Claim(&first, &end)) {
     bool gathered = false;
+    uint64_t next = first;
     try {
       if (!InterruptPending()) {
-        GatherChunk(first, end);
+        GatherChunk(first, end, &next);
         gathered = true;
       }
     } catch (...) {
@@ -107,7 +152,12 @@ void ConferenceGatherer::Work() {
       // reads itself.
     }
     if (!gathered) {
-      GiveUpChunk(first, end);
+      // The chunk's conferences are there with nothing, so that the scan never waits
+      // for them.
+      for (uint64_t number = next; number < end; ++number) {
+        GatheredConference nothing;
+        Publish(number, nothing);
+      }
       break;
     }
   }
@@ -117,17 +167,30 @@ void ConferenceGatherer::Work() {
   ready_.notify_all();
 }
 
-// The chunk's conferences that were not gathered are there with nothing, so that the
-// scan never waits for them.
-void ConferenceGatherer::GiveUpChunk(uint64_t first, uint64_t end) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (uint64_t number = first; number < end; ++number) slots_[number].ready = true;
+void ConferenceGatherer::Publish(uint64_t number, GatheredConference& gathered) {
+  Slot& slot = slots_[number % kWindow];
+  slot.gathered = std::move(gathered);
+  slot.filled.store(number + 1);
+  if (scanWaitsFor_.load() == number) {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    ready_.notify_all();
   }
-  ready_.notify_all();
 }
 
-void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
+void ConferenceGatherer::Measured(uint64_t waitedNs) {
+  const uint64_t ns = waitedNs_.fetch_add(waitedNs, std::memory_order_relaxed) + waitedNs;
+  const uint64_t conferences = measured_.fetch_add(1, std::memory_order_relaxed) + 1;
+  if (most_ <= base_ || conferences < kMeasuredBeforeGrowing) return;
+  const uint64_t perConference = ns / conferences;
+  const auto wanted = static_cast<int>(
+      std::clamp<uint64_t>(perConference / kScanPaceNs, static_cast<uint64_t>(base_),
+                           static_cast<uint64_t>(most_)));
+  int known = wanted_.load(std::memory_order_relaxed);
+  while (wanted > known && !wanted_.compare_exchange_weak(known, wanted)) {
+  }
+}
+
+void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* next) {
   GatheredFile read;
   Failure failure = gathering_.GatherFile(board_.confDefFile, false,
                                           kConfDefHeaderSize + first * kConfDefRecordSize,
@@ -143,11 +206,9 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
       gathered.record = std::string_view(*chunk).substr(at, kConfDefRecordSize);
       GatherConference(number, gathered.record, &gathered);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    slots_[number].gathered = std::move(gathered);
-    slots_[number].ready = true;
+    Publish(number, gathered);
+    *next = number + 1;
   }
-  ready_.notify_all();
 }
 
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,
@@ -156,14 +217,16 @@ void ConferenceGatherer::GatherConference(uint64_t number, std::string_view byte
   const auto n = static_cast<int64_t>(number);
   if (EntryOf(options_, board_, n, record).fate != ConferenceFate::kEntered) return;
   // What the counters will read, in their order.
+  uint64_t waitedNs = 0;
   for (const ListCounter& counter : ListCounters()) {
     const std::string& path = record.*counter.path;
     if (path.empty()) continue;
     GatheredFile file;
-    if (!gathering_.GatherFile(path, counter.sizeOnly, 0, counter.headBytes, &file)) {
-      out->files.push_back(std::move(file));
-    }
+    const bool gathered = !gathering_.GatherFile(path, counter.sizeOnly, 0, counter.headBytes, &file);
+    waitedNs += file.waitedNs;
+    if (gathered) out->files.push_back(std::move(file));
   }
+  Measured(waitedNs);
   ListCounts counts;
   if (finish_ && CountGathered(record, out->files, &counts)) {
     out->counts = std::move(counts);

@@ -40,13 +40,18 @@ struct GatheredConference {
 /// and leaves its conference unfinished: the scan's own operation then meets the
 /// failure, so messages, retries and the first failure reported are those of a scan
 /// without threads.
+///
+/// Where the file operations take long (a network share), more of them can wait at
+/// once: the workers measure how long the host's calls take, and the scan starts more
+/// workers, up to most, in proportion to it.
 class ConferenceGatherer {
  public:
   /// Starts gathering the first records conferences of the board's definition file,
-  /// through ctx.gathering, with at most threads workers (fewer when no more can start);
-  /// with finish, the workers count what they gathered.
+  /// through ctx.gathering, with threads workers (fewer when no more can start), and up
+  /// to most of them where the file operations are slow; with finish, the workers count
+  /// what they gathered.
   ConferenceGatherer(Context& ctx, const RunOptions& options, const BoardConfig& board,
-                     uint64_t records, int threads, bool finish);
+                     uint64_t records, int threads, int most, bool finish);
   /// Stops the workers and waits for them.
   ~ConferenceGatherer();
   ConferenceGatherer(const ConferenceGatherer&) = delete;
@@ -54,32 +59,45 @@ class ConferenceGatherer {
 
   /// Whether any worker started.
   bool Gathering() const { return !workers_.empty(); }
+  /// How many workers started.
+  int Workers() const { return static_cast<int>(workers_.size()); }
   /// What was gathered for conference number, once it is there (nothing for one that
   /// is not defined or not configured, or when gathering stopped). Numbers come in order.
   GatheredConference Take(uint64_t number);
 
  private:
   struct Slot {
-    bool ready = false;
+    std::atomic<uint64_t> filled{0};  // 1 + the number of the record it holds, or 0
     GatheredConference gathered;
   };
+  void Start(int threads);
   void Work();
-  void GatherChunk(uint64_t first, uint64_t end);
-  void GiveUpChunk(uint64_t first, uint64_t end);
+  bool Claim(uint64_t* first, uint64_t* end);
+  void GatherChunk(uint64_t first, uint64_t end, uint64_t* next);
   void GatherConference(uint64_t number, std::string_view record, GatheredConference* out);
+  void Publish(uint64_t number, GatheredConference& gathered);
+  void Measured(uint64_t waitedNs);
 
+  Context& ctx_;
   GatheringFileSystem& gathering_;
   const RunOptions& options_;
   const BoardConfig& board_;
   const uint64_t records_;
+  const int base_;  // the workers started at first
+  const int most_;
   const bool finish_;
-  std::vector<Slot> slots_;
+  std::unique_ptr<Slot[]> slots_;  // a ring: record n in slot n % kWindow
   std::mutex mutex_;
-  std::condition_variable ready_;  // a slot was filled, or the workers stopped
-  std::condition_variable room_;   // the scan took a conference: the window moved
-  uint64_t nextFirst_ = 0;         // the first record of the next chunk to gather
-  uint64_t taken_ = 0;             // conferences the scan has taken
-  int running_ = 0;
+  std::condition_variable ready_;  // the scan's record was gathered, or the workers stopped
+  std::condition_variable room_;   // the scan took a stretch of records: the window moved
+  uint64_t nextFirst_ = 0;         // under mutex_: the first record of the next chunk
+  int running_ = 0;                // under mutex_
+  std::atomic<uint64_t> taken_{0};            // conferences the scan has taken
+  std::atomic<uint64_t> scanWaitsFor_{~uint64_t{0}};  // the record the scan waits for
+  std::atomic<int> roomWaiters_{0};
+  std::atomic<int> wanted_;        // workers the measured latency asks for
+  std::atomic<uint64_t> waitedNs_{0};  // the workers' time in the host's calls
+  std::atomic<uint64_t> measured_{0};  // conferences that time is of
   std::atomic<bool> stop_{false};  // set under mutex_, read by the workers between files
   std::vector<std::thread> workers_;
 };

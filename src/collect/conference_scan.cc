@@ -171,10 +171,12 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   std::optional<ConferenceGatherer> gatherer;
   const int threads =
       ctx.gatherThreads > 1 && ctx.gathering ? GatherThreadsWithin(ctx.gatherThreads) : 1;
+  const int most = threads > 1 ? GatherThreadsWithin(std::max(ctx.gatherThreads,
+                                                               ctx.gatherThreadsMost)) : 1;
   // The workers' counts stand for the scan's own operations only where nothing but the
   // gathering wrapper would see them: a wrapper above it (the fault seam) sees them all.
   const bool finished = ctx.gathering == &ctx.fs;
-  if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads, finished);
+  if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads, most, finished);
   if (gatherer && !gatherer->Gathering()) gatherer.reset();
   std::vector<int64_t> withoutMessageBase;
   ScanPanel panel(ctx);

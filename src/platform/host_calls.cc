@@ -38,8 +38,9 @@ int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, std::string* bytes) {
         pread(fd, scratch.data() + total, maxBytes - total, static_cast<off_t>(offset + total));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return errno;
-    if (r == 0) break;
     total += static_cast<size_t>(r);
+    // A regular file comes back short only at its end: no second call to see it.
+    if (r == 0 || total < maxBytes) break;
   }
   bytes->assign(scratch.data(), total);
   return 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/commit_journal.h"
 #include "platform/host_calls.h"
@@ -199,8 +200,24 @@ Failure RealFileSystem::Size(std::string_view dosPath, uint64_t* size) {
   return {};
 }
 
+namespace {
+
+uint64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+}  // namespace
+
 Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
                                size_t maxBytes, GatheredFile* out) {
+  const uint64_t started = MonotonicNs();
+  struct Measure {
+    GatheredFile* out;
+    uint64_t started;
+    ~Measure() { out->waitedNs = MonotonicNs() - started; }
+  } measure{out, started};
   *out = {};
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
