@@ -62,7 +62,7 @@ bool BeforeInIndex(const IndexKeys& index, const SortKey& a, const SortKey& b) {
 // fraction of keeping five indexes up to date row by row) and commits.
 Failure StoreRows(WorkTableStore& store, const std::vector<PackedRow>& rows) {
   for (const PackedRow& row : rows) {
-    if (Failure failure = store.Insert(Unpack(row))) return failure;
+    if (Failure failure = store.Insert(row)) return failure;
   }
   for (const IndexKeys& index : TableIndexes()) {
     if (Failure failure = store.CreateIndex(index.index)) return failure;
@@ -154,7 +154,7 @@ class TableBuilder {
         last = finished_;
       }
       for (const PackedRow& row : batch) {
-        if (Failure failure = store_.Insert(Unpack(row))) return failure;
+        if (Failure failure = store_.Insert(row)) return failure;
       }
     }
     return StoreRows(store_, {});

@@ -121,9 +121,14 @@ void ColumnText(sqlite3_stmt* statement, int column, char& field) {
   field = bytes && sqlite3_column_bytes(statement, column) > 0 ? bytes[0] : ' ';
 }
 
-void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
-  // The row outlives the step that reads the bound texts.
-  sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+// The row outlives the step that reads the bound texts.
+template <size_t N>
+void BindText(sqlite3_stmt* statement, int column, const char (&field)[N]) {
+  sqlite3_bind_text(statement, column, field, static_cast<int>(N), SQLITE_STATIC);
+}
+
+void BindText(sqlite3_stmt* statement, int column, const char& field) {
+  sqlite3_bind_text(statement, column, &field, 1, SQLITE_STATIC);
 }
 
 void ReadRow(sqlite3_stmt* s, PackedRow& row) {
@@ -303,13 +308,12 @@ Failure WorkTableStore::Commit() {
   return Exec("COMMIT");
 }
 
-Failure WorkTableStore::Insert(const ConfTableRow& row) {
+Failure WorkTableStore::Insert(const PackedRow& row) {
   if (!insert_) {
     const char* sql = "INSERT INTO TempConfTable VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
     if (Failure failure = Check(sqlite3_prepare_v2(db_, sql, -1, &insert_, nullptr)))
       return failure;
   }
-  sqlite3_reset(insert_);
   BindText(insert_, 1, row.confName);
   sqlite3_bind_int64(insert_, 2, row.confNumber);
   BindText(insert_, 3, row.network);
@@ -325,7 +329,6 @@ Failure WorkTableStore::Insert(const ConfTableRow& row) {
   BindText(insert_, 13, row.publicConf);
   Failure failure = Check(sqlite3_step(insert_));
   sqlite3_reset(insert_);
-  sqlite3_clear_bindings(insert_);
   return failure;
 }
 

@@ -111,8 +111,8 @@ class WorkTableStore {
   /// Starts and ends the transaction that holds the scan's inserts.
   Failure Begin();
   Failure Commit();
-  /// Adds a row.
-  Failure Insert(const ConfTableRow& row);
+  /// Adds a row, its texts at their full widths.
+  Failure Insert(const PackedRow& row);
   /// Gives every row in the order of insertion (rowid order), then reads the checked
   /// indexes through, so that damage in what a run uses is found; a table without its
   /// five indexes is kNotWorkTable.
