@@ -249,9 +249,11 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
   }
   sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, CollationCallback);
   // The file is built under a temporary name and renamed into place whole, so it
-  // needs no journal of its own.
-  if (Failure failure =
-          Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY"))
+  // needs no journal of its own. Pages of 16 KiB take a quarter of the writes, reads
+  // and page splits of the default 4 KiB for about the same file.
+  if (Failure failure = Exec(
+          "PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+          "PRAGMA temp_store=MEMORY"))
     return failure;
   return Exec(kCreateTable);
 }
