@@ -255,7 +255,11 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
           "PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
           "PRAGMA temp_store=MEMORY"))
     return failure;
-  return Exec(kCreateTable);
+  if (Failure failure = Exec(kCreateTable)) return failure;
+  // The commit of the rows syncs the file once: the thread that builds it does so
+  // while the menu is written, and the sync before the files are put in place then
+  // finds nothing left to write.
+  return Exec("PRAGMA synchronous=NORMAL");
 }
 
 Failure WorkTableStore::CreateIndex(TableIndex index) {
