@@ -301,7 +301,7 @@ void WorkTable::Next() {
 }
 
 void WorkTable::Load() {
-  if (!AtEnd()) current_ = Unpack(rows_[order_[at_]]);
+  if (!AtEnd()) UnpackInto(rows_[order_[at_]], current_);
 }
 
 }  // namespace tamzo

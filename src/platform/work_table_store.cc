@@ -189,6 +189,11 @@ PackedRow Pack(const ConfTableRow& row) {
 
 ConfTableRow Unpack(const PackedRow& packed) {
   ConfTableRow row;
+  UnpackInto(packed, row);
+  return row;
+}
+
+void UnpackInto(const PackedRow& packed, ConfTableRow& row) {
   row.confName.assign(Text(packed.confName));
   row.confNumber = packed.confNumber;
   row.network.assign(Text(packed.network));
@@ -202,7 +207,6 @@ ConfTableRow Unpack(const PackedRow& packed) {
   row.doors.assign(Text(packed.doors));
   row.reqSecLevel = packed.reqSecLevel;
   row.publicConf.assign(1, packed.publicConf);
-  return row;
 }
 
 WorkTableStore::~WorkTableStore() {

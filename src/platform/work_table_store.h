@@ -51,6 +51,8 @@ struct PackedRow {
 /// A row with each text cut or blank-padded to its width, as the table gives it back.
 PackedRow Pack(const ConfTableRow& row);
 ConfTableRow Unpack(const PackedRow& row);
+/// Unpack into a row's own strings, which keep their storage.
+void UnpackInto(const PackedRow& packed, ConfTableRow& row);
 
 /// The table's indexes.
 enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
