@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -47,9 +48,13 @@ struct Outcome {
   std::map<std::string, std::string> files;
 };
 
-Outcome RunWith(const BoardUnderTest& board, int threads, std::vector<std::string> args = {}) {
+Outcome RunWith(const BoardUnderTest& board, int threads, std::vector<std::string> args = {},
+                bool live = false) {
   Outcome o;
-  o.result = board.RunAdjusted(args, [&](RunSetup& s) { s.gatherThreads = threads; });
+  o.result = board.RunAdjusted(args, [&](RunSetup& s) {
+    s.gatherThreads = threads;
+    s.snapshotEveryRefresh = live;
+  });
   o.files = board.Snapshot();
   return o;
 }
@@ -97,6 +102,16 @@ TEST(GatheredScan, GivesTheFilesScreensAndLogOfTheScanWithoutThreads) {
     ASSERT_EQ(one.files.size(), many.files.size());
     for (const auto& [name, bytes] : one.files) {
       EXPECT_EQ(bytes, many.files[name]) << name;
+    }
+    // A console that shows every drawing as it is made shows what the others show where
+    // they show the screen, though they leave out drawings that nothing showed.
+    Restore(board, initial);
+    Outcome live = RunWith(board, 8, c.args, true);
+    EXPECT_EQ(live.result.screen, many.result.screen);
+    for (const std::string& shown : many.result.snapshots) {
+      EXPECT_NE(std::find(live.result.snapshots.begin(), live.result.snapshots.end(), shown),
+                live.result.snapshots.end())
+          << shown;
     }
   }
 }

@@ -19,6 +19,7 @@ class RefreshRecordingConsole : public TestConsole {
   void Refresh() override {
     if (everyRefresh_) Flush();
   }
+  bool Live() override { return everyRefresh_; }
 
  private:
   bool everyRefresh_;
@@ -47,7 +48,11 @@ RunResult RunInProcess(const RunSetup& setup) {
   RefreshRecordingConsole console(clock, setup.snapshotEveryRefresh);
   console.SetInteractive(setup.interactive);
   if (setup.script) setup.script(console);
-  Context ctx(faulty, console, clock, setup.env, setup.args);
+  // The fault seam stands above the gathering wrapper only where a test needs it, so
+  // that the other runs take the workers' counts as a run of the program does.
+  FileSystem& fs = setup.faults || !setup.shareInstalled ? static_cast<FileSystem&>(faulty)
+                                                          : gathering;
+  Context ctx(fs, console, clock, setup.env, setup.args);
   ctx.gatherThreads = setup.gatherThreads;
   ctx.gathering = &gathering;
   ctx.commit.AbandonAtStep(setup.abandonCommitAtStep, [&real] { real.Abandon(); });

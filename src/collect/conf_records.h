@@ -74,6 +74,8 @@ class ConfDefReader {
   uint64_t CompleteRecords() const;
   /// Record n (from 0).
   ConfDefRecord Read(uint64_t n) { return DecodeConfDef(file_.Record(n)); }
+  /// Its bytes as stored.
+  std::string_view Bytes(uint64_t n) { return file_.Record(n); }
 
  private:
   RecordFile file_;

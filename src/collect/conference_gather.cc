@@ -29,11 +29,13 @@ int GatherThreadsWithin(int threads) {
 }
 
 ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
-                                       const BoardConfig& board, uint64_t records, int threads)
+                                       const BoardConfig& board, uint64_t records, int threads,
+                                       bool finish)
     : gathering_(*ctx.gathering),
       options_(options),
       board_(board),
       records_(records),
+      finish_(finish),
       slots_(records) {
   workers_.reserve(static_cast<size_t>(threads));
   for (int i = 0; i < threads; ++i) {
@@ -61,7 +63,7 @@ ConferenceGatherer::~ConferenceGatherer() {
   for (std::thread& worker : workers_) worker.join();
 }
 
-std::vector<GatheredFile> ConferenceGatherer::Take(uint64_t number) {
+GatheredConference ConferenceGatherer::Take(uint64_t number) {
   std::unique_lock<std::mutex> lock(mutex_);
   // A signal that ends the run ends the wait, whatever a worker is doing.
   while (!ready_.wait_for(lock, std::chrono::milliseconds(50),
@@ -73,13 +75,13 @@ std::vector<GatheredFile> ConferenceGatherer::Take(uint64_t number) {
     }
   }
   taken_ = std::max(taken_, number + 1);
-  std::vector<GatheredFile> files = std::move(slots_[number].files);
-  slots_[number].files.clear();
+  GatheredConference gathered = std::move(slots_[number].gathered);
+  slots_[number].gathered = {};
   lock.unlock();
   // A worker waiting for room is woken once a chunk's worth has been taken, not at
   // every conference: waking them all each time costs more than the gathering.
   if ((number + 1) % kChunkRecords == 0) room_.notify_one();
-  return files;
+  return gathered;
 }
 
 void ConferenceGatherer::Work() {
@@ -126,28 +128,30 @@ void ConferenceGatherer::GiveUpChunk(uint64_t first, uint64_t end) {
 }
 
 void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end) {
-  GatheredFile chunk;
+  GatheredFile read;
   Failure failure = gathering_.GatherFile(board_.confDefFile, false,
                                           kConfDefHeaderSize + first * kConfDefRecordSize,
-                                          (end - first) * kConfDefRecordSize, &chunk);
+                                          (end - first) * kConfDefRecordSize, &read);
+  auto chunk = std::make_shared<const std::string>(std::move(read.bytes));
   for (uint64_t number = first; number < end; ++number) {
-    std::vector<GatheredFile> files;
+    GatheredConference gathered;
     size_t at = static_cast<size_t>((number - first) * kConfDefRecordSize);
     // A run that is ending does not wait for a chunk's round trips on a slow share.
     const bool ending = stop_.load(std::memory_order_relaxed) || InterruptPending();
-    if (!failure && !ending && at + kConfDefRecordSize <= chunk.bytes.size()) {
-      GatherConference(number, std::string_view(chunk.bytes).substr(at, kConfDefRecordSize),
-                       &files);
+    if (!failure && !ending && at + kConfDefRecordSize <= chunk->size()) {
+      gathered.chunk = chunk;
+      gathered.record = std::string_view(*chunk).substr(at, kConfDefRecordSize);
+      GatherConference(number, gathered.record, &gathered);
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    slots_[number].files = std::move(files);
+    slots_[number].gathered = std::move(gathered);
     slots_[number].ready = true;
   }
   ready_.notify_all();
 }
 
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,
-                                          std::vector<GatheredFile>* out) {
+                                          GatheredConference* out) {
   ConfDefRecord record = DecodeConfDef(bytes);
   const auto n = static_cast<int64_t>(number);
   if (EntryOf(options_, board_, n, record).fate != ConferenceFate::kEntered) return;
@@ -157,8 +161,13 @@ void ConferenceGatherer::GatherConference(uint64_t number, std::string_view byte
     if (path.empty()) continue;
     GatheredFile file;
     if (!gathering_.GatherFile(path, counter.sizeOnly, 0, counter.headBytes, &file)) {
-      out->push_back(std::move(file));
+      out->files.push_back(std::move(file));
     }
+  }
+  ListCounts counts;
+  if (finish_ && CountGathered(record, out->files, &counts)) {
+    out->counts = std::move(counts);
+    out->files.clear();
   }
 }
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "collect/list_counters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "common/files.h"
 #include "common/screens.h"
@@ -9,9 +11,6 @@
 
 namespace tamzo {
 namespace {
-
-constexpr char kCounted = '\xFE';
-constexpr char kNone = '\xFA';
 
 constexpr size_t kBulletinRecord = 30;
 constexpr size_t kDirectoryRecord = 96;
@@ -22,29 +21,42 @@ constexpr size_t kMessageCountBytes = 4;
 constexpr size_t kDoorsListAhead = 64 * 1024;
 
 // The bulletin and directory lists count by their size alone.
-uint64_t RecordsInFile(Context& ctx, const std::string& name, size_t recordSize) {
-  return MeasuredLength(ctx, name) / recordSize;
+std::string RecordsIn(uint64_t length, size_t recordSize) {
+  return std::to_string(length / recordSize);
 }
 
 std::string FileAreas(Context& ctx, const std::string& list) {
-  return std::to_string(RecordsInFile(ctx, list, kDirectoryRecord));
+  return RecordsIn(MeasuredLength(ctx, list), kDirectoryRecord);
+}
+
+bool FileAreasFrom(const GatheredFile& gathered, std::string* count) {
+  *count = RecordsIn(gathered.size, kDirectoryRecord);
+  return true;
+}
+
+// A base shorter than 12 bytes has no count: the read of bytes 8-11 comes back short.
+std::string MessagesIn(std::string_view count) {
+  return WholeNumberText(count.size() == kMessageCountBytes ? MbfToFloat(count) : 0.0f);
 }
 
 std::string ActiveMessages(Context& ctx, const std::string& base) {
   FileId id = OpenForRecords(ctx, base);
-  // A base shorter than 12 bytes has no count: the read of bytes 8-11 comes back short.
   char count[kMessageCountBytes];
-  float figure = 0;
-  if (ReadBytes(ctx, id, kMessageCountOffset, count, sizeof count) == sizeof count) {
-    figure = MbfToFloat(std::string_view(count, sizeof count));
-  }
+  const size_t got = ReadBytes(ctx, id, kMessageCountOffset, count, sizeof count);
   CloseFile(ctx, id);
-  return WholeNumberText(figure);
+  return MessagesIn(std::string_view(count, got));
 }
 
-std::string Doors(Context& ctx, const std::string& list) {
+bool ActiveMessagesFrom(const GatheredFile& gathered, std::string* count) {
+  const std::string_view bytes = gathered.bytes;
+  if (bytes.size() < kMessageCountOffset + kMessageCountBytes && !gathered.complete) return false;
+  *count = MessagesIn(bytes.substr(std::min<size_t>(bytes.size(), kMessageCountOffset),
+                                   kMessageCountBytes));
+  return true;
+}
+
+std::string DoorsIn(TextReader& reader) {
   uint64_t doors = 0;
-  TextReader reader(ctx, list);
   std::string line;
   while (reader.Next(&line)) {
     if (!TrimBlanks(line).empty()) ++doors;
@@ -52,21 +64,39 @@ std::string Doors(Context& ctx, const std::string& list) {
   return std::to_string(doors);
 }
 
+std::string Doors(Context& ctx, const std::string& list) {
+  TextReader reader(ctx, list);
+  return DoorsIn(reader);
+}
+
+bool DoorsFrom(const GatheredFile& gathered, std::string* count) {
+  if (!gathered.complete) return false;
+  TextReader reader(TextReader::FromText{}, gathered.bytes);
+  *count = DoorsIn(reader);
+  return true;
+}
+
 std::string Bulletins(Context& ctx, const std::string& list) {
-  return std::to_string(RecordsInFile(ctx, list, kBulletinRecord));
+  return RecordsIn(MeasuredLength(ctx, list), kBulletinRecord);
+}
+
+bool BulletinsFrom(const GatheredFile& gathered, std::string* count) {
+  *count = RecordsIn(gathered.size, kBulletinRecord);
+  return true;
 }
 
 constexpr ListCounter kCounters[] = {
     {"Reading File Directory List : ", &ConfDefRecord::dirListPath, true, 0, &ConfTableRow::filesIn,
-     &ConfTableRow::fileAreas, 3, FileAreas},
+     &ConfTableRow::fileAreas, 3, FileAreas, FileAreasFrom},
     {"Reading Message Base : ", &ConfDefRecord::msgBasePath, false,
      kMessageCountOffset + kMessageCountBytes, &ConfTableRow::msgsIn, &ConfTableRow::activeMsgs, 5,
-     ActiveMessages},
+     ActiveMessages, ActiveMessagesFrom},
     {"Reading Doors List : ", &ConfDefRecord::doorsListPath, false, kDoorsListAhead,
-     &ConfTableRow::doorsIn, &ConfTableRow::doors, 3, Doors},
+     &ConfTableRow::doorsIn, &ConfTableRow::doors, 3, Doors, DoorsFrom},
     {"Reading Bulletin List : ", &ConfDefRecord::bltListPath, true, 0, &ConfTableRow::bltsIn,
-     &ConfTableRow::blts, 3, Bulletins},
+     &ConfTableRow::blts, 3, Bulletins, BulletinsFrom},
 };
+static_assert(std::size(kCounters) == kListCounters);
 
 void Count(Context& ctx, const ListCounter& counter, const ConfDefRecord& record,
            ConfTableRow& row) {
@@ -93,13 +123,27 @@ std::span<const ListCounter> ListCounters() {
 void CountLists(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {
   for (const ListCounter& counter : kCounters) {
     if ((record.*counter.path).empty()) {
-      row.*counter.flag = std::string(1, kNone);
+      row.*counter.flag = std::string(1, kListNone);
       row.*counter.count = PadRight("0", counter.countWidth);
       continue;
     }
-    row.*counter.flag = std::string(1, kCounted);
+    row.*counter.flag = std::string(1, kListCounted);
     Count(ctx, counter, record, row);
   }
+}
+
+bool CountGathered(const ConfDefRecord& record, std::span<const GatheredFile> gathered,
+                   ListCounts* counts) {
+  size_t next = 0;
+  for (size_t i = 0; i < kListCounters; ++i) {
+    const ListCounter& counter = kCounters[i];
+    if ((record.*counter.path).empty()) continue;
+    if (next == gathered.size() || gathered[next].dosPath != record.*counter.path) return false;
+    std::string count;
+    if (!counter.countedFrom(gathered[next++], &count)) return false;
+    (*counts)[i] = PadRight(count, counter.countWidth);
+  }
+  return next == gathered.size();
 }
 
 void FileAreaCount(Context& ctx, const ConfDefRecord& record, ConfTableRow& row) {

@@ -15,11 +15,13 @@ namespace {
 using std::string_literals::operator""s;
 using testing::UnitContext;
 
-// The list file at C:\LIST (absent when bytes is nullopt), counted by one counter.
+// The list file at C:\LIST (absent when bytes is nullopt), counted by one counter, and
+// counted from what a gathering thread read of it (none where that does not tell it).
 struct Counted {
   ConfTableRow row;
   bool existsAfter = false;
   std::string bytesAfter;
+  std::optional<std::string> gathered;
 };
 
 // A counter, the record field that names its list and the row field it fills.
@@ -44,6 +46,16 @@ Counted Count(const CountedList& list, const std::optional<std::string>& bytes) 
   list.counter(unit.ctx, record, counted.row);
   counted.existsAfter = unit.dir.Exists("LIST");
   counted.bytesAfter = unit.dir.Read("LIST");
+  for (size_t i = 0; i < kListCounters; ++i) {
+    const ListCounter& counter = ListCounters()[i];
+    if (counter.path != list.path) continue;
+    GatheredFile file;
+    ListCounts counts;
+    if (!unit.fs.Gather(record.*list.path, counter.sizeOnly, 0, counter.headBytes, &file) &&
+        CountGathered(record, {&file, 1}, &counts)) {
+      counted.gathered = counts[i];
+    }
+  }
   return counted;
 }
 
@@ -93,10 +105,14 @@ std::string MessageBase(const std::string& count) {
 // Each counter as the board counts: whole records of the bulletin (30 bytes) and the
 // directory list (96 bytes), the doors list's lines that hold more than blanks, the
 // message base's Microsoft Binary Format single at byte 8. A missing list counts 0 and
-// is not created; a list is only read.
+// is not created; a list is only read. What was gathered of a list gives the same count,
+// except for a doors list longer than was read of it, and a missing list, which the
+// scan's own operations count.
 TEST(ListCounters, CountEachListAsTheBoardDoes) {
   std::string thousandDoors;
   for (int n = 0; n < 1000; ++n) thousandDoors += "DOOR" + std::to_string(n) + "\r\n";
+  std::string longDoors;
+  while (longDoors.size() <= 64 * 1024) longDoors += "A DOOR\r\n\r\n";
   const struct {
     const char* label;
     CountedList list;
@@ -122,6 +138,9 @@ TEST(ListCounters, CountEachListAsTheBoardDoes) {
       {"a last line without its end", kDoors, "A\r\nB", "2  "},
       {"LF line ends", kDoors, "ONE\nTWO\n", "2  "},
       {"a thousand doors", kDoors, thousandDoors, "100"},
+      {"more than is read ahead", kDoors, longDoors, "655"},  // 6554, cut to the column
+      {"a CR LF across the first read", kDoors, std::string(4095, 'x') + "\r\n\r\nB", "2  "},
+      {"a Ctrl-Z ends the list", kDoors, "A\r\nB\r\n\x1A" "C\r\n", "2  "},
       {"no messages", kMessages, MessageBase("\x00\x00\x00\x00"s), "0    "},
       {"64 messages", kMessages, MessageBase("\x00\x00\x00\x87"s), "64   "},
       {"10 messages", kMessages, MessageBase("\x00\x00\x20\x84"s), "10   "},
@@ -142,6 +161,8 @@ TEST(ListCounters, CountEachListAsTheBoardDoes) {
     EXPECT_EQ(counted.row.*c.list.field, c.count);
     EXPECT_EQ(counted.existsAfter, c.bytes.has_value()) << "a missing list is not created";
     EXPECT_EQ(counted.bytesAfter, c.bytes.value_or("")) << "a list is only read";
+    const bool tells = c.bytes && c.bytes != longDoors;
+    EXPECT_EQ(counted.gathered, tells ? std::optional<std::string>(c.count) : std::nullopt);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ struct Context {
   /// Where they gather: the wrapper under fs that serves what they took; none: the
   /// scan reads without gathering.
   GatheringFileSystem* gathering = nullptr;
+
+  /// A drawing put off while nothing shows it (the scan's status panel on a console
+  /// that is not live), done before the error handler shows the screen.
+  std::function<void()> drawPutOff;
 
   PackageSettings package;
   ErrorState errors;

@@ -246,6 +246,7 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
 }
 
 void HandleFailure(Context& ctx, const Failure& failure) {
+  if (ctx.drawPutOff) ctx.drawPutOff();
   if (ctx.errors.inHandler) HandlerFailed(ctx, DescribeFailure(ctx, failure).message, failure);
   ctx.errors.inHandler = true;
   struct Leave {

@@ -117,10 +117,15 @@ void DeleteIfExists(Context& ctx, std::string_view name) {
 }
 
 TextReader::TextReader(Context& ctx, std::string_view name)
-    : ctx_(ctx), id_(OpenShared(ctx, name, OpenMode::kRead)) {}
+    : ctx_(&ctx), id_(OpenShared(ctx, name, OpenMode::kRead)) {}
 
 TextReader::TextReader(Context& ctx, FromText, std::string text)
-    : ctx_(ctx), id_(kEmptyFile), buffer_(std::move(text)), ended_(true) {
+    : TextReader(FromText{}, std::move(text)) {
+  ctx_ = &ctx;
+}
+
+TextReader::TextReader(FromText, std::string text)
+    : ctx_(nullptr), id_(kEmptyFile), buffer_(std::move(text)), ended_(true) {
   size_t ctrlZ = buffer_.find(kCtrlZ);
   if (ctrlZ != std::string::npos) buffer_.resize(ctrlZ);
 }
@@ -134,7 +139,7 @@ std::string ReadWholeFile(Context& ctx, std::string_view name) {
 }
 
 TextReader::~TextReader() {
-  CloseFile(ctx_, id_);
+  if (ctx_) CloseFile(*ctx_, id_);
 }
 
 bool TextReader::Fill() {
@@ -145,7 +150,7 @@ bool TextReader::Fill() {
   // little, and a read that comes back short shows the end of the file.
   size_t want = offset_ == 0 ? kFirstReadChunk : kReadChunk;
   if (!scratch_) scratch_.reset(new char[kReadChunk]);
-  size_t got = ReadBytes(ctx_, id_, offset_, scratch_.get(), want);
+  size_t got = ReadBytes(*ctx_, id_, offset_, scratch_.get(), want);
   offset_ += got;
   if (got < want) ended_ = true;
   std::string_view piece(scratch_.get(), got);
@@ -184,7 +189,7 @@ bool TextReader::Next(std::string* line) {
 std::string TextReader::LineInput() {
   std::string line;
   if (!Next(&line)) {
-    for (;;) HandleFailure(ctx_, {kInputPastEnd, ""});
+    for (;;) HandleFailure(*ctx_, {kInputPastEnd, ""});
   }
   return line;
 }

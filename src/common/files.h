@@ -72,6 +72,9 @@ class TextReader {
   struct FromText {};
   /// Reads lines from text already in memory.
   TextReader(Context& ctx, FromText, std::string text);
+  /// The same without a run's context, on any thread: reading past the end
+  /// (LineInput) is then no failure to hand on, and must not be asked for.
+  TextReader(FromText, std::string text);
   ~TextReader();
   TextReader(const TextReader&) = delete;
   TextReader& operator=(const TextReader&) = delete;
@@ -84,7 +87,7 @@ class TextReader {
  private:
   bool Fill();
 
-  Context& ctx_;
+  Context* ctx_;
   FileId id_;
   uint64_t offset_ = 0;
   std::string buffer_;

@@ -31,6 +31,10 @@ class Console {
   virtual MouseState PollMouse() { return {}; }
   /// Sounds a tone; real backends stay silent.
   virtual void Tone(int /*hz*/, double /*ticks*/) {}
+  /// Whether each drawing is shown as it is made (a terminal). When not, the screen is
+  /// seen only where it is shown (Flush, ShowForReading, Finish), and a drawing that a
+  /// later one covers wholly before then may be left out.
+  virtual bool Live() { return true; }
   /// Whether someone can watch the screen and press keys. When not, waits that only
   /// give time to read the screen are skipped and ShowForReading prints it instead.
   virtual bool Interactive() { return true; }

@@ -213,10 +213,12 @@ Failure DosPathResolver::ListFiles(std::string_view dosDir, std::vector<std::str
   if (Failure failure = Resolve(path.Text(), PathPurpose::kExisting, &host)) return failure;
   const Listing* listing = nullptr;
   if (Failure failure = ListingOf(host, &listing)) return failure;
-  std::shared_lock<std::shared_mutex> lock(mutex_);
-  for (const Entry& entry : listing->entries) {
-    if (entry.kind != EntryKind::kDirectory) names->push_back(entry.name);
-  }
+  listings_.Read(host, [&](const std::unique_ptr<Listing>*) {
+    for (const Entry& entry : listing->entries) {
+      if (entry.kind != EntryKind::kDirectory) names->push_back(entry.name);
+    }
+    return 0;
+  });
   return {};
 }
 
@@ -269,23 +271,22 @@ const DosPathResolver::Entry* DosPathResolver::Listing::Find(std::string_view na
   auto first =
       std::lower_bound(entries.begin(), entries.end(), name,
                        [](const Entry& e, std::string_view n) { return DosLess(e.name, n); });
+  const std::string upperName = DosUpper(name);
+  const Entry* upper = nullptr;
   const Entry* folded = nullptr;
   for (auto it = first; it != entries.end() && !DosLess(name, it->name); ++it) {
     if (it->name == name) return &*it;
+    if (!upper && it->name == upperName) upper = &*it;
     if (!folded) folded = &*it;
   }
-  return folded;
+  return upper ? upper : folded;
 }
 
 Failure DosPathResolver::ListingOf(const std::string& hostDir, const Listing** listing) {
-  {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    auto found = cache_.find(hostDir);
-    if (found != cache_.end()) {
-      *listing = found->second.get();
-      return {};
-    }
-  }
+  *listing = listings_.Read(hostDir, [](const std::unique_ptr<Listing>* cached) {
+    return cached ? cached->get() : nullptr;
+  });
+  if (*listing) return {};
   Observe(hostDir);
   auto fresh = std::make_unique<Listing>();
   if (DIR* dir = opendir(hostDir.c_str())) {
@@ -309,76 +310,132 @@ Failure DosPathResolver::ListingOf(const std::string& hostDir, const Listing** l
     // refused listing fails this lookup and is not remembered.
     return HostFailure(errno, hostDir);
   }
-  std::unique_lock<std::shared_mutex> lock(mutex_);
   // Another thread may have listed the same directory meanwhile; either listing serves.
-  *listing = cache_.try_emplace(hostDir, std::move(fresh)).first->second.get();
+  *listing = listings_.Add(hostDir, std::move(fresh))->get();
   return {};
 }
 
 Failure DosPathResolver::FindEntry(const std::string& hostDir, std::string_view name,
+                                   const Probe& probe, const std::string& tried,
                                    FoundEntry* found) {
   *found = {};
-  const Listing* listing = nullptr;
-  {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    auto cached = cache_.find(hostDir);
-    if (cached != cache_.end()) listing = cached->second.get();
-  }
-  if (!listing) {
-    // The exact spelling first: one stat, and no listing of a directory that holds the
-    // name as the board spells it.
-    const std::string host = JoinHost(hostDir, name);
-    Observe(host);
-    struct stat info {};
-    if (stat(host.c_str(), &info) == 0) {
+  auto fromListing = [&](const Listing& listing) {
+    found->directoryExists = listing.exists;
+    if (const Entry* entry = listing.Find(name)) {
       found->found = true;
-      found->directoryExists = true;
-      found->name = std::string(name);
-      found->kind = S_ISDIR(info.st_mode)   ? EntryKind::kDirectory
-                    : S_ISREG(info.st_mode) ? EntryKind::kFile
-                                            : EntryKind::kUnknown;
+      found->name = entry->name;
+      found->kind = entry->kind;
+    }
+  };
+  const bool listed = listings_.Read(hostDir, [&](const std::unique_ptr<Listing>* listing) {
+    if (listing) fromListing(**listing);
+    return listing != nullptr;
+  });
+  if (listed) return {};
+  // The exact spelling, then the upper-case one that DOS writes: a directory that holds
+  // the name so is not listed (a board directory holds thousands of names). The caller
+  // may have tried one of them already.
+  const std::string upper = DosUpper(name);
+  const std::string_view spellings[] = {name, upper};
+  for (size_t i = 0; i < (upper == name ? 1 : 2); ++i) {
+    const std::string_view spelling = spellings[i];
+    const std::string host = JoinHost(hostDir, spelling);
+    if (host == tried) continue;
+    Observe(host);
+    const int err = probe.attempt(host);
+    if (err == 0) {
+      found->found = found->directoryExists = found->probed = true;
+      found->name = std::string(spelling);
+      found->kind = probe.kind ? *probe.kind : EntryKind::kUnknown;
       return {};
     }
-    if (errno != ENOENT && errno != ENOTDIR) return HostFailure(errno, host);
-    if (Failure failure = ListingOf(hostDir, &listing)) return failure;
+    if (err != ENOENT && !(err == ENOTDIR && probe.notDirectoryIsMissing)) {
+      return HostFailure(err, host);
+    }
   }
-  std::shared_lock<std::shared_mutex> lock(mutex_);
-  found->directoryExists = listing->exists;
-  if (const Entry* entry = listing->Find(name)) {
-    found->found = true;
-    found->name = entry->name;
-    found->kind = entry->kind;
-  }
+  const Listing* listing = nullptr;
+  if (Failure failure = ListingOf(hostDir, &listing)) return failure;
+  listings_.Read(hostDir, [&](const std::unique_ptr<Listing>*) {
+    fromListing(*listing);
+    return 0;
+  });
   return {};
 }
 
-Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth, Directory** out) {
+namespace {
+
+// The key of a directory: its drive and its first depth components, upper-cased.
+std::string DirectoryKey(const AbsoluteDosPath& path, size_t depth) {
   std::string key(1, path.drive);
-  for (size_t i = 0; i < depth; ++i) key += "\\" + DosUpper(path.parts[i]);
-  {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    auto found = directories_.find(key);
-    if (found != directories_.end()) {
-      *out = &found->second;
-      return {};
-    }
+  for (size_t i = 0; i < depth; ++i) {
+    key += '\\';
+    key += DosUpper(path.parts[i]);
   }
-  Directory dir;
-  dir.host = drives_.Root(path.drive);
-  for (size_t i = 0; i < depth && !dir.failure; ++i) {
+  return key;
+}
+
+// Whether a path ends in a separator, "." or "..", or is a drive's root: it names a
+// directory.
+bool NamesDirectory(std::string_view dosPath, const AbsoluteDosPath& path) {
+  size_t cut = dosPath.find_last_of("\\/");
+  std::string_view last = dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1);
+  if (HasDriveLetter(last)) last.remove_prefix(2);
+  return last.empty() || last == "." || last == ".." || path.parts.empty();
+}
+
+// Looks at a name with stat, as a directory's components are looked up.
+struct StatProbe {
+  EntryKind kind = EntryKind::kUnknown;
+  int operator()(const std::string& host) {
+    struct stat info {};
+    if (stat(host.c_str(), &info) != 0) return errno;
+    kind = S_ISDIR(info.st_mode)   ? EntryKind::kDirectory
+           : S_ISREG(info.st_mode) ? EntryKind::kFile
+                                   : EntryKind::kUnknown;
+    return 0;
+  }
+};
+
+}  // namespace
+
+const DosPathResolver::Directory* DosPathResolver::CachedDirectory(const AbsoluteDosPath& path,
+                                                                   size_t depth) const {
+  return directories_.Read(DirectoryKey(path, depth), [](const Directory* dir) { return dir; });
+}
+
+Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth,
+                                     const Directory** out) {
+  if ((*out = CachedDirectory(path, depth))) return {};
+  // From the deepest directory above that was found; one that was missing is looked
+  // for again.
+  size_t known = depth;
+  const Directory* above = nullptr;
+  while (known > 0 && !above) {
+    above = CachedDirectory(path, --known);
+    if (above && above->failure) above = nullptr;
+  }
+  std::string host = above ? above->host : drives_.Root(path.drive);
+  for (size_t i = known; i < depth; ++i) {
+    StatProbe stat;
     FoundEntry entry;
-    if (Failure failure = FindEntry(dir.host, path.parts[i], &entry)) return failure;
+    if (Failure failure = FindEntry(host, path.parts[i], {stat, true, &stat.kind}, "", &entry)) {
+      return failure;
+    }
     if (!entry.found) {
       AbsoluteDosPath missing{path.drive, {path.parts.begin(), path.parts.begin() + i + 1}};
-      dir.failure = HostFailure(ENOENT, JoinHost(dir.host, path.parts[i]));
+      Directory dir;
+      dir.failure = HostFailure(ENOENT, JoinHost(host, path.parts[i]));
       dir.failure.code = kPathNotFound;
       dir.failure.detail = "Directory not found: " + missing.Text();
-      break;
+      *out = directories_.Add(DirectoryKey(path, depth), std::move(dir));
+      return {};
     }
-    dir.host = JoinHost(dir.host, entry.name);
+    host = JoinHost(host, entry.name);
+    // Another thread may have found the same directory meanwhile: one answer for all.
+    const Directory* kept = directories_.Add(DirectoryKey(path, i + 1), Directory{{}, host});
+    if (!kept->failure) host = kept->host;
   }
-  std::unique_lock<std::shared_mutex> lock(mutex_);
-  *out = &directories_.try_emplace(std::move(key), std::move(dir)).first->second;
+  *out = directories_.Add(DirectoryKey(path, depth), Directory{{}, host});
   return {};
 }
 
@@ -387,12 +444,8 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   if (kind) *kind = EntryKind::kUnknown;
   AbsoluteDosPath path;
   if (Failure failure = Absolute(dosPath, &path)) return failure;
-  // A path ending in a separator, "." or ".." names a directory.
-  size_t cut = dosPath.find_last_of("\\/");
-  std::string_view last = dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1);
-  if (HasDriveLetter(last)) last.remove_prefix(2);
-  bool namesDirectory = last.empty() || last == "." || last == ".." || path.parts.empty();
-  Directory* dir = nullptr;
+  const bool namesDirectory = NamesDirectory(dosPath, path);
+  const Directory* dir = nullptr;
   size_t depth = namesDirectory ? path.parts.size() : path.parts.size() - 1;
   if (Failure failure = DirectoryOf(path, depth, &dir)) return failure;
   if (dir->failure) return dir->failure;
@@ -409,8 +462,11 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   if (purpose == PathPurpose::kCreate && IsDosDeviceName(name)) {
     return {kBadFileName, name + " is a DOS device name, not a file"};
   }
+  StatProbe stat;
   FoundEntry entry;
-  if (Failure failure = FindEntry(dir->host, name, &entry)) return failure;
+  if (Failure failure = FindEntry(dir->host, name, {stat, true, &stat.kind}, "", &entry)) {
+    return failure;
+  }
   if (!entry.directoryExists) {
     Failure failure = HostFailure(ENOENT, dir->host);
     failure.code = kPathNotFound;
@@ -428,50 +484,83 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   return {};
 }
 
-bool DosPathResolver::ExactCandidate(std::string_view dosPath, std::string* hostPath) {
+Failure DosPathResolver::TryExisting(std::string_view dosPath, Attempt attempt) {
   AbsoluteDosPath path;
-  if (Absolute(dosPath, &path) || path.parts.empty()) return false;
-  const size_t cut = dosPath.find_last_of("\\/");
-  std::string_view last = dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1);
-  if (HasDriveLetter(last)) last.remove_prefix(2);
-  if (last.empty() || last == "." || last == "..") return false;
-  Directory* dir = nullptr;
-  if (DirectoryOf(path, path.parts.size() - 1, &dir) || dir->failure) return false;
-  {
-    std::shared_lock<std::shared_mutex> lock(mutex_);
-    if (cache_.count(dir->host)) return false;
+  if (Failure failure = Absolute(dosPath, &path)) return failure;
+  if (NamesDirectory(dosPath, path)) {
+    std::string host;
+    if (Failure failure = Resolve(dosPath, PathPurpose::kExisting, &host)) return failure;
+    return HostFailure(EISDIR, host);
   }
-  *hostPath = JoinHost(dir->host, path.parts.back());
-  Observe(*hostPath);
-  return true;
+  const size_t depth = path.parts.size() - 1;
+  const std::string& name = path.parts.back();
+  std::string tried;
+  int triedErr = 0;
+  const Directory* dir = CachedDirectory(path, depth);
+  if (!dir) {
+    // Its directory is not known yet: the whole path as spelled, from the deepest
+    // directory above that is known, is one call where the names are spelled as on the
+    // host; the components are looked up only when it fails.
+    size_t known = depth;
+    const Directory* above = nullptr;
+    while (known > 0 && !above) {
+      above = CachedDirectory(path, --known);
+      if (above && above->failure) above = nullptr;
+    }
+    tried = above ? above->host : drives_.Root(path.drive);
+    for (size_t i = known; i < path.parts.size(); ++i) tried = JoinHost(tried, path.parts[i]);
+    Observe(tried);
+    triedErr = attempt(tried);
+    if (triedErr == 0) return {};
+    if (triedErr != ENOENT && triedErr != ENOTDIR) return HostFailure(triedErr, tried);
+    if (Failure failure = DirectoryOf(path, depth, &dir)) return failure;
+  }
+  if (dir->failure) return dir->failure;
+  const std::string exact = JoinHost(dir->host, name);
+  if (exact == tried && triedErr != ENOENT) return HostFailure(triedErr, exact);
+  FoundEntry entry;
+  if (Failure failure = FindEntry(dir->host, name, {attempt, false}, tried, &entry)) {
+    return failure;
+  }
+  if (entry.probed) return {};
+  if (!entry.directoryExists) {
+    Failure failure = HostFailure(ENOENT, dir->host);
+    failure.code = kPathNotFound;
+    return failure;
+  }
+  if (!entry.found) return HostFailure(ENOENT, exact);
+  const std::string host = JoinHost(dir->host, entry.name);
+  if (entry.kind == EntryKind::kDirectory) return HostFailure(EISDIR, host);
+  Observe(host);
+  const int err = attempt(host);
+  return err == 0 ? Failure{} : HostFailure(err, host);
 }
 
 void DosPathResolver::NoteCreated(const std::string& hostPath) {
   auto [dir, name] = SplitHostPath(hostPath);
-  std::unique_lock<std::shared_mutex> lock(mutex_);
-  auto found = cache_.find(dir);
-  if (found == cache_.end()) return;
-  std::vector<Entry>& entries = found->second->entries;
-  auto it =
-      std::lower_bound(entries.begin(), entries.end(), name,
-                       [](const Entry& e, const std::string& n) { return DosLess(e.name, n); });
-  for (; it != entries.end() && !DosLess(name, it->name); ++it) {
-    if (it->name == name) {
-      it->kind = EntryKind::kFile;  // what the program writes is a file
-      return;
+  listings_.Write(dir, [&name](std::unique_ptr<Listing>* listing) {
+    if (!listing) return 0;
+    std::vector<Entry>& entries = (*listing)->entries;
+    auto it =
+        std::lower_bound(entries.begin(), entries.end(), name,
+                         [](const Entry& e, const std::string& n) { return DosLess(e.name, n); });
+    for (; it != entries.end() && !DosLess(name, it->name); ++it) {
+      if (it->name == name) {
+        it->kind = EntryKind::kFile;  // what the program writes is a file
+        return 0;
+      }
     }
-  }
-  entries.insert(it, {name, EntryKind::kFile});
+    entries.insert(it, {name, EntryKind::kFile});
+    return 0;
+  });
 }
 
 void DosPathResolver::NoteRemoved(const std::string& hostPath) {
-  std::pair<std::string, std::string> split = SplitHostPath(hostPath);
-  const std::string& name = split.second;
-  std::unique_lock<std::shared_mutex> lock(mutex_);
-  auto found = cache_.find(split.first);
-  if (found == cache_.end()) return;
-  std::vector<Entry>& entries = found->second->entries;
-  std::erase_if(entries, [&name](const Entry& e) { return e.name == name; });
+  auto [dir, name] = SplitHostPath(hostPath);
+  listings_.Write(dir, [&name](std::unique_ptr<Listing>* listing) {
+    if (listing) std::erase_if((*listing)->entries, [&](const Entry& e) { return e.name == name; });
+    return 0;
+  });
 }
 
 }  // namespace tamzo

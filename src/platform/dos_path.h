@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -8,6 +9,7 @@
 #include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -51,8 +53,9 @@ struct AbsoluteDosPath {
 };
 
 /// Turns DOS paths into host paths: drives through the drive map, every component
-/// matched without regard to letter case (the exact spelling first), directory
-/// listings cached for the run. A path never leaves its drive: ".." at the root stays
+/// matched without regard to letter case (the exact spelling first, then the
+/// upper-case one, a listing only when both are missing), directories and listings
+/// cached for the run. A path never leaves its drive: ".." at the root stays
 /// there, and a relative path starts at the current DOS directory, which is the
 /// working directory only when that lies inside a mapped drive.
 class DosPathResolver {
@@ -62,11 +65,27 @@ class DosPathResolver {
   /// Resolves a DOS path; on success *hostPath is the host file to use.
   Failure Resolve(std::string_view dosPath, PathPurpose purpose, std::string* hostPath,
                   EntryKind* kind = nullptr);
-  /// The host path that a file of the exact spelling would have, found without looking
-  /// at the file itself: false when its directory is missing or was listed (Resolve
-  /// then knows more). The caller tries the file there and resolves fully only when it
-  /// is missing, so a file of another letter case is still found.
-  bool ExactCandidate(std::string_view dosPath, std::string* hostPath);
+  /// What the caller does with a host path: 0 when done, else the errno.
+  class Attempt {
+   public:
+    // Refers to f, which outlives the call it is passed to.
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Attempt>>>
+    Attempt(F&& f)  // NOLINT(google-explicit-constructor): a callable passed on
+        : target_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* target, const std::string& host) {
+            return (*static_cast<std::remove_reference_t<F>*>(target))(host);
+          }) {}
+    int operator()(const std::string& host) const { return call_(target_, host); }
+
+   private:
+    void* target_;
+    int (*call_)(void*, const std::string&);
+  };
+  /// Does attempt on an existing file, where Resolve would find it, trying each host path
+  /// once with the call that needs it: the exact spelling (the whole path where its
+  /// directory is not known yet), then the upper-case one, and only then what the
+  /// directory's listing holds. A path that names a directory fails with EISDIR.
+  Failure TryExisting(std::string_view dosPath, Attempt attempt);
   /// The absolute form of a DOS path, resolved against the current DOS directory.
   Failure Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const;
   /// The drive of paths without a letter: the one holding the working directory,
@@ -113,7 +132,8 @@ class DosPathResolver {
   struct Listing {
     bool exists = false;
     std::vector<Entry> entries;
-    /// The entry for a name: the exact spelling first, else one of another case.
+    /// The entry for a name: the exact spelling first, then the upper-case one, else one
+    /// of another case.
     const Entry* Find(std::string_view name) const;
   };
   struct Directory {
@@ -126,10 +146,66 @@ class DosPathResolver {
     bool directoryExists = false;
     std::string name;  // as the host spells it
     EntryKind kind = EntryKind::kUnknown;
+    bool probed = false;  // the probe itself succeeded on it
   };
-  Failure FindEntry(const std::string& hostDir, std::string_view name, FoundEntry* found);
+  // A map that the gathering threads share: the keys are spread over shards of their
+  // own lock, so that lookups of different names do not wait for each other. Values are
+  // never removed, so a pointer to one stays good.
+  template <class Value>
+  class Shards {
+   public:
+    // The value for key, or null; with a reader lock held on its shard while f runs.
+    template <class F>
+    auto Read(const std::string& key, F f) const {
+      const Shard& shard = Of(key);
+      std::shared_lock<std::shared_mutex> lock(shard.mutex);
+      auto found = shard.map.find(key);
+      return f(found == shard.map.end() ? nullptr : &found->second);
+    }
+    // The same with the writer's lock.
+    template <class F>
+    auto Write(const std::string& key, F f) {
+      Shard& shard = Of(key);
+      std::unique_lock<std::shared_mutex> lock(shard.mutex);
+      auto found = shard.map.find(key);
+      return f(found == shard.map.end() ? nullptr : &found->second);
+    }
+    // Adds a value unless another thread added one meanwhile; gives the one kept.
+    Value* Add(std::string key, Value value) {
+      Shard& shard = Of(key);
+      std::unique_lock<std::shared_mutex> lock(shard.mutex);
+      return &shard.map.try_emplace(std::move(key), std::move(value)).first->second;
+    }
+
+   private:
+    struct Shard {
+      mutable std::shared_mutex mutex;
+      std::unordered_map<std::string, Value> map;
+    };
+    static constexpr size_t kShards = 64;
+    Shard& Of(const std::string& key) { return shards_[std::hash<std::string>{}(key) % kShards]; }
+    const Shard& Of(const std::string& key) const {
+      return shards_[std::hash<std::string>{}(key) % kShards];
+    }
+    std::array<Shard, kShards> shards_;
+  };
+  // How a name is looked up in a directory that was not listed: each spelling is tried
+  // with probe (0, or the errno), and an error other than those that say "not there"
+  // ends the lookup.
+  struct Probe {
+    Attempt attempt;
+    bool notDirectoryIsMissing;  // ENOTDIR says "not there" too
+    EntryKind* kind = nullptr;   // what the probe found, when it can tell
+  };
+  Failure FindEntry(const std::string& hostDir, std::string_view name, const Probe& probe,
+                    const std::string& tried, FoundEntry* found);
   Failure ListingOf(const std::string& hostDir, const Listing** listing);
-  Failure DirectoryOf(const AbsoluteDosPath& path, size_t depth, Directory** out);
+  Failure DirectoryOf(const AbsoluteDosPath& path, size_t depth, const Directory** out);
+  // The cached directory of the first depth components, or null.
+  const Directory* CachedDirectory(const AbsoluteDosPath& path, size_t depth) const;
+  bool Listed(const std::string& hostDir) const {
+    return listings_.Read(hostDir, [](const auto* listing) { return listing != nullptr; });
+  }
   void Observe(const std::string& hostPath) const {
     if (!observer_) return;
     std::lock_guard<std::mutex> lock(observerMutex_);
@@ -138,17 +214,15 @@ class DosPathResolver {
 
   // Resolved directories by their upper-cased absolute DOS spelling: a board of
   // thousands of conferences keeps its lists in a few hundred directories.
-  std::unordered_map<std::string, Directory> directories_;
+  Shards<Directory> directories_;
+  // Directory listings by host path; their entries change under the shard's lock.
+  Shards<std::unique_ptr<Listing>> listings_;
 
   DriveMap drives_;
   std::string cwd_;
   AbsoluteDosPath cwdDos_;  // the current DOS directory
   bool cwdSet_ = false;     // cwdDos_ was given, not derived from cwd_
-  std::unordered_map<std::string, std::unique_ptr<Listing>> cache_;
   std::function<void(const std::string&)> observer_;
-  // Resolution may run on the scan's gathering threads: the caches are shared, the
-  // file-system calls are made outside the lock.
-  mutable std::shared_mutex mutex_;
   mutable std::mutex observerMutex_;
 };
 

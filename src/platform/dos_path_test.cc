@@ -140,8 +140,11 @@ TEST_F(DosPathResolverTest, FindsEveryComponentWithoutRegardToLetterCaseTheExact
   EXPECT_EQ(Host(paths, "c:\\Pcb\\main\\Cnames.@@@"), dir_.At("c/pcb/Main/cnames.@@@"));
   EXPECT_EQ(Host(paths, "C:\\Twin"), dir_.At("c/Twin"));
   EXPECT_EQ(Host(paths, "C:\\TWIN"), dir_.At("c/TWIN"));
-  std::string folded = Host(paths, "C:\\twin");
-  EXPECT_TRUE(folded == dir_.At("c/Twin") || folded == dir_.At("c/TWIN")) << folded;
+  // Of twins in other cases, the one spelled as DOS writes names, listed or not.
+  EXPECT_EQ(Host(paths, "C:\\twin"), dir_.At("c/TWIN"));
+  EXPECT_EQ(Host(paths, "C:\\NEW", PathPurpose::kCreate), dir_.At("c/NEW"));  // lists C:
+  EXPECT_EQ(Host(paths, "C:\\twin"), dir_.At("c/TWIN"));
+  EXPECT_EQ(Host(paths, "C:\\tWIN"), dir_.At("c/TWIN"));
   // A new name keeps the program's spelling inside the directory as the host spells it.
   EXPECT_EQ(Host(paths, "C:\\PCB\\MAIN\\New.Txt", PathPurpose::kCreate),
             dir_.At("c/pcb/Main/New.Txt"));
@@ -286,24 +289,50 @@ TEST_F(DosPathResolverTest, DriveOfAPathAndWhetherItIsMapped) {
   EXPECT_TRUE(none.NamesUnmappedDrive("\\X"));
 }
 
-// The exact spelling is offered without a listing, until the directory has been listed:
-// then Resolve knows more, also of the program's own new files.
-TEST_F(DosPathResolverTest, ExactCandidateUntilTheDirectoryIsListed) {
+// An existing file is tried where it is, each host path once: the whole path as spelled
+// while its directory is not known, then in the directory found the exact and the
+// upper-case spelling, and a listing only when both miss. Once a directory is listed, its
+// listing says which name is there, also of the program's own new files.
+TEST_F(DosPathResolverTest, TryExistingTriesEachHostPathOnceAndListsOnlyWhenTheyMiss) {
   dir_.Write("c/Gen/cnfn", "menu");
+  dir_.Write("c/Gen/UPPER.TXT", "upper");
+  dir_.Write("c/File", "not a directory");
   DosPathResolver paths = Resolver();
-  std::string host;
-  ASSERT_TRUE(paths.ExactCandidate("C:\\GEN\\CNFN", &host));
-  EXPECT_EQ(host, dir_.At("c/Gen/CNFN"));
-  EXPECT_FALSE(paths.ExactCandidate("C:\\NODIR\\CNFN", &host));
-  EXPECT_FALSE(paths.ExactCandidate("C:\\GEN\\", &host));
-  EXPECT_EQ(Host(paths, "C:\\GEN\\CNFN"), dir_.At("c/Gen/cnfn"));  // lists C:\GEN
-  EXPECT_FALSE(paths.ExactCandidate("C:\\GEN\\CNFN", &host));
-  EXPECT_EQ(Host(paths, "C:\\GEN\\NEW"), "failure " + std::to_string(kFileNotFound));
+  std::vector<std::string> tried;
+  auto attempt = [&tried](const std::string& host) {
+    tried.push_back(host);
+    return access(host.c_str(), F_OK) == 0 ? 0 : errno;
+  };
+  auto outcome = [&](std::string_view dos) {
+    tried.clear();
+    Failure failure = paths.TryExisting(dos, attempt);
+    return failure ? "failure " + std::to_string(failure.code) : std::string("done");
+  };
+  using Hosts = std::vector<std::string>;
+  const std::string done = "done";
+  EXPECT_EQ(outcome("C:\\GEN\\upper.txt"), done);
+  EXPECT_EQ(tried, (Hosts{dir_.At("c/GEN/upper.txt"), dir_.At("c/Gen/upper.txt"),
+                          dir_.At("c/Gen/UPPER.TXT")}));
+  EXPECT_EQ(outcome("C:\\GEN\\UPPER.TXT"), done);
+  EXPECT_EQ(tried, Hosts{dir_.At("c/Gen/UPPER.TXT")});
+  EXPECT_EQ(outcome("C:\\GEN\\CNFN"), done);  // lists C:\GEN
+  EXPECT_EQ(tried, (Hosts{dir_.At("c/Gen/CNFN"), dir_.At("c/Gen/cnfn")}));
+  EXPECT_EQ(outcome("C:\\GEN\\CNFN"), done);
+  EXPECT_EQ(tried, Hosts{dir_.At("c/Gen/cnfn")});
+  EXPECT_EQ(outcome("C:\\GEN\\NEW"), "failure " + std::to_string(kFileNotFound));
+  EXPECT_EQ(tried, Hosts{});
   dir_.Write("c/Gen/New", "made");
   paths.NoteCreated(dir_.At("c/Gen/New"));
-  EXPECT_EQ(Host(paths, "C:\\GEN\\NEW"), dir_.At("c/Gen/New"));
+  EXPECT_EQ(outcome("C:\\GEN\\NEW"), done);
+  EXPECT_EQ(tried, Hosts{dir_.At("c/Gen/New")});
   paths.NoteRemoved(dir_.At("c/Gen/New"));
-  EXPECT_EQ(Host(paths, "C:\\GEN\\NEW"), "failure " + std::to_string(kFileNotFound));
+  EXPECT_EQ(outcome("C:\\GEN\\NEW"), "failure " + std::to_string(kFileNotFound));
+  EXPECT_EQ(outcome("C:\\NODIR\\CNFN"), "failure " + std::to_string(kPathNotFound));
+  EXPECT_EQ(tried, Hosts{dir_.At("c/NODIR/CNFN")});
+  EXPECT_EQ(outcome("C:\\FILE\\X"), "failure " + std::to_string(kPathNotFound));
+  EXPECT_EQ(tried, (Hosts{dir_.At("c/FILE/X"), dir_.At("c/File/X")}));
+  EXPECT_EQ(outcome("C:\\GEN\\"), "failure " + std::to_string(HostFailure(EISDIR, "").code));
+  EXPECT_EQ(tried, Hosts{});
 }
 
 // Out of file handles while a directory is listed: the failure of that lookup, not a

@@ -199,32 +199,13 @@ Failure RealFileSystem::Size(std::string_view dosPath, uint64_t* size) {
   return {};
 }
 
-// The file as the board spells it is tried first, with the call that needs it; only
-// when it is missing is the name resolved without regard to case (a listing).
-template <class Try>
-Failure TryExactThenResolved(DosPathResolver& paths, std::string_view dosPath, Try attempt) {
-  std::string host;
-  if (paths.ExactCandidate(dosPath, &host)) {
-    int err = attempt(host);
-    if (err == 0) return {};
-    if (err != ENOENT) return HostFailure(err, host);
-  }
-  EntryKind kind = EntryKind::kUnknown;
-  if (Failure failure = paths.Resolve(dosPath, PathPurpose::kExisting, &host, &kind)) {
-    return failure;
-  }
-  if (kind == EntryKind::kDirectory) return HostFailure(EISDIR, host);
-  int err = attempt(host);
-  return err == 0 ? Failure{} : HostFailure(err, host);
-}
-
 Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
                                size_t maxBytes, GatheredFile* out) {
   *out = {};
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
   if (sizeOnly) {
-    return TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
+    return paths_.TryExisting(dosPath, [&](const std::string& host) {
       struct stat info {};
       if (stat(host.c_str(), &info) != 0) return errno;
       if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -236,7 +217,7 @@ Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t
   bool locked = false;
   // Opened without waiting: a FIFO's open would wait for a writer, and its pread then
   // fails, so only files that can be read at an offset are gathered.
-  Failure failure = TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
+  Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     out->hostPath = host;
@@ -274,7 +255,7 @@ Failure RealFileSystem::OpenGathered(const std::string& hostPath, FileId* id) {
 }
 
 Failure RealFileSystem::StatFile(std::string_view dosPath, HostFileInfo* info) {
-  return TryExactThenResolved(paths_, dosPath, [&](const std::string& host) {
+  return paths_.TryExisting(dosPath, [&](const std::string& host) {
     struct stat found {};
     if (stat(host.c_str(), &found) != 0) return errno;
     *info = InfoOf(found);
