@@ -253,12 +253,16 @@ TableRows LoadRows(const fs::path& boardDir) {
   return table;
 }
 
-// The table as a full run builds it: the same pragmas, the rows inserted in order, then
-// the five indexes, then the commit.
+// The table as cheaply as one thread builds it: tamzo's page size and pragmas, the rows
+// inserted in order, then the five indexes, then the commit (the file is synced with
+// the menu's). tamzo instead keeps the indexes up to date row by row, which costs more
+// but is done on a thread of its own while it scans.
 void BuildTable(const std::string& path, const TableRows& table) {
   unlink(path.c_str());
   sqlite3* db = OpenTable(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-  Exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY");
+  Exec(db,
+       "PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+       "PRAGMA temp_store=MEMORY");
   Exec(db, kCreateTable);
   Exec(db, "BEGIN");
   sqlite3_stmt* insert = Prepare(db, "INSERT INTO TempConfTable VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");

@@ -58,22 +58,30 @@ bool BeforeInIndex(const IndexKeys& index, const SortKey& a, const SortKey& b) {
   return false;
 }
 
-// Stores the rows, builds the indexes over them (in their order, which costs a
-// fraction of keeping five indexes up to date row by row) and commits.
-Failure StoreRows(WorkTableStore& store, const std::vector<PackedRow>& rows) {
-  for (const PackedRow& row : rows) {
-    if (Failure failure = store.Insert(Unpack(row))) return failure;
-  }
+Failure CreateIndexes(WorkTableStore& store) {
   for (const IndexKeys& index : TableIndexes()) {
     if (Failure failure = store.CreateIndex(index.index)) return failure;
+  }
+  return {};
+}
+
+// Stores the rows and commits, the way the builder does, so that the file is the same
+// whichever thread built it.
+Failure StoreRows(WorkTableStore& store, const std::vector<PackedRow>& rows) {
+  if (Failure failure = CreateIndexes(store)) return failure;
+  for (const PackedRow& row : rows) {
+    if (Failure failure = store.Insert(row)) return failure;
   }
   return store.Commit();
 }
 
 }  // namespace
 
-// Fills a new store from the rows the scan appends, then builds the indexes and
-// commits, on a thread of its own. Only that thread uses the store until Join; the
+// Fills a new store from the rows the scan appends, on a thread of its own, and commits
+// once the scan has ended. The indexes are made before the first row and kept up to
+// date row by row: that costs this thread more than building them at the end, but it
+// does so while the scan goes on, so the table is ready about when the scan ends
+// instead of holding up the commit. Only that thread uses the store until Join; the
 // rows are shared under the mutex while the scan appends them.
 class TableBuilder {
  public:
@@ -142,6 +150,7 @@ class TableBuilder {
   }
 
   Failure Build() {
+    if (Failure failure = CreateIndexes(store_)) return failure;
     size_t taken = 0;
     std::vector<PackedRow> batch;
     for (bool last = false; !last;) {
@@ -154,10 +163,10 @@ class TableBuilder {
         last = finished_;
       }
       for (const PackedRow& row : batch) {
-        if (Failure failure = store_.Insert(Unpack(row))) return failure;
+        if (Failure failure = store_.Insert(row)) return failure;
       }
     }
-    return StoreRows(store_, {});
+    return store_.Commit();
   }
 
   WorkTableStore& store_;
@@ -292,7 +301,7 @@ void WorkTable::Next() {
 }
 
 void WorkTable::Load() {
-  if (!AtEnd()) current_ = Unpack(rows_[order_[at_]]);
+  if (!AtEnd()) UnpackInto(rows_[order_[at_]], current_);
 }
 
 }  // namespace tamzo

@@ -12,7 +12,6 @@ namespace {
 
 constexpr size_t kFirstReadChunk = 4 * 1024;
 constexpr size_t kReadChunk = 64 * 1024;
-constexpr size_t kWriteChunk = 64 * 1024;
 constexpr char kCtrlZ = 0x1A;
 
 }  // namespace

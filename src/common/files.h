@@ -107,6 +107,12 @@ class ReplacementFile {
 
   /// Adds bytes (buffered).
   void Write(std::string_view data);
+  /// Adds bytes that format appends, in place, to the buffer it is given.
+  template <typename Format>
+  void WriteFormatted(Format&& format) {
+    format(buffer_);
+    if (buffer_.size() >= kWriteChunk) Flush();
+  }
   /// Writes what is buffered.
   void Flush();
   /// Writes what is left and closes the file; gives what ReplaceTogether needs.
@@ -117,6 +123,8 @@ class ReplacementFile {
   const std::string& Name() const { return name_; }
 
  private:
+  static constexpr size_t kWriteChunk = 64 * 1024;
+
   Context& ctx_;
   std::string name_;
   FileId id_ = 0;

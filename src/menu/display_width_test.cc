@@ -57,8 +57,10 @@ TEST(LeastDisplayedWidth, CountsWhatTheCallerSeesAtLeast) {
 TEST(LeastDisplayedWidth, TheMenusOwnLinesFitTheBoardsScreen) {
   MenuColours colours{"F", "F", "F", "F", "F", "F", "F", "F", "1", "F", "F", "F"};
   for (const std::string& line :
-       {layout::TopLine(colours), layout::TitleLine(), layout::ConferenceHeading(colours),
-        layout::NetworkHeading(colours), layout::Separator(colours), layout::BottomLine(colours)}) {
+       {layout::Line(layout::TopLine, colours), layout::Line(layout::TitleLine),
+        layout::Line(layout::ConferenceHeading, colours),
+        layout::Line(layout::NetworkHeading, colours), layout::Line(layout::Separator, colours),
+        layout::Line(layout::BottomLine, colours)}) {
     EXPECT_LE(LeastDisplayedWidth(line).value_or(0), kWidestScreenLine) << line;
   }
 }

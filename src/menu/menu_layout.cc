@@ -4,128 +4,260 @@
 namespace tamzo::layout {
 namespace {
 
-const std::string kRule77(77, '\xC4');
+constexpr size_t kRuleWidth = 77;
 
-std::string Code(const MenuColours& c, const std::string& colour) {
-  return "@X" + c.background + colour;
+void Rule(std::string& out) {
+  out.append(kRuleWidth, '\xC4');
 }
 
-std::string Spaces(size_t n) {
-  return std::string(n, ' ');
+void Code(std::string& out, const MenuColours& c, const std::string& colour) {
+  out += "@X";
+  out += c.background;
+  out += colour;
+}
+
+void Spaces(std::string& out, size_t n) {
+  out.append(n, ' ');
 }
 
 // Every body line ends the same way: the bar at column 79 in the border colour.
-std::string RightBar(const MenuColours& c) {
-  return Code(c, c.headerBar) + "@POS:79@" + Code(c, c.border) + "\xB3@CLREOL@";
+void RightBar(std::string& out, const MenuColours& c) {
+  Code(out, c, c.headerBar);
+  out += "@POS:79@";
+  Code(out, c, c.border);
+  out += "\xB3@CLREOL@";
 }
 
-std::string LeftBar(const MenuColours& c) {
-  return Code(c, c.hilight) + "\xB3";
+void LeftBar(std::string& out, const MenuColours& c) {
+  Code(out, c, c.hilight);
+  out += '\xB3';
+}
+
+// The end of a heading line: the bar at column 79, then the body's colour.
+void HeadingEnd(std::string& out, const MenuColours& c) {
+  out += "@POS:79@";
+  Code(out, c, c.border);
+  out += "\xB3@CLREOL@@X0F";
 }
 
 }  // namespace
 
-std::string ClearLine() {
-  return "@X0F@CLS@@POFF@";
+void ClearLine(std::string& out) {
+  out += "@X0F@CLS@@POFF@";
 }
 
-std::string TitleLine() {
-  return "@X1F" + Spaces(3) + "Korvath - Conference Menu v2.0@X1F@CLREOL@";
+void TitleLine(std::string& out) {
+  out += "@X1F";
+  Spaces(out, 3);
+  out += "Korvath - Conference Menu v2.0@X1F@CLREOL@";
 }
 
-std::string TopLine(const MenuColours& c) {
-  return Code(c, c.hilight) + "\xDA" + kRule77 + Code(c, c.border) + "\xBF@CLREOL@";
+void TopLine(std::string& out, const MenuColours& c) {
+  Code(out, c, c.hilight);
+  out += '\xDA';
+  Rule(out);
+  Code(out, c, c.border);
+  out += "\xBF@CLREOL@";
 }
 
-std::string ConferenceHeading(const MenuColours& c) {
-  return LeftBar(c) + "  " + Code(c, c.headerBar) +
-         "Conf#@POS:11@Conf@POS:16@Name@POS:27@NetWork@POS:38@Active Msgs" +
-         "@POS:51@File Areas@POS:63@Blts" + "@POS:69@Doors" + "@POS:79@" + Code(c, c.border) +
-         "\xB3@CLREOL@@X0F";
+void ConferenceHeading(std::string& out, const MenuColours& c) {
+  LeftBar(out, c);
+  out += "  ";
+  Code(out, c, c.headerBar);
+  out +=
+      "Conf#@POS:11@Conf@POS:16@Name@POS:27@NetWork@POS:38@Active Msgs"
+      "@POS:51@File Areas@POS:63@Blts@POS:69@Doors";
+  HeadingEnd(out, c);
 }
 
-std::string NetworkHeading(const MenuColours& c) {
-  return LeftBar(c) + "  " + Code(c, c.headerBar) +
-         "@POS:22@NetWork@POS:38@Active Msgs@POS:52@Conferences" + "@POS:79@" + Code(c, c.border) +
-         "\xB3@CLREOL@@X0F";
+void NetworkHeading(std::string& out, const MenuColours& c) {
+  LeftBar(out, c);
+  out += "  ";
+  Code(out, c, c.headerBar);
+  out += "@POS:22@NetWork@POS:38@Active Msgs@POS:52@Conferences";
+  HeadingEnd(out, c);
 }
 
-std::string Separator(const MenuColours& c) {
-  return LeftBar(c) + Code(c, c.crossLines) + kRule77 + Code(c, c.border) + "\xB3@CLREOL@@X04";
+void Separator(std::string& out, const MenuColours& c) {
+  LeftBar(out, c);
+  Code(out, c, c.crossLines);
+  Rule(out);
+  Code(out, c, c.border);
+  out += "\xB3@CLREOL@@X04";
 }
 
-std::string ConferenceLine(const MenuColours& c, const ConferenceFields& f) {
-  return LeftBar(c) + Code(c, c.confNumber) + Spaces(2) + f.number + Spaces(2) +
-         Code(c, c.confName) + f.name + Spaces(2) + Code(c, c.networkName) + f.network + Spaces(6) +
-         Code(c, c.activeMsgs) + f.messages + Spaces(8) + Code(c, c.fileAreas) + f.fileAreas +
-         Spaces(6) + Code(c, c.blts) + f.bulletins + Spaces(3) + Code(c, c.doors) + f.doors +
-         RightBar(c);
+void ConferenceLine(std::string& out, const MenuColours& c, const ConferenceFields& f) {
+  LeftBar(out, c);
+  Code(out, c, c.confNumber);
+  Spaces(out, 2);
+  out += f.number;
+  Spaces(out, 2);
+  Code(out, c, c.confName);
+  out += f.name;
+  Spaces(out, 2);
+  Code(out, c, c.networkName);
+  out += f.network;
+  Spaces(out, 6);
+  Code(out, c, c.activeMsgs);
+  out += f.messages;
+  Spaces(out, 8);
+  Code(out, c, c.fileAreas);
+  out += f.fileAreas;
+  Spaces(out, 6);
+  Code(out, c, c.blts);
+  out += f.bulletins;
+  Spaces(out, 3);
+  Code(out, c, c.doors);
+  out += f.doors;
+  RightBar(out, c);
 }
 
-std::string NetworkLine(const MenuColours& c, const NetworkFields& f) {
-  return LeftBar(c) + Code(c, c.confNumber) + Spaces(20) + f.name + Spaces(5) +
-         Code(c, c.activeMsgs) + f.messages + Spaces(8) + f.conferences + RightBar(c);
+void NetworkLine(std::string& out, const MenuColours& c, const NetworkFields& f) {
+  LeftBar(out, c);
+  Code(out, c, c.confNumber);
+  Spaces(out, 20);
+  out += f.name;
+  Spaces(out, 5);
+  Code(out, c, c.activeMsgs);
+  out += f.messages;
+  Spaces(out, 8);
+  out += f.conferences;
+  RightBar(out, c);
 }
 
-std::string NetworkContinuationLine(const MenuColours& c, const NetworkFields& f) {
-  return LeftBar(c) + Code(c, c.confNumber) + Spaces(20) + f.name + Code(c, c.activeMsgs) +
-         Spaces(5) + f.messages + Spaces(8) + f.conferences + RightBar(c);
+void NetworkContinuationLine(std::string& out, const MenuColours& c, const NetworkFields& f) {
+  LeftBar(out, c);
+  Code(out, c, c.confNumber);
+  Spaces(out, 20);
+  out += f.name;
+  Code(out, c, c.activeMsgs);
+  Spaces(out, 5);
+  out += f.messages;
+  Spaces(out, 8);
+  out += f.conferences;
+  RightBar(out, c);
 }
 
-std::string BlankLine(const MenuColours& c) {
-  return LeftBar(c) + Code(c, c.crossLines) + "@POS:79@" + Code(c, c.border) + "\xB3@CLREOL@";
+void BlankLine(std::string& out, const MenuColours& c) {
+  LeftBar(out, c);
+  Code(out, c, c.crossLines);
+  out += "@POS:79@";
+  Code(out, c, c.border);
+  out += "\xB3@CLREOL@";
 }
 
-std::string BareBarLine(const MenuColours& c) {
-  return LeftBar(c) + "@POS:79@" + Code(c, c.border) + "\xB3@CLREOL@";
+void BareBarLine(std::string& out, const MenuColours& c) {
+  LeftBar(out, c);
+  out += "@POS:79@";
+  Code(out, c, c.border);
+  out += "\xB3@CLREOL@";
 }
 
-std::string TotalsLine(const MenuColours& c, const NetworkFields& totals) {
-  return LeftBar(c) + Code(c, c.confNumber) + Spaces(5) + "Total System Messages:" + Spaces(2) +
-         totals.messages + Spaces(10) + "Total Conferences:" + Spaces(2) + totals.conferences +
-         RightBar(c);
+void TotalsLine(std::string& out, const MenuColours& c, const NetworkFields& totals) {
+  LeftBar(out, c);
+  Code(out, c, c.confNumber);
+  Spaces(out, 5);
+  out += "Total System Messages:";
+  Spaces(out, 2);
+  out += totals.messages;
+  Spaces(out, 10);
+  out += "Total Conferences:";
+  Spaces(out, 2);
+  out += totals.conferences;
+  RightBar(out, c);
 }
 
-std::string CaptionLine(const MenuColours& c, const std::string& caption) {
+void CaptionLine(std::string& out, const MenuColours& c, const std::string& caption) {
   int column = 40 - static_cast<int>(caption.size()) / 2;
-  return LeftBar(c) + Code(c, c.headerBar) + "@POS:" + std::to_string(column) + "@" + caption +
-         Code(c, c.border) + "@POS:79@\xB3@CLREOL@@X04";
+  LeftBar(out, c);
+  Code(out, c, c.headerBar);
+  out += "@POS:";
+  out += std::to_string(column);
+  out += '@';
+  out += caption;
+  Code(out, c, c.border);
+  out += "@POS:79@\xB3@CLREOL@@X04";
 }
 
-std::string BottomLine(const MenuColours& c) {
-  return Code(c, c.border) + "\xC0" + kRule77 + Code(c, c.border) + "\xD9@CLREOL@";
+void BottomLine(std::string& out, const MenuColours& c) {
+  Code(out, c, c.border);
+  out += '\xC0';
+  Rule(out);
+  Code(out, c, c.border);
+  out += "\xD9@CLREOL@";
 }
 
-std::string MoreLine(bool ppeOutput) {
-  return ppeOutput ? "@X0B@CLREOL@more" : "@X0B@CLREOL@@X0E@MORE@";
+void MoreLine(std::string& out, bool ppeOutput) {
+  out += ppeOutput ? "@X0B@CLREOL@more" : "@X0B@CLREOL@@X0E@MORE@";
 }
 
-std::string TextRule() {
-  return std::string(79, '\xC4');
+void TextRule(std::string& out) {
+  out.append(79, '\xC4');
 }
 
-std::string TextConferenceHeading() {
-  return Spaces(2) + "Conf#" + Spaces(3) + "Conf" + Spaces(4) + "Name" + Spaces(4) + "NetWork" +
-         Spaces(4) + "Active Msgs" + Spaces(2) + "File Areas" + Spaces(2) + "Blts" + Spaces(2) +
-         "Doors";
+void TextConferenceHeading(std::string& out) {
+  Spaces(out, 2);
+  out += "Conf#";
+  Spaces(out, 3);
+  out += "Conf";
+  Spaces(out, 4);
+  out += "Name";
+  Spaces(out, 4);
+  out += "NetWork";
+  Spaces(out, 4);
+  out += "Active Msgs";
+  Spaces(out, 2);
+  out += "File Areas";
+  Spaces(out, 2);
+  out += "Blts";
+  Spaces(out, 2);
+  out += "Doors";
 }
 
-std::string TextNetworkHeading() {
-  return Spaces(20) + "NetWork" + Spaces(10) + "Active Msgs" + Spaces(2) + "Conferences";
+void TextNetworkHeading(std::string& out) {
+  Spaces(out, 20);
+  out += "NetWork";
+  Spaces(out, 10);
+  out += "Active Msgs";
+  Spaces(out, 2);
+  out += "Conferences";
 }
 
-std::string TextConferenceLine(const ConferenceFields& f) {
-  return Spaces(3) + f.number + Spaces(2) + f.name + Spaces(2) + f.network + Spaces(6) +
-         f.messages + Spaces(8) + f.fileAreas + Spaces(6) + f.bulletins + Spaces(3) + f.doors;
+void TextConferenceLine(std::string& out, const ConferenceFields& f) {
+  Spaces(out, 3);
+  out += f.number;
+  Spaces(out, 2);
+  out += f.name;
+  Spaces(out, 2);
+  out += f.network;
+  Spaces(out, 6);
+  out += f.messages;
+  Spaces(out, 8);
+  out += f.fileAreas;
+  Spaces(out, 6);
+  out += f.bulletins;
+  Spaces(out, 3);
+  out += f.doors;
 }
 
-std::string TextNetworkLine(const NetworkFields& f) {
-  return Spaces(20) + f.name + Spaces(5) + f.messages + Spaces(8) + f.conferences;
+void TextNetworkLine(std::string& out, const NetworkFields& f) {
+  Spaces(out, 20);
+  out += f.name;
+  Spaces(out, 5);
+  out += f.messages;
+  Spaces(out, 8);
+  out += f.conferences;
 }
 
-std::string TextTotalsLine(const NetworkFields& totals) {
-  return Spaces(5) + "Total System Messages:" + Spaces(2) + totals.messages + Spaces(10) +
-         "Total Conferences:" + Spaces(2) + totals.conferences;
+void TextTotalsLine(std::string& out, const NetworkFields& totals) {
+  Spaces(out, 5);
+  out += "Total System Messages:";
+  Spaces(out, 2);
+  out += totals.messages;
+  Spaces(out, 10);
+  out += "Total Conferences:";
+  Spaces(out, 2);
+  out += totals.conferences;
 }
 
 }  // namespace tamzo::layout

@@ -25,38 +25,47 @@ struct NetworkFields {
   std::string conferences;  ///< 5, right
 };
 
-/// Lines of the display file and of its text copy, without their CR LF.
+/// Lines of the display file and of its text copy, without their CR LF, each appended
+/// to the text it is given: the writer formats them straight into the file's buffer.
 namespace layout {
 
 /// Page header: screen clear and the title line.
-std::string ClearLine();
-std::string TitleLine();
+void ClearLine(std::string& out);
+void TitleLine(std::string& out);
 /// The box's top line.
-std::string TopLine(const MenuColours& c);
+void TopLine(std::string& out, const MenuColours& c);
 /// The heading of each section.
-std::string ConferenceHeading(const MenuColours& c);
-std::string NetworkHeading(const MenuColours& c);
+void ConferenceHeading(std::string& out, const MenuColours& c);
+void NetworkHeading(std::string& out, const MenuColours& c);
 /// The rule under the heading; also the separator before the totals and at breaks.
-std::string Separator(const MenuColours& c);
+void Separator(std::string& out, const MenuColours& c);
 /// Body lines.
-std::string ConferenceLine(const MenuColours& c, const ConferenceFields& f);
-std::string NetworkLine(const MenuColours& c, const NetworkFields& f);
-std::string NetworkContinuationLine(const MenuColours& c, const NetworkFields& f);
-std::string BlankLine(const MenuColours& c);
-std::string BareBarLine(const MenuColours& c);
-std::string TotalsLine(const MenuColours& c, const NetworkFields& totals);
+void ConferenceLine(std::string& out, const MenuColours& c, const ConferenceFields& f);
+void NetworkLine(std::string& out, const MenuColours& c, const NetworkFields& f);
+void NetworkContinuationLine(std::string& out, const MenuColours& c, const NetworkFields& f);
+void BlankLine(std::string& out, const MenuColours& c);
+void BareBarLine(std::string& out, const MenuColours& c);
+void TotalsLine(std::string& out, const MenuColours& c, const NetworkFields& totals);
 /// Page footer: the caption line, the box's bottom line and the "more" line.
-std::string CaptionLine(const MenuColours& c, const std::string& caption);
-std::string BottomLine(const MenuColours& c);
-std::string MoreLine(bool ppeOutput);
+void CaptionLine(std::string& out, const MenuColours& c, const std::string& caption);
+void BottomLine(std::string& out, const MenuColours& c);
+void MoreLine(std::string& out, bool ppeOutput);
 
 /// Text copy.
-std::string TextRule();
-std::string TextConferenceHeading();
-std::string TextNetworkHeading();
-std::string TextConferenceLine(const ConferenceFields& f);
-std::string TextNetworkLine(const NetworkFields& f);
-std::string TextTotalsLine(const NetworkFields& totals);
+void TextRule(std::string& out);
+void TextConferenceHeading(std::string& out);
+void TextNetworkHeading(std::string& out);
+void TextConferenceLine(std::string& out, const ConferenceFields& f);
+void TextNetworkLine(std::string& out, const NetworkFields& f);
+void TextTotalsLine(std::string& out, const NetworkFields& totals);
+
+/// One line on its own: Line(layout::TopLine, colours).
+template <typename... Params, typename... Args>
+std::string Line(void (*format)(std::string&, Params...), const Args&... args) {
+  std::string out;
+  format(out, args...);
+  return out;
+}
 
 }  // namespace layout
 }  // namespace tamzo

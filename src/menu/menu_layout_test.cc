@@ -44,9 +44,10 @@ MenuColours Usual() {
 }
 
 TEST(MenuLayout, PutsConferenceFieldsInTheirScreenColumns) {
-  std::string heading = ShownRow(layout::ConferenceHeading(Usual()));
-  std::string row = ShownRow(layout::ConferenceLine(
-      Usual(), {"12345", "Fourteen Chars", "InterNetw", "99999", "123", "456", "789"}));
+  std::string heading = ShownRow(layout::Line(layout::ConferenceHeading, Usual()));
+  std::string row = ShownRow(layout::Line(
+      layout::ConferenceLine, Usual(),
+      ConferenceFields{"12345", "Fourteen Chars", "InterNetw", "99999", "123", "456", "789"}));
   const struct {
     size_t first, last;
     const char* heading;
@@ -71,18 +72,20 @@ TEST(MenuLayout, PutsConferenceFieldsInTheirScreenColumns) {
 TEST(MenuLayout, PutsNetworkAndTotalsFieldsInTheirScreenColumns) {
   NetworkFields network{"FidoNet       ", "12345", "  678"};
   for (const std::string& line :
-       {layout::NetworkLine(Usual(), network), layout::NetworkContinuationLine(Usual(), network)}) {
+       {layout::Line(layout::NetworkLine, Usual(), network),
+        layout::Line(layout::NetworkContinuationLine, Usual(), network)}) {
     std::string row = ShownRow(line);
     EXPECT_EQ(Columns(row, 22, 35), "FidoNet       ");
     EXPECT_EQ(Columns(row, 41, 45), "12345");
     EXPECT_EQ(Columns(row, 54, 58), "  678");
     EXPECT_EQ(Columns(row, 79, 79), "|");
   }
-  std::string heading = ShownRow(layout::NetworkHeading(Usual()));
+  std::string heading = ShownRow(layout::Line(layout::NetworkHeading, Usual()));
   EXPECT_EQ(Columns(heading, 22, 28), "NetWork");
   EXPECT_EQ(Columns(heading, 38, 48), "Active Msgs");
   EXPECT_EQ(Columns(heading, 52, 62), "Conferences");
-  std::string totals = ShownRow(layout::TotalsLine(Usual(), {"", "13646", "    7"}));
+  std::string totals =
+      ShownRow(layout::Line(layout::TotalsLine, Usual(), NetworkFields{"", "13646", "    7"}));
   EXPECT_EQ(Columns(totals, 7, 28), "Total System Messages:");
   EXPECT_EQ(Columns(totals, 31, 35), "13646");
   EXPECT_EQ(Columns(totals, 46, 63), "Total Conferences:");
@@ -92,10 +95,11 @@ TEST(MenuLayout, PutsNetworkAndTotalsFieldsInTheirScreenColumns) {
 
 TEST(MenuLayout, DrawsTheBoxFromColumnOneToSeventyNine) {
   const std::string rule(77, '-');
-  EXPECT_EQ(ShownRow(layout::TopLine(Usual())), "+" + rule + "+ ");
-  EXPECT_EQ(ShownRow(layout::BottomLine(Usual())), "+" + rule + "+ ");
-  EXPECT_EQ(ShownRow(layout::Separator(Usual())), "|" + rule + "| ");
-  for (const std::string& line : {layout::BlankLine(Usual()), layout::BareBarLine(Usual())}) {
+  EXPECT_EQ(ShownRow(layout::Line(layout::TopLine, Usual())), "+" + rule + "+ ");
+  EXPECT_EQ(ShownRow(layout::Line(layout::BottomLine, Usual())), "+" + rule + "+ ");
+  EXPECT_EQ(ShownRow(layout::Line(layout::Separator, Usual())), "|" + rule + "| ");
+  for (const std::string& line :
+       {layout::Line(layout::BlankLine, Usual()), layout::Line(layout::BareBarLine, Usual())}) {
     EXPECT_EQ(ShownRow(line), "|" + std::string(77, ' ') + "| ") << line;
   }
 }
@@ -108,7 +112,7 @@ TEST(MenuLayout, CentresTheCaptionByItsLength) {
       {"(Sorted by Conference Name, NetWork Name and Conference Number)", "@POS:9@"},
   };
   for (const auto& [caption, position] : cases) {
-    EXPECT_EQ(layout::CaptionLine(Usual(), caption),
+    EXPECT_EQ(layout::Line(layout::CaptionLine, Usual(), caption),
               std::string("@X1B\xB3@X1E") + position + caption + "@X11@POS:79@\xB3@CLREOL@@X04");
   }
 }
@@ -118,13 +122,13 @@ TEST(MenuLayout, WritesColourDigitsUnchangedAndLeavesMissingOnesOut) {
   c.background = "7";
   c.hilight = "F";
   c.border = "12";
-  EXPECT_EQ(layout::BareBarLine(c), "@X7F\xB3@POS:79@@X712\xB3@CLREOL@");
-  EXPECT_EQ(layout::BlankLine(c), "@X7F\xB3@X7@POS:79@@X712\xB3@CLREOL@");
+  EXPECT_EQ(layout::Line(layout::BareBarLine, c), "@X7F\xB3@POS:79@@X712\xB3@CLREOL@");
+  EXPECT_EQ(layout::Line(layout::BlankLine, c), "@X7F\xB3@X7@POS:79@@X712\xB3@CLREOL@");
 }
 
 TEST(MenuLayout, EndsEveryPageWithTheMorePromptOfItsKind) {
-  EXPECT_EQ(layout::MoreLine(false), "@X0B@CLREOL@@X0E@MORE@");
-  EXPECT_EQ(layout::MoreLine(true), "@X0B@CLREOL@more");
+  EXPECT_EQ(layout::Line(layout::MoreLine, false), "@X0B@CLREOL@@X0E@MORE@");
+  EXPECT_EQ(layout::Line(layout::MoreLine, true), "@X0B@CLREOL@more");
 }
 
 }  // namespace

@@ -78,11 +78,26 @@ class MenuWriter {
   std::vector<HostReplacement> Run();
 
  private:
-  void Display(const std::string& line) { WriteLine(display_, line); }
-  void Text(const std::string& line) { WriteLine(text_, line); }
-  static void WriteLine(ReplacementFile& file, const std::string& line) {
-    file.Write(line);
-    file.Write("\r\n");
+  // A line of the layout, formatted straight into the file's buffer.
+  template <typename... Params, typename... Args>
+  void Display(void (*format)(std::string&, Params...), const Args&... args) {
+    WriteLine(display_, format, args...);
+  }
+  template <typename... Params, typename... Args>
+  void Text(void (*format)(std::string&, Params...), const Args&... args) {
+    WriteLine(text_, format, args...);
+  }
+  template <typename... Params, typename... Args>
+  static void WriteLine(ReplacementFile& file, void (*format)(std::string&, Params...),
+                        const Args&... args) {
+    file.WriteFormatted([&](std::string& out) {
+      format(out, args...);
+      out += "\r\n";
+    });
+  }
+  void Display(const std::string& line) {
+    display_.Write(line);
+    display_.Write("\r\n");
   }
   void WritePageHeader();
   void CopyPageHeaderText();
@@ -118,43 +133,43 @@ void MenuWriter::CopyPageHeaderText() {
 
 void MenuWriter::WritePageHeader() {
   ++pageCount_;
-  Display(layout::ClearLine());
-  Display(layout::TitleLine());
+  Display(layout::ClearLine);
+  Display(layout::TitleLine);
   CopyPageHeaderText();
   ReadMenuColours(ctx_, options_.cfgFile, colours_, &colourCache_);
   bool firstPage = pageCount_ == 1;
-  Display(layout::TopLine(colours_));
-  if (firstPage) Text(layout::TextRule());
+  Display(layout::TopLine, colours_);
+  if (firstPage) Text(layout::TextRule);
   if (section_ == Section::kNetwork) {
-    Display(layout::NetworkHeading(colours_));
-    Text(layout::TextNetworkHeading());
+    Display(layout::NetworkHeading, colours_);
+    Text(layout::TextNetworkHeading);
   } else {
-    Display(layout::ConferenceHeading(colours_));
-    if (firstPage) Text(layout::TextConferenceHeading());
+    Display(layout::ConferenceHeading, colours_);
+    if (firstPage) Text(layout::TextConferenceHeading);
   }
-  Display(layout::Separator(colours_));
-  if (firstPage) Text(layout::TextRule());
+  Display(layout::Separator, colours_);
+  if (firstPage) Text(layout::TextRule);
 }
 
 void MenuWriter::WritePageFooter() {
-  if (section_ == Section::kConference) Display(layout::CaptionLine(colours_, caption_));
-  Display(layout::BottomLine(colours_));
-  Display(layout::MoreLine(options_.ppeOutput));
+  if (section_ == Section::kConference) Display(layout::CaptionLine, colours_, caption_);
+  Display(layout::BottomLine, colours_);
+  Display(layout::MoreLine, options_.ppeOutput);
 }
 
 void MenuWriter::WriteNetworkRow(const NetworkFields& fields) {
   if (networkRowsOnPage_ < kNetworkSlots) {
-    Display(layout::NetworkLine(colours_, fields));
+    Display(layout::NetworkLine, colours_, fields);
     ++networkRowsOnPage_;
   } else {
-    Display(layout::Separator(colours_));
-    Display(layout::BareBarLine(colours_));
+    Display(layout::Separator, colours_);
+    Display(layout::BareBarLine, colours_);
     WritePageFooter();
     WritePageHeader();
-    Display(layout::NetworkContinuationLine(colours_, fields));
+    Display(layout::NetworkContinuationLine, colours_, fields);
     networkRowsOnPage_ = 1;
   }
-  Text(layout::TextNetworkLine(fields));
+  Text(layout::TextNetworkLine, fields);
 }
 
 // Rows the board does not have count nowhere; a row that would be listed is named.
@@ -194,14 +209,14 @@ void MenuWriter::WriteNetworkSection() {
         {lastName, PadLeft(WholeNumberText(messages), 5), PadLeft(std::to_string(conferences), 5)});
   }
   for (int slot = networkRowsOnPage_; slot < kNetworkSlots; ++slot) {
-    Display(layout::BlankLine(colours_));
+    Display(layout::BlankLine, colours_);
   }
-  Display(layout::Separator(colours_));
-  Text(layout::TextRule());
+  Display(layout::Separator, colours_);
+  Text(layout::TextRule);
   NetworkFields totals{"", PadLeft(WholeNumberText(totalMessages_), 5),
                        PadLeft(WholeNumberText(totalConferences_), 5)};
-  Display(layout::TotalsLine(colours_, totals));
-  Text(layout::TextTotalsLine(totals));
+  Display(layout::TotalsLine, colours_, totals);
+  Text(layout::TextTotalsLine, totals);
   WritePageFooter();
 }
 
@@ -239,13 +254,13 @@ void MenuWriter::WriteConferenceSection() {
                             PadLeft(TrimBlanks(row.doors), 3)};
     ShowConference(row, fields);
     if (Visible(row)) {
-      Display(layout::ConferenceLine(colours_, fields));
-      Text(layout::TextConferenceLine(fields));
+      Display(layout::ConferenceLine, colours_, fields);
+      Text(layout::TextConferenceLine, fields);
     } else {
       --slots;
     }
   }
-  for (; slots < kConferenceSlots; ++slots) Display(layout::BlankLine(colours_));
+  for (; slots < kConferenceSlots; ++slots) Display(layout::BlankLine, colours_);
   WritePageFooter();
 }
 

@@ -537,7 +537,10 @@ Failure DosPathResolver::TryExisting(std::string_view dosPath, Attempt attempt) 
 }
 
 void DosPathResolver::NoteCreated(const std::string& hostPath) {
-  auto [dir, name] = SplitHostPath(hostPath);
+  // Not a structured binding: clang before 16 cannot capture one in a lambda.
+  const auto split = SplitHostPath(hostPath);
+  const auto& dir = split.first;
+  const auto& name = split.second;
   listings_.Write(dir, [&name](std::unique_ptr<Listing>* listing) {
     if (!listing) return 0;
     std::vector<Entry>& entries = (*listing)->entries;
@@ -556,7 +559,9 @@ void DosPathResolver::NoteCreated(const std::string& hostPath) {
 }
 
 void DosPathResolver::NoteRemoved(const std::string& hostPath) {
-  auto [dir, name] = SplitHostPath(hostPath);
+  const auto split = SplitHostPath(hostPath);
+  const auto& dir = split.first;
+  const auto& name = split.second;
   listings_.Write(dir, [&name](std::unique_ptr<Listing>* listing) {
     if (listing) std::erase_if((*listing)->entries, [&](const Entry& e) { return e.name == name; });
     return 0;

@@ -121,9 +121,14 @@ void ColumnText(sqlite3_stmt* statement, int column, char& field) {
   field = bytes && sqlite3_column_bytes(statement, column) > 0 ? bytes[0] : ' ';
 }
 
-void BindText(sqlite3_stmt* statement, int column, const std::string& text) {
-  // The row outlives the step that reads the bound texts.
-  sqlite3_bind_text(statement, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+// The row outlives the step that reads the bound texts.
+template <size_t N>
+void BindText(sqlite3_stmt* statement, int column, const char (&field)[N]) {
+  sqlite3_bind_text(statement, column, field, static_cast<int>(N), SQLITE_STATIC);
+}
+
+void BindText(sqlite3_stmt* statement, int column, const char& field) {
+  sqlite3_bind_text(statement, column, &field, 1, SQLITE_STATIC);
 }
 
 void ReadRow(sqlite3_stmt* s, PackedRow& row) {
@@ -184,6 +189,11 @@ PackedRow Pack(const ConfTableRow& row) {
 
 ConfTableRow Unpack(const PackedRow& packed) {
   ConfTableRow row;
+  UnpackInto(packed, row);
+  return row;
+}
+
+void UnpackInto(const PackedRow& packed, ConfTableRow& row) {
   row.confName.assign(Text(packed.confName));
   row.confNumber = packed.confNumber;
   row.network.assign(Text(packed.network));
@@ -197,7 +207,6 @@ ConfTableRow Unpack(const PackedRow& packed) {
   row.doors.assign(Text(packed.doors));
   row.reqSecLevel = packed.reqSecLevel;
   row.publicConf.assign(1, packed.publicConf);
-  return row;
 }
 
 WorkTableStore::~WorkTableStore() {
@@ -244,11 +253,17 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
   }
   sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, CollationCallback);
   // The file is built under a temporary name and renamed into place whole, so it
-  // needs no journal of its own.
-  if (Failure failure =
-          Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY"))
+  // needs no journal of its own. Pages of 16 KiB take a quarter of the writes, reads
+  // and page splits of the default 4 KiB for about the same file.
+  if (Failure failure = Exec(
+          "PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+          "PRAGMA temp_store=MEMORY"))
     return failure;
-  return Exec(kCreateTable);
+  if (Failure failure = Exec(kCreateTable)) return failure;
+  // The commit of the rows syncs the file once: the thread that builds it does so
+  // while the menu is written, and the sync before the files are put in place then
+  // finds nothing left to write.
+  return Exec("PRAGMA synchronous=NORMAL");
 }
 
 Failure WorkTableStore::CreateIndex(TableIndex index) {
@@ -303,13 +318,12 @@ Failure WorkTableStore::Commit() {
   return Exec("COMMIT");
 }
 
-Failure WorkTableStore::Insert(const ConfTableRow& row) {
+Failure WorkTableStore::Insert(const PackedRow& row) {
   if (!insert_) {
     const char* sql = "INSERT INTO TempConfTable VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
     if (Failure failure = Check(sqlite3_prepare_v2(db_, sql, -1, &insert_, nullptr)))
       return failure;
   }
-  sqlite3_reset(insert_);
   BindText(insert_, 1, row.confName);
   sqlite3_bind_int64(insert_, 2, row.confNumber);
   BindText(insert_, 3, row.network);
@@ -325,7 +339,6 @@ Failure WorkTableStore::Insert(const ConfTableRow& row) {
   BindText(insert_, 13, row.publicConf);
   Failure failure = Check(sqlite3_step(insert_));
   sqlite3_reset(insert_);
-  sqlite3_clear_bindings(insert_);
   return failure;
 }
 

@@ -51,6 +51,8 @@ struct PackedRow {
 /// A row with each text cut or blank-padded to its width, as the table gives it back.
 PackedRow Pack(const ConfTableRow& row);
 ConfTableRow Unpack(const PackedRow& row);
+/// Unpack into a row's own strings, which keep their storage.
+void UnpackInto(const PackedRow& packed, ConfTableRow& row);
 
 /// The table's indexes.
 enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
@@ -111,8 +113,8 @@ class WorkTableStore {
   /// Starts and ends the transaction that holds the scan's inserts.
   Failure Begin();
   Failure Commit();
-  /// Adds a row.
-  Failure Insert(const ConfTableRow& row);
+  /// Adds a row, its texts at their full widths.
+  Failure Insert(const PackedRow& row);
   /// Gives every row in the order of insertion (rowid order), then reads the checked
   /// indexes through, so that damage in what a run uses is found; a table without its
   /// five indexes is kNotWorkTable.

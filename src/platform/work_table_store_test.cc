@@ -82,7 +82,7 @@ class WorkTableStoreTest : public ::testing::Test {
 // The menu's orders are sorted from the rows as inserted (collect/work_table_test.cc
 // checks them against the indexes).
 TEST_F(WorkTableStoreTest, ReadAllGivesTheRowsInInsertionOrder) {
-  for (int number : {4, 2, 9, 1}) ASSERT_FALSE(store_.Insert(Row(number, "n", "net")));
+  for (int number : {4, 2, 9, 1}) ASSERT_FALSE(store_.Insert(Pack(Row(number, "n", "net"))));
   std::vector<int> numbers;
   for (const ConfTableRow& row : ReadAll()) numbers.push_back(row.confNumber);
   EXPECT_EQ(numbers, (std::vector<int>{4, 2, 9, 1}));
@@ -100,7 +100,7 @@ TEST_F(WorkTableStoreTest, ReadsBackEveryColumnAsInserted) {
   row.doors = "0  ";
   row.reqSecLevel = -32768;
   row.publicConf = "\0"s;
-  ASSERT_FALSE(store_.Insert(row));
+  ASSERT_FALSE(store_.Insert(Pack(row)));
   EXPECT_EQ(ReadAll(), std::vector<ConfTableRow>{row});
 }
 
@@ -142,7 +142,7 @@ TEST(WorkTableStore, OpenRefusesAFileThatIsNotTheWorkTable) {
 // The rows alone would do for the menu; a missing index shows a file that is not the
 // table a run left.
 TEST_F(WorkTableStoreTest, ReadAllRefusesATableWithoutAnIndex) {
-  for (int number : {1, 2, 3}) ASSERT_FALSE(store_.Insert(Row(number, "n", "net")));
+  for (int number : {1, 2, 3}) ASSERT_FALSE(store_.Insert(Pack(Row(number, "n", "net"))));
   store_.Close();
   ExecSql(path_, "DROP INDEX Idx3");
   ASSERT_FALSE(store_.Open(path_));
