@@ -15,6 +15,9 @@ namespace {
 // Records read at a time, and how far ahead of the scan the workers may run: enough to
 // keep every thread busy, little enough that the gathered files stay small.
 constexpr uint64_t kChunkRecords = 32;
+// Definition records read at a time, a whole number of chunks.
+constexpr uint64_t kBlockRecords = 512;
+static_assert(kBlockRecords % kChunkRecords == 0);
 constexpr uint64_t kWindow = 4096;
 // Descriptors the scan itself may still open while the workers gather: a list file, a
 // command list, the error log, a directory listing and the definition readers, with room
@@ -25,7 +28,15 @@ constexpr int kScanDescriptors = 12;
 // at once: the pool grows to how long a conference takes over this.
 constexpr uint64_t kScanPaceNs = 10'000;
 // Conferences measured before the pool grows: the first files of a run may be cold.
-constexpr uint64_t kMeasuredBeforeGrowing = 16;
+constexpr uint64_t kMeasuredBeforeGrowing = 64;
+
+// How far ahead the workers are again when a scan that waited for them goes on.
+constexpr uint64_t kResumeAhead = 512;
+static_assert(kResumeAhead < kWindow);
+
+// How often a scan waiting for the workers looks for a signal that came just before it
+// began to wait (one that comes while it waits ends the wait at once).
+constexpr int kPollMs = 100;
 
 constexpr uint64_t kNone = ~uint64_t{0};
 
@@ -48,6 +59,7 @@ ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
       most_(std::max(threads, most)),
       finish_(finish),
       slots_(std::make_unique<Slot[]>(kWindow)),
+      blocks_(std::make_unique<Block[]>(records / kBlockRecords + 1)),
       wanted_(threads) {
   workers_.reserve(static_cast<size_t>(most_));
   Start(base_);
@@ -75,33 +87,39 @@ void ConferenceGatherer::Start(int threads) {
       std::lock_guard<std::mutex> lock(mutex_);
       --running_;
       wanted_ = static_cast<int>(workers_.size());
-      ready_.notify_all();
       return;
     }
     workers_.push_back(std::move(worker));
   }
 }
 
+bool ConferenceGatherer::Filled(uint64_t number) const {
+  return slots_[number % kWindow].filled.load(std::memory_order_acquire) == number + 1;
+}
+
 GatheredConference ConferenceGatherer::Take(uint64_t number) {
   Slot& slot = slots_[number % kWindow];
-  if (slot.filled.load(std::memory_order_acquire) != number + 1) {
+  while (!Filled(number)) {
     if (static_cast<int>(workers_.size()) < wanted_.load(std::memory_order_relaxed)) {
       Start(wanted_ - static_cast<int>(workers_.size()));
     }
-    scanWaitsFor_.store(number);
-    std::unique_lock<std::mutex> lock(mutex_);
-    // A signal that ends the run ends the wait, whatever a worker is doing.
-    while (!ready_.wait_for(lock, std::chrono::milliseconds(50), [&] {
-      return stop_ || running_ == 0 || slot.filled.load(std::memory_order_acquire) == number + 1;
-    })) {
+    // A scan that has caught up with the workers waits until they are well ahead again,
+    // so that it sleeps and wakes once for many records, not at each one.
+    uint64_t until = std::min(number + kResumeAhead, records_ - 1);
+    if (Filled(until)) until = number;
+    scanWaitsFor_.store(until);
+    for (;;) {
+      const uint32_t seen = scanWake_.load();
+      if (Filled(until) || stop_.load() || running_.load() == 0) break;
+      WaitForChange(scanWake_, seen, kPollMs);
+      // A signal that ends the run ends the wait, whatever a worker is doing.
       if (InterruptPending()) {
-        lock.unlock();
         scanWaitsFor_.store(kNone);
         ThrowIfInterrupted();
-        lock.lock();
       }
     }
     scanWaitsFor_.store(kNone);
+    if (stop_.load() || running_.load() == 0) break;
   }
   GatheredConference gathered;
   // A slot not filled when the workers stopped holds nothing of this number's.
@@ -111,9 +129,10 @@ GatheredConference ConferenceGatherer::Take(uint64_t number) {
     slot.filled.store(0, std::memory_order_relaxed);
   }
   taken_.store(number + 1);
-  // A worker waiting for room is woken once a chunk's worth has been taken, not at
-  // every conference: waking them all each time costs more than the gathering.
-  if ((number + 1) % kChunkRecords == 0 && roomWaiters_.load() > 0) {
+  // The workers waiting for room are woken once half the ring is free again, not at
+  // every conference: waking them each time costs more than the gathering.
+  if ((number + 1) % kChunkRecords == 0 && roomWaiters_.load() > 0 &&
+      number + 1 >= resumeAt_.load()) {
     { std::lock_guard<std::mutex> lock(mutex_); }
     room_.notify_all();
   }
@@ -123,11 +142,14 @@ GatheredConference ConferenceGatherer::Take(uint64_t number) {
 bool ConferenceGatherer::Claim(uint64_t* first, uint64_t* end) {
   std::unique_lock<std::mutex> lock(mutex_);
   // The ring holds kWindow records: a chunk starts only where the scan took every record
-  // that was in its slots before.
-  auto roomy = [&] { return nextFirst_ + kChunkRecords <= taken_.load() + kWindow; };
-  if (!stop_ && nextFirst_ < records_ && !roomy()) {
+  // that was in its slots before. A worker that finds it full waits until the scan has
+  // emptied half of it, so that the workers sleep and wake once for many chunks.
+  if (!stop_ && nextFirst_ < records_ && nextFirst_ + kChunkRecords > taken_.load() + kWindow) {
     ++roomWaiters_;
-    room_.wait(lock, [&] { return stop_ || nextFirst_ >= records_ || roomy(); });
+    resumeAt_.store(nextFirst_ - kWindow / 2);
+    room_.wait(lock, [&] {
+      return stop_ || nextFirst_ >= records_ || nextFirst_ + kWindow / 2 <= taken_.load() + kWindow;
+    });
     --roomWaiters_;
   }
   if (stop_ || nextFirst_ >= records_) return false;
@@ -161,20 +183,24 @@ void ConferenceGatherer::Work() {
       break;
     }
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  --running_;
-  if (InterruptPending()) stop_ = true;
-  ready_.notify_all();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --running_;
+    if (InterruptPending()) stop_ = true;
+  }
+  WakeScan();
+}
+
+void ConferenceGatherer::WakeScan() {
+  scanWake_.fetch_add(1);
+  WakeWaiters(scanWake_);
 }
 
 void ConferenceGatherer::Publish(uint64_t number, GatheredConference& gathered) {
   Slot& slot = slots_[number % kWindow];
   slot.gathered = std::move(gathered);
   slot.filled.store(number + 1);
-  if (scanWaitsFor_.load() == number) {
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    ready_.notify_all();
-  }
+  if (scanWaitsFor_.load() == number) WakeScan();
 }
 
 void ConferenceGatherer::Measured(uint64_t waitedNs) {
@@ -190,25 +216,47 @@ void ConferenceGatherer::Measured(uint64_t waitedNs) {
   }
 }
 
+// The definitions of a block of records, read by the first worker that needs them: a
+// read for every chunk would cost each chunk an open, a lock check and a close.
+std::shared_ptr<const std::string> ConferenceGatherer::Definitions(uint64_t first) {
+  Block& block = blocks_[first / kBlockRecords];
+  std::call_once(block.once, [&] {
+    const uint64_t start = first / kBlockRecords * kBlockRecords;
+    const uint64_t end = std::min(start + kBlockRecords, records_);
+    GatheredFile read;
+    Failure failure = gathering_.GatherFile(board_.confDefFile, false,
+                                            kConfDefHeaderSize + start * kConfDefRecordSize,
+                                            (end - start) * kConfDefRecordSize, &read);
+    block.bytes = std::make_shared<const std::string>(failure ? std::string() : std::move(read.bytes));
+    block.chunksLeft = static_cast<int>((end - start + kChunkRecords - 1) / kChunkRecords);
+  });
+  return block.bytes;
+}
+
+// A block's last chunk gathered: only the conferences that were given them keep them.
+void ConferenceGatherer::DoneWithDefinitions(uint64_t first) {
+  Block& block = blocks_[first / kBlockRecords];
+  if (block.chunksLeft.fetch_sub(1) == 1) block.bytes.reset();
+}
+
 void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* next) {
-  GatheredFile read;
-  Failure failure = gathering_.GatherFile(board_.confDefFile, false,
-                                          kConfDefHeaderSize + first * kConfDefRecordSize,
-                                          (end - first) * kConfDefRecordSize, &read);
-  auto chunk = std::make_shared<const std::string>(std::move(read.bytes));
+  std::shared_ptr<const std::string> block = Definitions(first);
+  const uint64_t blockFirst = first / kBlockRecords * kBlockRecords;
   for (uint64_t number = first; number < end; ++number) {
     GatheredConference gathered;
-    size_t at = static_cast<size_t>((number - first) * kConfDefRecordSize);
+    size_t at = static_cast<size_t>((number - blockFirst) * kConfDefRecordSize);
     // A run that is ending does not wait for a chunk's round trips on a slow share.
     const bool ending = stop_.load(std::memory_order_relaxed) || InterruptPending();
-    if (!failure && !ending && at + kConfDefRecordSize <= chunk->size()) {
-      gathered.chunk = chunk;
-      gathered.record = std::string_view(*chunk).substr(at, kConfDefRecordSize);
+    if (!ending && at + kConfDefRecordSize <= block->size()) {
+      gathered.chunk = block;
+      gathered.record = std::string_view(*block).substr(at, kConfDefRecordSize);
       GatherConference(number, gathered.record, &gathered);
     }
     Publish(number, gathered);
     *next = number + 1;
   }
+  block.reset();
+  DoneWithDefinitions(first);
 }
 
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,
@@ -217,20 +265,23 @@ void ConferenceGatherer::GatherConference(uint64_t number, std::string_view byte
   const auto n = static_cast<int64_t>(number);
   if (EntryOf(options_, board_, n, record).fate != ConferenceFate::kEntered) return;
   // What the counters will read, in their order.
-  uint64_t waitedNs = 0;
+  uint64_t leastWaitNs = kNone, files = 0;
   for (const ListCounter& counter : ListCounters()) {
     const std::string& path = record.*counter.path;
     if (path.empty()) continue;
     GatheredFile file;
     const bool gathered = !gathering_.GatherFile(path, counter.sizeOnly, 0, counter.headBytes, &file);
-    waitedNs += file.waitedNs;
+    leastWaitNs = std::min(leastWaitNs, file.waitedNs);
+    ++files;
     if (gathered) out->files.push_back(std::move(file));
   }
-  Measured(waitedNs);
+  // On a share every file waits for its round trips; the least of them leaves out a
+  // call that waited for something else now and then.
+  if (files > 0) Measured(files * leastWaitNs);
   ListCounts counts;
   if (finish_ && CountGathered(record, out->files, &counts)) {
     out->counts = std::move(counts);
-    out->files.clear();
+    out->files = {};  // freed here, by the thread that made it
   }
 }
 

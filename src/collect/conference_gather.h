@@ -70,12 +70,21 @@ class ConferenceGatherer {
     std::atomic<uint64_t> filled{0};  // 1 + the number of the record it holds, or 0
     GatheredConference gathered;
   };
+  struct Block {
+    std::once_flag once;
+    std::shared_ptr<const std::string> bytes;
+    std::atomic<int> chunksLeft{0};
+  };
   void Start(int threads);
+  std::shared_ptr<const std::string> Definitions(uint64_t first);
+  void DoneWithDefinitions(uint64_t first);
   void Work();
   bool Claim(uint64_t* first, uint64_t* end);
   void GatherChunk(uint64_t first, uint64_t end, uint64_t* next);
   void GatherConference(uint64_t number, std::string_view record, GatheredConference* out);
   void Publish(uint64_t number, GatheredConference& gathered);
+  void WakeScan();
+  bool Filled(uint64_t number) const;
   void Measured(uint64_t waitedNs);
 
   Context& ctx_;
@@ -87,14 +96,16 @@ class ConferenceGatherer {
   const int most_;
   const bool finish_;
   std::unique_ptr<Slot[]> slots_;  // a ring: record n in slot n % kWindow
+  std::unique_ptr<Block[]> blocks_;  // the definitions, a block of records each
   std::mutex mutex_;
-  std::condition_variable ready_;  // the scan's record was gathered, or the workers stopped
   std::condition_variable room_;   // the scan took a stretch of records: the window moved
   uint64_t nextFirst_ = 0;         // under mutex_: the first record of the next chunk
-  int running_ = 0;                // under mutex_
+  std::atomic<int> running_{0};    // changed under mutex_
+  std::atomic<uint32_t> scanWake_{0};  // changes when the scan's record is there, or a worker ends
   std::atomic<uint64_t> taken_{0};            // conferences the scan has taken
-  std::atomic<uint64_t> scanWaitsFor_{~uint64_t{0}};  // the record the scan waits for
+  std::atomic<uint64_t> scanWaitsFor_{~uint64_t{0}};  // the record whose gathering wakes the scan
   std::atomic<int> roomWaiters_{0};
+  std::atomic<uint64_t> resumeAt_{0};  // the waiting workers resume once this many are taken
   std::atomic<int> wanted_;        // workers the measured latency asks for
   std::atomic<uint64_t> waitedNs_{0};  // the workers' time in the host's calls
   std::atomic<uint64_t> measured_{0};  // conferences that time is of

@@ -169,10 +169,10 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   ClearBottomRow(ctx);
   ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
-  const int threads =
-      ctx.gatherThreads > 1 && ctx.gathering ? GatherThreadsWithin(ctx.gatherThreads) : 1;
-  const int most = threads > 1 ? GatherThreadsWithin(std::max(ctx.gatherThreads,
-                                                               ctx.gatherThreadsMost)) : 1;
+  const int most = ctx.gatherThreads > 1 && ctx.gathering
+                       ? GatherThreadsWithin(std::max(ctx.gatherThreads, ctx.gatherThreadsMost))
+                       : 1;
+  const int threads = std::min(ctx.gatherThreads, most);
   // The workers' counts stand for the scan's own operations only where nothing but the
   // gathering wrapper would see them: a wrapper above it (the fault seam) sees them all.
   const bool finished = ctx.gathering == &ctx.fs;

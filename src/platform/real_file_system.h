@@ -16,7 +16,7 @@ struct GatheredFile {
   bool complete = false;  ///< bytes holds the whole file
   bool sizeKnown = true;  ///< size was taken (a read that filled maxBytes does not take it)
   std::string hostPath;   ///< where it was found
-  uint64_t waitedNs = 0;  ///< how long the host's calls took
+  uint64_t waitedNs = 0;  ///< how long the host's calls waited for round trips
 };
 
 /// FileSystem on the host's files through POSIX calls. Its files are numbered from 1.
