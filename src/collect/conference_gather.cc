@@ -100,9 +100,6 @@ bool ConferenceGatherer::Filled(uint64_t number) const {
 GatheredConference ConferenceGatherer::Take(uint64_t number) {
   Slot& slot = slots_[number % kWindow];
   while (!Filled(number)) {
-    if (static_cast<int>(workers_.size()) < wanted_.load(std::memory_order_relaxed)) {
-      Start(wanted_ - static_cast<int>(workers_.size()));
-    }
     // A scan that has caught up with the workers waits until they are well ahead again,
     // so that it sleeps and wakes once for many records, not at each one.
     uint64_t until = std::min(number + kResumeAhead, records_ - 1);
@@ -110,6 +107,10 @@ GatheredConference ConferenceGatherer::Take(uint64_t number) {
     scanWaitsFor_.store(until);
     for (;;) {
       const uint32_t seen = scanWake_.load();
+      // The workers wake the scan, too, when what they measured asks for more of them.
+      if (static_cast<int>(workers_.size()) < wanted_.load(std::memory_order_relaxed)) {
+        Start(wanted_ - static_cast<int>(workers_.size()));
+      }
       if (Filled(until) || stop_.load() || running_.load() == 0) break;
       WaitForChange(scanWake_, seen, kPollMs);
       // A signal that ends the run ends the wait, whatever a worker is doing.
@@ -153,8 +154,14 @@ bool ConferenceGatherer::Claim(uint64_t* first, uint64_t* end) {
     --roomWaiters_;
   }
   if (stop_ || nextFirst_ >= records_) return false;
+  // Smaller chunks towards the end, so that the last ones do not wait on a few workers
+  // while the others have nothing left (on a share, a chunk of 32 takes a tenth of a
+  // second); none reaches into the next block of definitions.
+  const uint64_t left = records_ - nextFirst_;
+  const uint64_t share = left / (2 * static_cast<uint64_t>(std::max(1, running_.load())));
+  const uint64_t blockEnd = (nextFirst_ / kBlockRecords + 1) * kBlockRecords;
   *first = nextFirst_;
-  *end = std::min(nextFirst_ + kChunkRecords, records_);
+  *end = std::min({nextFirst_ + std::clamp<uint64_t>(share, 1, kChunkRecords), records_, blockEnd});
   nextFirst_ = *end;
   return true;
 }
@@ -212,7 +219,11 @@ void ConferenceGatherer::Measured(uint64_t waitedNs) {
       std::clamp<uint64_t>(perConference / kScanPaceNs, static_cast<uint64_t>(base_),
                            static_cast<uint64_t>(most_)));
   int known = wanted_.load(std::memory_order_relaxed);
-  while (wanted > known && !wanted_.compare_exchange_weak(known, wanted)) {
+  while (wanted > known) {
+    if (wanted_.compare_exchange_weak(known, wanted)) {
+      WakeScan();  // only the scan starts threads
+      break;
+    }
   }
 }
 
@@ -228,15 +239,15 @@ std::shared_ptr<const std::string> ConferenceGatherer::Definitions(uint64_t firs
                                             kConfDefHeaderSize + start * kConfDefRecordSize,
                                             (end - start) * kConfDefRecordSize, &read);
     block.bytes = std::make_shared<const std::string>(failure ? std::string() : std::move(read.bytes));
-    block.chunksLeft = static_cast<int>((end - start + kChunkRecords - 1) / kChunkRecords);
+    block.recordsLeft = end - start;
   });
   return block.bytes;
 }
 
 // A block's last chunk gathered: only the conferences that were given them keep them.
-void ConferenceGatherer::DoneWithDefinitions(uint64_t first) {
+void ConferenceGatherer::DoneWithDefinitions(uint64_t first, uint64_t end) {
   Block& block = blocks_[first / kBlockRecords];
-  if (block.chunksLeft.fetch_sub(1) == 1) block.bytes.reset();
+  if (block.recordsLeft.fetch_sub(end - first) == end - first) block.bytes.reset();
 }
 
 void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* next) {
@@ -256,7 +267,7 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* nex
     *next = number + 1;
   }
   block.reset();
-  DoneWithDefinitions(first);
+  DoneWithDefinitions(first, end);
 }
 
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,

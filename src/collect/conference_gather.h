@@ -73,11 +73,11 @@ class ConferenceGatherer {
   struct Block {
     std::once_flag once;
     std::shared_ptr<const std::string> bytes;
-    std::atomic<int> chunksLeft{0};
+    std::atomic<uint64_t> recordsLeft{0};  // records whose chunks have not been gathered
   };
   void Start(int threads);
   std::shared_ptr<const std::string> Definitions(uint64_t first);
-  void DoneWithDefinitions(uint64_t first);
+  void DoneWithDefinitions(uint64_t first, uint64_t end);
   void Work();
   bool Claim(uint64_t* first, uint64_t* end);
   void GatherChunk(uint64_t first, uint64_t end, uint64_t* next);
