@@ -27,8 +27,14 @@ constexpr int kScanDescriptors = 12;
 // waits longer than this for a conference's files keeps that many more of them waiting
 // at once: the pool grows to how long a conference takes over this.
 constexpr uint64_t kScanPaceNs = 10'000;
+// Workers a pool that may grow starts with: on local disks they keep ahead of the scan.
+constexpr int kFirstWorkers = 4;
 // Conferences measured before the pool grows: the first files of a run may be cold.
 constexpr uint64_t kMeasuredBeforeGrowing = 64;
+
+// Buffers the blocks of definitions take turns in: a block's buffer is read into again
+// only once the ring has moved past the block (and the scan's next Take).
+constexpr uint64_t kBuffers = kWindow / kBlockRecords + 2;
 
 // How far ahead the workers are again when a scan that waited for them goes on.
 constexpr uint64_t kResumeAhead = 512;
@@ -55,14 +61,15 @@ ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
       options_(options),
       board_(board),
       records_(records),
-      base_(threads),
+      cores_(threads),
       most_(std::max(threads, most)),
       finish_(finish),
       slots_(std::make_unique<Slot[]>(kWindow)),
       blocks_(std::make_unique<Block[]>(records / kBlockRecords + 1)),
-      wanted_(threads) {
+      buffers_(std::make_unique<std::string[]>(kBuffers)),
+      wanted_(most_ > threads ? std::min(threads, kFirstWorkers) : threads) {
   workers_.reserve(static_cast<size_t>(most_));
-  Start(base_);
+  Start(wanted_);
 }
 
 ConferenceGatherer::~ConferenceGatherer() {
@@ -100,6 +107,12 @@ bool ConferenceGatherer::Filled(uint64_t number) const {
 GatheredConference ConferenceGatherer::Take(uint64_t number) {
   Slot& slot = slots_[number % kWindow];
   while (!Filled(number)) {
+    // A scan that waits for the workers once they are under way wants more of them, up
+    // to the cores, where the pool may grow.
+    const int workers = static_cast<int>(workers_.size());
+    if (number >= kResumeAhead && most_ > cores_ && workers < cores_) {
+      Want(std::min(cores_, 2 * workers));
+    }
     // A scan that has caught up with the workers waits until they are well ahead again,
     // so that it sleeps and wakes once for many records, not at each one.
     uint64_t until = std::min(number + kResumeAhead, records_ - 1);
@@ -213,61 +226,59 @@ void ConferenceGatherer::Publish(uint64_t number, GatheredConference& gathered) 
 void ConferenceGatherer::Measured(uint64_t waitedNs) {
   const uint64_t ns = waitedNs_.fetch_add(waitedNs, std::memory_order_relaxed) + waitedNs;
   const uint64_t conferences = measured_.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (most_ <= base_ || conferences < kMeasuredBeforeGrowing) return;
+  if (most_ <= cores_ || conferences < kMeasuredBeforeGrowing) return;
   const uint64_t perConference = ns / conferences;
-  const auto wanted = static_cast<int>(
-      std::clamp<uint64_t>(perConference / kScanPaceNs, static_cast<uint64_t>(base_),
-                           static_cast<uint64_t>(most_)));
-  int known = wanted_.load(std::memory_order_relaxed);
-  while (wanted > known) {
-    if (wanted_.compare_exchange_weak(known, wanted)) {
-      WakeScan();  // only the scan starts threads
-      break;
-    }
+  if (Want(static_cast<int>(
+          std::min<uint64_t>(perConference / kScanPaceNs, static_cast<uint64_t>(most_))))) {
+    WakeScan();  // only the scan starts threads
   }
 }
 
+bool ConferenceGatherer::Want(int workers) {
+  int known = wanted_.load(std::memory_order_relaxed);
+  while (workers > known) {
+    if (wanted_.compare_exchange_weak(known, workers)) return true;
+  }
+  return false;
+}
+
 // The definitions of a block of records, read by the first worker that needs them: a
-// read for every chunk would cost each chunk an open, a lock check and a close.
-std::shared_ptr<const std::string> ConferenceGatherer::Definitions(uint64_t first) {
+// read for every chunk would cost each chunk an open, a lock check and a close. The
+// blocks take turns in a few buffers read into again and again: the ring only lets a
+// chunk start once the scan took every record of the block that was in its buffer, and
+// a buffer of its own for each block would leave each worker's heap holding some.
+std::string_view ConferenceGatherer::Definitions(uint64_t first) {
   Block& block = blocks_[first / kBlockRecords];
   std::call_once(block.once, [&] {
     const uint64_t start = first / kBlockRecords * kBlockRecords;
     const uint64_t end = std::min(start + kBlockRecords, records_);
+    std::string& buffer = buffers_[first / kBlockRecords % kBuffers];
     GatheredFile read;
+    read.bytes = std::move(buffer);
     Failure failure = gathering_.GatherFile(board_.confDefFile, false,
                                             kConfDefHeaderSize + start * kConfDefRecordSize,
                                             (end - start) * kConfDefRecordSize, &read);
-    block.bytes = std::make_shared<const std::string>(failure ? std::string() : std::move(read.bytes));
-    block.recordsLeft = end - start;
+    buffer = std::move(read.bytes);
+    if (!failure) block.bytes = buffer;
   });
   return block.bytes;
 }
 
-// A block's last chunk gathered: only the conferences that were given them keep them.
-void ConferenceGatherer::DoneWithDefinitions(uint64_t first, uint64_t end) {
-  Block& block = blocks_[first / kBlockRecords];
-  if (block.recordsLeft.fetch_sub(end - first) == end - first) block.bytes.reset();
-}
-
 void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* next) {
-  std::shared_ptr<const std::string> block = Definitions(first);
+  const std::string_view block = Definitions(first);
   const uint64_t blockFirst = first / kBlockRecords * kBlockRecords;
   for (uint64_t number = first; number < end; ++number) {
     GatheredConference gathered;
     size_t at = static_cast<size_t>((number - blockFirst) * kConfDefRecordSize);
     // A run that is ending does not wait for a chunk's round trips on a slow share.
     const bool ending = stop_.load(std::memory_order_relaxed) || InterruptPending();
-    if (!ending && at + kConfDefRecordSize <= block->size()) {
-      gathered.chunk = block;
-      gathered.record = std::string_view(*block).substr(at, kConfDefRecordSize);
+    if (!ending && at + kConfDefRecordSize <= block.size()) {
+      gathered.record = block.substr(at, kConfDefRecordSize);
       GatherConference(number, gathered.record, &gathered);
     }
     Publish(number, gathered);
     *next = number + 1;
   }
-  block.reset();
-  DoneWithDefinitions(first, end);
 }
 
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,

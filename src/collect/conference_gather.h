@@ -24,10 +24,9 @@ namespace tamzo {
 struct GatheredConference {
   std::optional<ListCounts> counts;  ///< finished: every named list gathered and counted
   std::vector<GatheredFile> files;   ///< else what could be gathered, to offer
-  /// The definition record the workers read (valid while chunk lives): the counts hold
-  /// only for a record with the same bytes.
+  /// The definition record the workers read, valid until the next Take: the counts
+  /// hold only for a record with the same bytes.
   std::string_view record;
-  std::shared_ptr<const std::string> chunk;
 };
 
 /// Gathers ahead, on worker threads, what the scan's counters will read of each
@@ -41,15 +40,17 @@ struct GatheredConference {
 /// failure, so messages, retries and the first failure reported are those of a scan
 /// without threads.
 ///
-/// Where the file operations take long (a network share), more of them can wait at
-/// once: the workers measure how long the host's calls take, and the scan starts more
-/// workers, up to most, in proportion to it.
+/// A pool that may grow (most above threads) starts with a few workers, which keep
+/// ahead of the scan on local disks; it grows up to threads while the scan still has
+/// to wait for them, and up to most where the lists' operations wait for round trips (a
+/// network share): the workers measure them, and the pool grows in proportion, so that
+/// as many wait at once as keep the scan fed.
 class ConferenceGatherer {
  public:
   /// Starts gathering the first records conferences of the board's definition file,
-  /// through ctx.gathering, with threads workers (fewer when no more can start), and up
-  /// to most of them where the file operations are slow; with finish, the workers count
-  /// what they gathered.
+  /// through ctx.gathering, with threads workers, or the first of them where up to most
+  /// may run (fewer when no more can start); with finish, the workers count what they
+  /// gathered.
   ConferenceGatherer(Context& ctx, const RunOptions& options, const BoardConfig& board,
                      uint64_t records, int threads, int most, bool finish);
   /// Stops the workers and waits for them.
@@ -72,12 +73,10 @@ class ConferenceGatherer {
   };
   struct Block {
     std::once_flag once;
-    std::shared_ptr<const std::string> bytes;
-    std::atomic<uint64_t> recordsLeft{0};  // records whose chunks have not been gathered
+    std::string_view bytes;  // in its buffer; empty when they could not be read
   };
   void Start(int threads);
-  std::shared_ptr<const std::string> Definitions(uint64_t first);
-  void DoneWithDefinitions(uint64_t first, uint64_t end);
+  std::string_view Definitions(uint64_t first);
   void Work();
   bool Claim(uint64_t* first, uint64_t* end);
   void GatherChunk(uint64_t first, uint64_t end, uint64_t* next);
@@ -86,17 +85,19 @@ class ConferenceGatherer {
   void WakeScan();
   bool Filled(uint64_t number) const;
   void Measured(uint64_t waitedNs);
+  bool Want(int workers);
 
   Context& ctx_;
   GatheringFileSystem& gathering_;
   const RunOptions& options_;
   const BoardConfig& board_;
   const uint64_t records_;
-  const int base_;  // the workers started at first
+  const int cores_;  // the most for work that does not wait for round trips
   const int most_;
   const bool finish_;
   std::unique_ptr<Slot[]> slots_;  // a ring: record n in slot n % kWindow
   std::unique_ptr<Block[]> blocks_;  // the definitions, a block of records each
+  std::unique_ptr<std::string[]> buffers_;  // block n's in buffer n % kBuffers
   std::mutex mutex_;
   std::condition_variable room_;   // the scan took a stretch of records: the window moved
   uint64_t nextFirst_ = 0;         // under mutex_: the first record of the next chunk

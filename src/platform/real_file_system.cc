@@ -224,7 +224,10 @@ uint64_t RoundTrips(uint64_t tookNs, uint64_t calls) {
 
 Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
                                size_t maxBytes, GatheredFile* out) {
+  std::string buffer = std::move(out->bytes);  // read into again: its room is kept
   *out = {};
+  out->bytes = std::move(buffer);
+  out->bytes.clear();
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
   const uint64_t started = MonotonicNs();

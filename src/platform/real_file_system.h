@@ -62,8 +62,8 @@ class RealFileSystem : public FileSystem {
   /// What GatheringFileSystem is made of. Takes a file's size (sizeOnly) or up to
   /// maxBytes of its bytes from offset, and its length, as Open for reading and Read
   /// would, lock check included, without keeping it open and without waiting (a FIFO is
-  /// not read). Safe to call from several threads at once; nothing else of the file
-  /// system is.
+  /// not read). The bytes go into out's buffer, whose room is kept. Safe to call from
+  /// several threads at once; nothing else of the file system is.
   Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                  GatheredFile* out);
   /// Opens for reading the host file that Gather found, as it is now.
