@@ -30,7 +30,7 @@ constexpr uint64_t kScanPaceNs = 10'000;
 // Workers a pool that may grow starts with: on local disks they keep ahead of the scan.
 constexpr int kFirstWorkers = 4;
 // Conferences measured before the pool grows: the first files of a run may be cold.
-constexpr uint64_t kMeasuredBeforeGrowing = 64;
+constexpr uint64_t kMeasuredBeforeGrowing = 16;
 
 // Buffers the blocks of definitions take turns in: a block's buffer is read into again
 // only once the ring has moved past the block (and the scan's next Take).
