@@ -104,8 +104,8 @@ struct Context {
 };
 
 /// The threads a run gathers with (Context::gatherThreads): KORVATH_THREADS when it is a
-/// number from 1 (at most 256), else the hardware's concurrency, at most 16 (a share's
-/// round trips overlap well before that; more threads only cost memory).
+/// number from 1 (at most 256), else the hardware's concurrency, at most 16: the most
+/// for work that does not wait for round trips (more threads only cost memory).
 int GatherThreadsFor(const char* setting, unsigned hardware);
 /// Up to how many threads a run gathers with where the lists' operations are slow
 /// (Context::gatherThreadsMost): threads when KORVATH_THREADS sets them, else 64.
