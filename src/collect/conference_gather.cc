@@ -46,6 +46,17 @@ constexpr int kPollMs = 100;
 
 constexpr uint64_t kNone = ~uint64_t{0};
 
+// What a file's calls waited for round trips: what they took beyond a call that asks a
+// server nothing (the close of a file only read, as this worker's last one took), so a
+// machine that is only slow at every call (a tracer, a busy CPU), where more threads
+// gain nothing, shows none. localCallNs follows the worker's closes.
+uint64_t RoundTrips(const GatheredFile& file, uint64_t* localCallNs) {
+  if (file.closeNs) *localCallNs = file.closeNs;
+  if (*localCallNs == 0) return 0;  // nothing to tell them apart by yet
+  const uint64_t local = static_cast<uint64_t>(std::max(file.calls, 1)) * *localCallNs;
+  return file.callsNs > local ? file.callsNs - local : 0;
+}
+
 }  // namespace
 
 int GatherThreadsWithin(int threads) {
@@ -82,6 +93,7 @@ ConferenceGatherer::~ConferenceGatherer() {
 }
 
 void ConferenceGatherer::Start(int threads) {
+  if (startFailed_) return;  // no more threads to be had: the pool stays as it is
   for (int i = 0; i < threads && workers_.size() < static_cast<size_t>(most_); ++i) {
     std::thread worker;
     {
@@ -93,7 +105,7 @@ void ConferenceGatherer::Start(int threads) {
     if (ctx_.fs.StartThread([this] { Work(); }, &worker)) {
       std::lock_guard<std::mutex> lock(mutex_);
       --running_;
-      wanted_ = static_cast<int>(workers_.size());
+      startFailed_ = true;
       return;
     }
     workers_.push_back(std::move(worker));
@@ -181,12 +193,13 @@ bool ConferenceGatherer::Claim(uint64_t* first, uint64_t* end) {
 
 void ConferenceGatherer::Work() {
   uint64_t first = 0, end = 0;
+  uint64_t localCallNs = 0;  // how long this worker's last close took
   while (Claim(&first, &end)) {
     bool gathered = false;
     uint64_t next = first;
     try {
       if (!InterruptPending()) {
-        GatherChunk(first, end, &next);
+        GatherChunk(first, end, &next, &localCallNs);
         gathered = true;
       }
     } catch (...) {
@@ -264,7 +277,8 @@ std::string_view ConferenceGatherer::Definitions(uint64_t first) {
   return block.bytes;
 }
 
-void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* next) {
+void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* next,
+                                     uint64_t* localCallNs) {
   const std::string_view block = Definitions(first);
   const uint64_t blockFirst = first / kBlockRecords * kBlockRecords;
   for (uint64_t number = first; number < end; ++number) {
@@ -274,7 +288,7 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* nex
     const bool ending = stop_.load(std::memory_order_relaxed) || InterruptPending();
     if (!ending && at + kConfDefRecordSize <= block.size()) {
       gathered.record = block.substr(at, kConfDefRecordSize);
-      GatherConference(number, gathered.record, &gathered);
+      GatherConference(number, gathered.record, &gathered, localCallNs);
     }
     Publish(number, gathered);
     *next = number + 1;
@@ -282,7 +296,7 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* nex
 }
 
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,
-                                          GatheredConference* out) {
+                                          GatheredConference* out, uint64_t* localCallNs) {
   ConfDefRecord record = DecodeConfDef(bytes);
   const auto n = static_cast<int64_t>(number);
   if (EntryOf(options_, board_, n, record).fate != ConferenceFate::kEntered) return;
@@ -293,7 +307,7 @@ void ConferenceGatherer::GatherConference(uint64_t number, std::string_view byte
     if (path.empty()) continue;
     GatheredFile file;
     const bool gathered = !gathering_.GatherFile(path, counter.sizeOnly, 0, counter.headBytes, &file);
-    leastWaitNs = std::min(leastWaitNs, file.waitedNs);
+    leastWaitNs = std::min(leastWaitNs, RoundTrips(file, localCallNs));
     ++files;
     if (gathered) out->files.push_back(std::move(file));
   }

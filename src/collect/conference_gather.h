@@ -79,8 +79,9 @@ class ConferenceGatherer {
   std::string_view Definitions(uint64_t first);
   void Work();
   bool Claim(uint64_t* first, uint64_t* end);
-  void GatherChunk(uint64_t first, uint64_t end, uint64_t* next);
-  void GatherConference(uint64_t number, std::string_view record, GatheredConference* out);
+  void GatherChunk(uint64_t first, uint64_t end, uint64_t* next, uint64_t* localCallNs);
+  void GatherConference(uint64_t number, std::string_view record, GatheredConference* out,
+                        uint64_t* localCallNs);
   void Publish(uint64_t number, GatheredConference& gathered);
   void WakeScan();
   bool Filled(uint64_t number) const;
@@ -110,6 +111,7 @@ class ConferenceGatherer {
   std::atomic<int> wanted_;        // workers the measured latency asks for
   std::atomic<uint64_t> waitedNs_{0};  // the workers' time in the host's calls
   std::atomic<uint64_t> measured_{0};  // conferences that time is of
+  bool startFailed_ = false;        // the scan's: a thread could not start
   std::atomic<bool> stop_{false};  // set under mutex_, read by the workers between files
   std::vector<std::thread> workers_;
 };

@@ -208,18 +208,6 @@ uint64_t MonotonicNs() {
   return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
-// How long this thread's last close took: a call that asks no server anything (a file
-// only read has nothing to flush), so what other calls take beyond it is their round
-// trip, the wait that more threads can overlap. A machine that is only slow at every
-// call (a tracer, a busy CPU) shows none.
-thread_local uint64_t t_localCallNs = 0;
-
-uint64_t RoundTrips(uint64_t tookNs, uint64_t calls) {
-  if (t_localCallNs == 0) return 0;  // nothing to tell them apart by yet
-  const uint64_t local = calls * t_localCallNs;
-  return tookNs > local ? tookNs - local : 0;
-}
-
 }  // namespace
 
 Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
@@ -240,15 +228,15 @@ Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t
       out->size = static_cast<uint64_t>(info.st_size);
       return 0;
     });
-    out->waitedNs = RoundTrips(MonotonicNs() - started, 1);
+    out->callsNs = MonotonicNs() - started;
+    out->calls = 1;
     return failure;
   }
   bool locked = false;
-  uint64_t tookNs = 0;
+  uint64_t closeNs = 0;
   // Opened without waiting: a FIFO's open would wait for a writer, and its pread then
   // fails, so only files that can be read at an offset are gathered.
   Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
-    const uint64_t start = MonotonicNs();
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     out->hostPath = host;
@@ -260,14 +248,12 @@ Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t
     }
     const uint64_t read = MonotonicNs();
     close(fd);
-    const uint64_t closed = MonotonicNs();
-    t_localCallNs = closed - read;
-    tookNs = read - start;
+    closeNs = MonotonicNs() - read;
     return err;
   });
-  // The open, the lock check and the read; the names tried before count whole.
-  const uint64_t opened = MonotonicNs() - started;
-  out->waitedNs = RoundTrips(tookNs, 3) + RoundTrips(opened - tookNs, 1);
+  out->closeNs = closeNs;
+  out->callsNs = MonotonicNs() - started - closeNs;
+  out->calls = closeNs ? 3 : 1;  // the open, the lock check and the read
   if (locked) return {kPermissionDenied, "", out->hostPath, 0};
   if (failure) return failure;
   // A read that comes back short shows the end, and so the length; when the bytes asked

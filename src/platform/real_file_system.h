@@ -16,7 +16,12 @@ struct GatheredFile {
   bool complete = false;  ///< bytes holds the whole file
   bool sizeKnown = true;  ///< size was taken (a read that filled maxBytes does not take it)
   std::string hostPath;   ///< where it was found
-  uint64_t waitedNs = 0;  ///< how long the host's calls waited for round trips
+  /// How long the host's calls took (names tried included), the close apart, and how
+  /// many there were for the name found; the close of a file only read asks a server
+  /// nothing, so what the others take beyond it is their round trips.
+  uint64_t callsNs = 0;
+  int calls = 0;
+  uint64_t closeNs = 0;  ///< 0: nothing was opened
 };
 
 /// FileSystem on the host's files through POSIX calls. Its files are numbered from 1.
