@@ -44,6 +44,10 @@ TEST(CompareCollated, FoldsAsciiLettersComparesOtherBytesUnsignedIgnoresTrailing
       {"\x82", "\x90", -1},
       {"\xFF", "\x01", 1},
       {"\x01", "\0"s, 1},
+      // Bytes below the blank against the blanks that pad the other text.
+      {"AB  ", "ab\x01", -1},
+      {"a\x01", "A ", 1},
+      {"ab \x01", "ab", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.a) + " vs " + ::testing::PrintToString(c.b));
