@@ -69,9 +69,7 @@ Failure CreateIndexes(WorkTableStore& store) {
 // whichever thread built it.
 Failure StoreRows(WorkTableStore& store, const std::vector<PackedRow>& rows) {
   if (Failure failure = CreateIndexes(store)) return failure;
-  for (const PackedRow& row : rows) {
-    if (Failure failure = store.Insert(row)) return failure;
-  }
+  if (Failure failure = store.Insert(rows)) return failure;
   return store.Commit();
 }
 
@@ -162,9 +160,7 @@ class TableBuilder {
         taken = rows_.size();
         last = finished_;
       }
-      for (const PackedRow& row : batch) {
-        if (Failure failure = store_.Insert(row)) return failure;
-      }
+      if (Failure failure = store_.Insert(batch)) return failure;
     }
     return store_.Commit();
   }

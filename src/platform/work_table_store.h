@@ -122,6 +122,8 @@ class WorkTableStore {
   Failure Commit();
   /// Adds a row, its texts at their full widths.
   Failure Insert(const PackedRow& row);
+  /// Adds rows in their order, as Insert one after another would.
+  Failure Insert(std::span<const PackedRow> rows);
   /// Gives every row in the order of insertion (rowid order), then reads the checked
   /// indexes through, so that damage in what a run uses is found; a table without its
   /// five indexes is kNotWorkTable.
@@ -138,8 +140,11 @@ class WorkTableStore {
   Failure Validate();
   Failure CheckIndex(TableIndex index, int64_t rows);
 
+  Failure Prepare(sqlite3_stmt** statement, size_t rows);
+
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* insertMany_ = nullptr;
 };
 
 }  // namespace tamzo
