@@ -219,6 +219,8 @@ HostReplacement ReplacementFile::Finish() {
   Flush();
   HostReplacement replacement = ctx_.fs.FinishTemp(id_);
   replacement.name = name_;
+  ctx_.errors.currentFileName = name_;
+  Attempt(ctx_, [&] { return ctx_.fs.SyncHostFile(replacement.temp); });
   return replacement;
 }
 

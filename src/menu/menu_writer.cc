@@ -327,12 +327,16 @@ std::vector<HostReplacement> MenuWriter::Run() {
   WriteConferenceSection();
   std::sort(leftOut_.begin(), leftOut_.end());
   WarnConferencesAboveBoard(ctx_, board_, leftOut_);
+  // The menu's files are finished and synced while the table's thread may still be
+  // committing.
+  const HostReplacement text = text_.Finish();
+  const HostReplacement display = display_.Finish();
   // The work table, the text copy and the menu go in place together, the menu last:
   // nodes and later runs see the old set or the new one.
   std::vector<HostReplacement> group;
   if (std::optional<HostReplacement> table = table_.Pending()) group.push_back(*table);
-  group.push_back(text_.Finish());
-  group.push_back(display_.Finish());
+  group.push_back(text);
+  group.push_back(display);
   return group;
 }
 
