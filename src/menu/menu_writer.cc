@@ -328,9 +328,10 @@ std::vector<HostReplacement> MenuWriter::Run() {
   std::sort(leftOut_.begin(), leftOut_.end());
   WarnConferencesAboveBoard(ctx_, board_, leftOut_);
   // The menu's files are finished and synced while the table's thread may still be
-  // committing.
-  const HostReplacement text = text_.Finish();
-  const HostReplacement display = display_.Finish();
+  // committing; a sort-only run has nothing to wait for.
+  const bool syncNow = table_.Building();
+  const HostReplacement text = text_.Finish(syncNow);
+  const HostReplacement display = display_.Finish(syncNow);
   // The work table, the text copy and the menu go in place together, the menu last:
   // nodes and later runs see the old set or the new one.
   std::vector<HostReplacement> group;
