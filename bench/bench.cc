@@ -200,6 +200,10 @@ void RemoveBoard(const Board& board) {
   }
 }
 
+// The sort-only run: order 3 and level 0, the generic menu that the full run writes, named
+// in full so that tamzo has nothing to warn of.
+constexpr const char* kSortSwitch = "/SORTCMD:3:0";
+
 Launch TamzoLaunch(const Options& options, const Board& board, std::vector<std::string> args = {}) {
   Launch launch;
   launch.argv = {options.tamzo};
@@ -253,7 +257,8 @@ Board PrepareBoard(const Options& options, BenchLayout layout, int size) {
   Board board = GenerateBoard(options, layout, size);
   RunChecked(TamzoLaunch(options, board), "tamzo on " + board.Name());
   board.sums = RunFacts(options, board);
-  RunChecked(TamzoLaunch(options, board, {"/SORTCMD:3"}), "tamzo /SORTCMD:3 on " + board.Name());
+  RunChecked(TamzoLaunch(options, board, {kSortSwitch}),
+             std::string("tamzo ") + kSortSwitch + " on " + board.Name());
   board.sortMenu = RunFacts(options, board).menu;
   const fs::path scratch = board.info.Scratch();
   fs::create_directories(scratch / "gen");
@@ -274,7 +279,7 @@ constexpr std::array<const char*, kSides> kSideNames = {"start", "read",  "min-1
 
 Launch SideLaunch(const Options& options, const Board& board, int side) {
   if (side == kFull) return TamzoLaunch(options, board);
-  if (side == kSort) return TamzoLaunch(options, board, {"/SORTCMD:3"});
+  if (side == kSort) return TamzoLaunch(options, board, {kSortSwitch});
   return BaselineLaunch(options, board, kSideNames[static_cast<size_t>(side)]);
 }
 
@@ -626,7 +631,7 @@ void PrintHeader(const Options& options, double idleBefore, double load) {
       options.rounds);
   std::printf(
       "sides: full   tamzo, no switches (KORVATH_THREADS unset)\n"
-      "       sort   tamzo /SORTCMD:3, the same menu from the kept CMENU.MDB\n"
+      "       sort   tamzo /SORTCMD:3:0, the same menu from the kept CMENU.MDB\n"
       "       start  this program started as a baseline that only loads the board's file list\n"
       "              (every baseline below starts so)\n"
       "       read   open and read every input file once\n"

@@ -69,23 +69,23 @@ Failure CreateIndexes(WorkTableStore& store) {
 // whichever thread built it.
 Failure StoreRows(WorkTableStore& store, const std::vector<PackedRow>& rows) {
   if (Failure failure = CreateIndexes(store)) return failure;
-  for (const PackedRow& row : rows) {
-    if (Failure failure = store.Insert(row)) return failure;
-  }
+  if (Failure failure = store.Insert(rows)) return failure;
   return store.Commit();
 }
 
 }  // namespace
 
 // Fills a new store from the rows the scan appends, on a thread of its own, and commits
-// once the scan has ended. The indexes are made before the first row and kept up to
-// date row by row: that costs this thread more than building them at the end, but it
-// does so while the scan goes on, so the table is ready about when the scan ends
+// once the scan has ended. It makes the database in the temporary file itself, so that
+// the scan need not wait for that. The indexes are made before the first row and kept
+// up to date row by row: that costs this thread more than building them at the end,
+// but it does so while the scan goes on, so the table is ready about when the scan ends
 // instead of holding up the commit. Only that thread uses the store until Join; the
 // rows are shared under the mutex while the scan appends them.
 class TableBuilder {
  public:
-  TableBuilder(WorkTableStore& store, std::vector<PackedRow>& rows) : store_(store), rows_(rows) {}
+  TableBuilder(WorkTableStore& store, std::string hostPath, std::vector<PackedRow>& rows)
+      : store_(store), hostPath_(std::move(hostPath)), rows_(rows) {}
   ~TableBuilder() {
     if (!thread_.joinable()) return;
     {
@@ -150,6 +150,14 @@ class TableBuilder {
   }
 
   Failure Build() {
+    {
+      // Under the mutex, so that the destructor, which interrupts the store, meets it
+      // either not yet made or made.
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (abandoned_) return {};
+      if (Failure failure = store_.Create(hostPath_)) return failure;
+    }
+    if (Failure failure = store_.Begin()) return failure;
     if (Failure failure = CreateIndexes(store_)) return failure;
     size_t taken = 0;
     std::vector<PackedRow> batch;
@@ -162,14 +170,13 @@ class TableBuilder {
         taken = rows_.size();
         last = finished_;
       }
-      for (const PackedRow& row : batch) {
-        if (Failure failure = store_.Insert(row)) return failure;
-      }
+      if (Failure failure = store_.Insert(batch)) return failure;
     }
     return store_.Commit();
   }
 
   WorkTableStore& store_;
+  const std::string hostPath_;
   std::vector<PackedRow>& rows_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -200,12 +207,10 @@ void WorkTable::CreateNew(const std::string& dosName) {
   Attempt(ctx_, [&] { return ctx_.commit.CreateTemp(dosName, &tempId_); });
   pending_ = ctx_.fs.FinishTemp(tempId_);
   pending_.name = name_;
-  Attempt(ctx_, [&] {
-    if (Failure failure = store_.Create(pending_.temp)) return failure;
-    return store_.Begin();
-  });
-  builder_ = std::make_unique<TableBuilder>(store_, rows_);
-  // Without a thread the rows wait in memory and are stored once the menu is written.
+  // The database is made in the file by the builder's thread, or, without a thread,
+  // once the menu is written, while the rows wait in memory; its failure goes to the
+  // error handler when the table is settled.
+  builder_ = std::make_unique<TableBuilder>(store_, pending_.temp, rows_);
   if (!builder_->Start(ctx_.fs)) builder_.reset();
   storeHere_ = !builder_;
 }
@@ -252,8 +257,8 @@ void WorkTable::FinishScan() {
   if (builder_) builder_->Finish();
 }
 
-// The whole table again, in this thread: after a failure of the builder that the error
-// handler retries.
+// The whole table in this thread: without a builder, and after a failure of the
+// builder that the error handler retries.
 Failure WorkTable::BuildHere() {
   if (Failure failure = store_.Create(pending_.temp)) return failure;
   if (Failure failure = store_.Begin()) return failure;
@@ -262,7 +267,7 @@ Failure WorkTable::BuildHere() {
 
 void WorkTable::Settle() {
   if (!builder_ && !storeHere_) return;
-  Failure built = builder_ ? builder_->Join() : StoreRows(store_, rows_);
+  Failure built = builder_ ? builder_->Join() : BuildHere();
   builder_.reset();
   storeHere_ = false;
   Touch();

@@ -42,6 +42,8 @@ class WorkTable {
   /// For a new table: waits until it is built (its failure goes to the error handler
   /// here), closes it and gives what ReplaceTogether needs; nothing for a kept one.
   std::optional<HostReplacement> Pending();
+  /// Whether a new table is being built, which Pending waits for.
+  bool Building() const { return builder_ != nullptr || storeHere_; }
   /// Marks the new table as put in place.
   void Replaced() { replaced_ = true; }
   /// The version of the kept table that OpenExisting read (none when it could not be told).

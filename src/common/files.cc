@@ -215,10 +215,14 @@ void ReplacementFile::Flush() {
   buffer_.clear();
 }
 
-HostReplacement ReplacementFile::Finish() {
+HostReplacement ReplacementFile::Finish(bool sync) {
   Flush();
   HostReplacement replacement = ctx_.fs.FinishTemp(id_);
   replacement.name = name_;
+  if (sync) {
+    ctx_.errors.currentFileName = name_;
+    Attempt(ctx_, [&] { return ctx_.fs.SyncHostFile(replacement.temp); });
+  }
   return replacement;
 }
 

@@ -115,8 +115,10 @@ class ReplacementFile {
   }
   /// Writes what is buffered.
   void Flush();
-  /// Writes what is left and closes the file; gives what ReplaceTogether needs.
-  HostReplacement Finish();
+  /// Writes what is left and closes the file; gives what ReplaceTogether needs. Synced
+  /// here too on request, so that the sync can be done while other work goes on
+  /// (ReplaceTogether syncs it again and then finds nothing to write).
+  HostReplacement Finish(bool sync = false);
   /// Marks the file as put in place.
   void Replaced() { committed_ = true; }
   /// The name it will have.

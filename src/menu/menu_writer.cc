@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "collect/sort_order.h"
@@ -65,6 +67,51 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
   return lines_;
 }
 
+// The status panel's fields for each row the walk reaches. On a console that shows each
+// drawing as it is made, every row is drawn at once. Otherwise only the last row drawn
+// can be seen where the screen is next shown, and it covers those before it wholly (every
+// field is cut or padded to its width), so a row is drawn only before anything else may
+// draw or show the screen: the error handler (Context::drawPutOff), the end of the walk,
+// or its end by an exception.
+class PanelRows {
+ public:
+  explicit PanelRows(Context& ctx) : ctx_(ctx), live_(ctx.console.Live()) {
+    if (!live_) ctx_.drawPutOff = [this] { Draw(); };
+  }
+  ~PanelRows() {
+    ctx_.drawPutOff = nullptr;
+    try {
+      Draw();
+    } catch (...) {
+      // Ending already; the screen keeps what was drawn.
+    }
+  }
+  PanelRows(const PanelRows&) = delete;
+  PanelRows& operator=(const PanelRows&) = delete;
+
+  void Show(std::string_view number, std::string_view name, std::string_view network,
+            std::string_view security, std::string_view isPrivate) {
+    if (live_) {
+      ShowPanelConference(ctx_, number, name, network, security, isPrivate);
+      return;
+    }
+    const std::string_view texts[] = {number, name, network, security, isPrivate};
+    for (size_t i = 0; i < kFields; ++i) last_[i].assign(texts[i]);
+    pending_ = true;
+  }
+  void Draw() {
+    if (!std::exchange(pending_, false)) return;
+    ShowPanelConference(ctx_, last_[0], last_[1], last_[2], last_[3], last_[4]);
+  }
+
+ private:
+  static constexpr size_t kFields = 5;
+  Context& ctx_;
+  const bool live_;
+  bool pending_ = false;
+  std::string last_[kFields];
+};
+
 class MenuWriter {
  public:
   MenuWriter(Context& ctx, Collection& collection)
@@ -105,7 +152,7 @@ class MenuWriter {
   void WriteNetworkSection();
   void WriteNetworkRow(const NetworkFields& fields);
   void WriteConferenceSection();
-  void ShowConference(const ConfTableRow& row, const ConferenceFields& fields);
+  void ShowConference(PanelRows& panel, const ConfTableRow& row, const ConferenceFields& fields);
   bool Visible(const ConfTableRow& row) const;
   void SkipRowsTheBoardLacks();
 
@@ -226,14 +273,15 @@ bool MenuWriter::Visible(const ConfTableRow& row) const {
   return options_.allConfs;
 }
 
-void MenuWriter::ShowConference(const ConfTableRow& row, const ConferenceFields& fields) {
-  ShowPanelConference(ctx_, fields.number, row.confName, row.network,
-                      PadRight(std::to_string(row.reqSecLevel), 3),
-                      row.publicConf[0] != 1 ? "Yes" : "No ");
+void MenuWriter::ShowConference(PanelRows& panel, const ConfTableRow& row,
+                                const ConferenceFields& fields) {
+  panel.Show(fields.number, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
+             row.publicConf[0] != 1 ? "Yes" : "No ");
 }
 
 void MenuWriter::WriteConferenceSection() {
   WritePageHeader();
+  PanelRows panel(ctx_);
   int slots = 0;
   for (; !table_.AtEnd(); table_.Next()) {
     const ConfTableRow& row = table_.Current();
@@ -252,7 +300,7 @@ void MenuWriter::WriteConferenceSection() {
                             PadLeft(TrimBlanks(row.fileAreas), 3),
                             PadLeft(TrimBlanks(row.blts), 3),
                             PadLeft(TrimBlanks(row.doors), 3)};
-    ShowConference(row, fields);
+    ShowConference(panel, row, fields);
     if (Visible(row)) {
       Display(layout::ConferenceLine, colours_, fields);
       Text(layout::TextConferenceLine, fields);
@@ -260,6 +308,7 @@ void MenuWriter::WriteConferenceSection() {
       --slots;
     }
   }
+  panel.Draw();
   for (; slots < kConferenceSlots; ++slots) Display(layout::BlankLine, colours_);
   WritePageFooter();
 }
@@ -278,12 +327,17 @@ std::vector<HostReplacement> MenuWriter::Run() {
   WriteConferenceSection();
   std::sort(leftOut_.begin(), leftOut_.end());
   WarnConferencesAboveBoard(ctx_, board_, leftOut_);
+  // The menu's files are finished and synced while the table's thread may still be
+  // committing; a sort-only run has nothing to wait for.
+  const bool syncNow = table_.Building();
+  const HostReplacement text = text_.Finish(syncNow);
+  const HostReplacement display = display_.Finish(syncNow);
   // The work table, the text copy and the menu go in place together, the menu last:
   // nodes and later runs see the old set or the new one.
   std::vector<HostReplacement> group;
   if (std::optional<HostReplacement> table = table_.Pending()) group.push_back(*table);
-  group.push_back(text_.Finish());
-  group.push_back(display_.Finish());
+  group.push_back(text);
+  group.push_back(display);
   return group;
 }
 

@@ -23,6 +23,9 @@ constexpr std::array<const char*, 13> kColumns = {
     "CONFNAME",   "CONFNUMBER", "NETWORK", "FILESIN", "MSGSIN",      "BLTSIN",    "DOORSIN",
     "ACTIVEMSGS", "FILEAREAS",  "BLTS",    "DOORS",   "REQSECLEVEL", "PUBLICCONF"};
 
+// Rows that one statement inserts (13 parameters each).
+constexpr size_t kRowsAtOnce = 32;
+
 constexpr const char* kCreateTable =
     "CREATE TABLE TempConfTable (CONFNAME TEXT, CONFNUMBER INTEGER, NETWORK TEXT, "
     "FILESIN TEXT, MSGSIN TEXT, BLTSIN TEXT, DOORSIN TEXT, ACTIVEMSGS TEXT, FILEAREAS TEXT, "
@@ -147,6 +150,23 @@ void ReadRow(sqlite3_stmt* s, PackedRow& row) {
   ColumnText(s, 12, row.publicConf);
 }
 
+// The row's columns to the statement's parameters after the first `before`.
+void BindRow(sqlite3_stmt* s, int before, const PackedRow& row) {
+  BindText(s, before + 1, row.confName);
+  sqlite3_bind_int64(s, before + 2, row.confNumber);
+  BindText(s, before + 3, row.network);
+  BindText(s, before + 4, row.filesIn);
+  BindText(s, before + 5, row.msgsIn);
+  BindText(s, before + 6, row.bltsIn);
+  BindText(s, before + 7, row.doorsIn);
+  BindText(s, before + 8, row.activeMsgs);
+  BindText(s, before + 9, row.fileAreas);
+  BindText(s, before + 10, row.blts);
+  BindText(s, before + 11, row.doors);
+  sqlite3_bind_int(s, before + 12, row.reqSecLevel);
+  BindText(s, before + 13, row.publicConf);
+}
+
 }  // namespace
 
 std::span<const IndexKeys> TableIndexes() {
@@ -216,6 +236,8 @@ WorkTableStore::~WorkTableStore() {
 void WorkTableStore::Close() {
   sqlite3_finalize(insert_);
   insert_ = nullptr;
+  sqlite3_finalize(insertMany_);
+  insertMany_ = nullptr;
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -318,28 +340,36 @@ Failure WorkTableStore::Commit() {
   return Exec("COMMIT");
 }
 
-Failure WorkTableStore::Insert(const PackedRow& row) {
-  if (!insert_) {
-    const char* sql = "INSERT INTO TempConfTable VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
-    if (Failure failure = Check(sqlite3_prepare_v2(db_, sql, -1, &insert_, nullptr)))
-      return failure;
+// The statement that inserts that many rows at once, made at its first use.
+Failure WorkTableStore::Prepare(sqlite3_stmt** statement, size_t rows) {
+  if (*statement) return {};
+  std::string sql = "INSERT INTO TempConfTable VALUES ";
+  for (size_t i = 0; i < rows; ++i) {
+    sql += i ? ",(?,?,?,?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?,?,?,?)";
   }
-  BindText(insert_, 1, row.confName);
-  sqlite3_bind_int64(insert_, 2, row.confNumber);
-  BindText(insert_, 3, row.network);
-  BindText(insert_, 4, row.filesIn);
-  BindText(insert_, 5, row.msgsIn);
-  BindText(insert_, 6, row.bltsIn);
-  BindText(insert_, 7, row.doorsIn);
-  BindText(insert_, 8, row.activeMsgs);
-  BindText(insert_, 9, row.fileAreas);
-  BindText(insert_, 10, row.blts);
-  BindText(insert_, 11, row.doors);
-  sqlite3_bind_int(insert_, 12, row.reqSecLevel);
-  BindText(insert_, 13, row.publicConf);
-  Failure failure = Check(sqlite3_step(insert_));
-  sqlite3_reset(insert_);
-  return failure;
+  return Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, statement, nullptr));
+}
+
+Failure WorkTableStore::Insert(const PackedRow& row) {
+  return Insert(std::span<const PackedRow>(&row, 1));
+}
+
+// A statement's run costs about as much as one row's insert into the table and its five
+// indexes, so the rows go in kRowsAtOnce to a statement while there are that many.
+Failure WorkTableStore::Insert(std::span<const PackedRow> rows) {
+  while (!rows.empty()) {
+    const size_t count = rows.size() >= kRowsAtOnce ? kRowsAtOnce : 1;
+    sqlite3_stmt** statement = count > 1 ? &insertMany_ : &insert_;
+    if (Failure failure = Prepare(statement, count)) return failure;
+    for (size_t i = 0; i < count; ++i) {
+      BindRow(*statement, static_cast<int>(i * kColumns.size()), rows[i]);
+    }
+    Failure failure = Check(sqlite3_step(*statement));
+    sqlite3_reset(*statement);
+    if (failure) return failure;
+    rows = rows.subspan(count);
+  }
+  return {};
 }
 
 void WorkTableStore::Interrupt() {

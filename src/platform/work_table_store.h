@@ -81,17 +81,24 @@ const std::vector<TableIndex>& AllTableIndexes();
 /// unsigned value, trailing blanks insignificant. SQLite's collation DOSNOCASE and the
 /// walks in memory both compare with it.
 inline int CompareCollated(std::string_view a, std::string_view b) {
-  if (a == b) return 0;  // the walks meet many equal keys
-  while (!a.empty() && a.back() == ' ') a.remove_suffix(1);
-  while (!b.empty() && b.back() == ' ') b.remove_suffix(1);
+  if (a == b) return 0;  // the walks and the indexes meet many equal keys
+  // The table's texts are padded with blanks: they are looked at only where the texts
+  // differ, not cut off both texts first.
+  auto onlyBlanks = [](std::string_view rest) {
+    return rest.find_first_not_of(' ') == std::string_view::npos;
+  };
   const size_t common = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < common; ++i) {
     if (a[i] == b[i]) continue;
     unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
     unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y ? -1 : 1;
+    if (x == y) continue;
+    // A text with only blanks from here on has ended: it is the shorter.
+    if (onlyBlanks(a.substr(i))) return -1;
+    if (onlyBlanks(b.substr(i))) return 1;
+    return x < y ? -1 : 1;
   }
-  if (a.size() == b.size()) return 0;
+  if (onlyBlanks(a.substr(common)) && onlyBlanks(b.substr(common))) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
 
@@ -115,6 +122,8 @@ class WorkTableStore {
   Failure Commit();
   /// Adds a row, its texts at their full widths.
   Failure Insert(const PackedRow& row);
+  /// Adds rows in their order, as Insert one after another would.
+  Failure Insert(std::span<const PackedRow> rows);
   /// Gives every row in the order of insertion (rowid order), then reads the checked
   /// indexes through, so that damage in what a run uses is found; a table without its
   /// five indexes is kNotWorkTable.
@@ -131,8 +140,11 @@ class WorkTableStore {
   Failure Validate();
   Failure CheckIndex(TableIndex index, int64_t rows);
 
+  Failure Prepare(sqlite3_stmt** statement, size_t rows);
+
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* insertMany_ = nullptr;
 };
 
 }  // namespace tamzo

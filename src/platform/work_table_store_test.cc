@@ -44,6 +44,10 @@ TEST(CompareCollated, FoldsAsciiLettersComparesOtherBytesUnsignedIgnoresTrailing
       {"\x82", "\x90", -1},
       {"\xFF", "\x01", 1},
       {"\x01", "\0"s, 1},
+      // Bytes below the blank against the blanks that pad the other text.
+      {"AB  ", "ab\x01", -1},
+      {"a\x01", "A ", 1},
+      {"ab \x01", "ab", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.a) + " vs " + ::testing::PrintToString(c.b));
@@ -86,6 +90,25 @@ TEST_F(WorkTableStoreTest, ReadAllGivesTheRowsInInsertionOrder) {
   std::vector<int> numbers;
   for (const ConfTableRow& row : ReadAll()) numbers.push_back(row.confNumber);
   EXPECT_EQ(numbers, (std::vector<int>{4, 2, 9, 1}));
+}
+
+// Rows handed over together go in by statements of several rows and single ones: every
+// row once, in order, with its own columns.
+TEST_F(WorkTableStoreTest, RowsInsertedTogetherKeepTheirOrderAndColumns) {
+  for (size_t count : {size_t{1}, size_t{31}, size_t{32}, size_t{70}}) {
+    SCOPED_TRACE(count);
+    SetUp();
+    std::vector<ConfTableRow> rows;
+    std::vector<PackedRow> packed;
+    for (size_t i = 0; i < count; ++i) {
+      const int number = static_cast<int>((i * 37) % 101);
+      rows.push_back(Row(number, "Name " + std::to_string(i), "Net " + std::to_string(i % 7)));
+      rows.back().reqSecLevel = static_cast<int16_t>(i);
+      packed.push_back(Pack(rows.back()));
+    }
+    ASSERT_FALSE(store_.Insert(packed));
+    EXPECT_EQ(ReadAll(), rows);
+  }
 }
 
 TEST_F(WorkTableStoreTest, ReadsBackEveryColumnAsInserted) {
