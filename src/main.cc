@@ -78,8 +78,9 @@ int main(int argc, char** argv) {
   tamzo::RealClock clock;
   tamzo::Context ctx(fs, *console, clock, std::move(environment), std::move(arguments));
   ctx.gathering = &fs;
-  ctx.gatherThreads =
-      tamzo::GatherThreadsFor(std::getenv("KORVATH_THREADS"), std::thread::hardware_concurrency());
+  const char* threads = std::getenv("KORVATH_THREADS");
+  ctx.gatherThreads = tamzo::GatherThreadsFor(threads, std::thread::hardware_concurrency());
+  ctx.gatherThreadsMost = tamzo::GatherThreadsMost(threads, ctx.gatherThreads);
   try {
     return tamzo::RunTamzo(ctx);
   } catch (...) {

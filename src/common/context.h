@@ -87,6 +87,9 @@ struct Context {
   std::vector<std::string> environment;  ///< "NAME=value" entries, in order
   std::vector<std::string> arguments;    ///< the command-line arguments
   int gatherThreads = 1;  ///< threads that gather the scan's list files ahead; 1: none
+  /// Up to how many of them the scan starts where the lists' operations are slow; 0: no
+  /// more than gatherThreads.
+  int gatherThreadsMost = 0;
   /// Where they gather: the wrapper under fs that serves what they took; none: the
   /// scan reads without gathering.
   GatheringFileSystem* gathering = nullptr;
@@ -101,8 +104,11 @@ struct Context {
 };
 
 /// The threads a run gathers with (Context::gatherThreads): KORVATH_THREADS when it is a
-/// number from 1 (at most 256), else the hardware's concurrency, at most 16 (a share's
-/// round trips overlap well before that; more threads only cost memory).
+/// number from 1 (at most 256), else the hardware's concurrency, at most 16: the most
+/// for work that does not wait for round trips (more threads only cost memory).
 int GatherThreadsFor(const char* setting, unsigned hardware);
+/// Up to how many threads a run gathers with where the lists' operations are slow
+/// (Context::gatherThreadsMost): threads when KORVATH_THREADS sets them, else 64.
+int GatherThreadsMost(const char* setting, int threads);
 
 }  // namespace tamzo

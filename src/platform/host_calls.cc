@@ -28,20 +28,28 @@ bool LockConflicts(int fd, OpenMode mode) {
 }
 
 int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, std::string* bytes) {
-  // Read into a buffer of the thread's, so that what is kept is only as large as the
-  // file: thousands of small lists wait in memory for the scan.
-  thread_local std::string scratch;
-  if (scratch.size() < maxBytes) scratch.resize(maxBytes);
+  // What is kept is only as large as the file: thousands of small lists wait in memory
+  // for the scan. A small read goes through the stack, so that a thread's first reads
+  // grow no heap of its own; a large one is read in place and cut to what came.
+  constexpr size_t kThroughStack = 64 * 1024;
+  char stack[kThroughStack];
+  const bool inPlace = maxBytes > kThroughStack;
+  if (inPlace) bytes->resize(maxBytes);
+  char* into = inPlace ? bytes->data() : stack;
   size_t total = 0;
   while (total < maxBytes) {
-    ssize_t r =
-        pread(fd, scratch.data() + total, maxBytes - total, static_cast<off_t>(offset + total));
+    ssize_t r = pread(fd, into + total, maxBytes - total, static_cast<off_t>(offset + total));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return errno;
-    if (r == 0) break;
     total += static_cast<size_t>(r);
+    // A regular file comes back short only at its end: no second call to see it.
+    if (r == 0 || total < maxBytes) break;
   }
-  bytes->assign(scratch.data(), total);
+  if (inPlace) {
+    bytes->resize(total);
+  } else {
+    bytes->assign(stack, total);
+  }
   return 0;
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 #include "platform/commit_journal.h"
 #include "platform/host_calls.h"
@@ -199,13 +200,27 @@ Failure RealFileSystem::Size(std::string_view dosPath, uint64_t* size) {
   return {};
 }
 
+namespace {
+
+uint64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+}  // namespace
+
 Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
                                size_t maxBytes, GatheredFile* out) {
+  std::string buffer = std::move(out->bytes);  // read into again: its room is kept
   *out = {};
+  out->bytes = std::move(buffer);
+  out->bytes.clear();
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
+  const uint64_t started = MonotonicNs();
   if (sizeOnly) {
-    return paths_.TryExisting(dosPath, [&](const std::string& host) {
+    Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
       struct stat info {};
       if (stat(host.c_str(), &info) != 0) return errno;
       if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -213,8 +228,12 @@ Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t
       out->size = static_cast<uint64_t>(info.st_size);
       return 0;
     });
+    out->callsNs = MonotonicNs() - started;
+    out->calls = 1;
+    return failure;
   }
   bool locked = false;
+  uint64_t closeNs = 0;
   // Opened without waiting: a FIFO's open would wait for a writer, and its pread then
   // fails, so only files that can be read at an offset are gathered.
   Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
@@ -227,9 +246,14 @@ Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t
     } else {
       err = ReadUpTo(fd, offset, maxBytes, &out->bytes);
     }
+    const uint64_t read = MonotonicNs();
     close(fd);
+    closeNs = MonotonicNs() - read;
     return err;
   });
+  out->closeNs = closeNs;
+  out->callsNs = MonotonicNs() - started - closeNs;
+  out->calls = closeNs ? 3 : 1;  // the open, the lock check and the read
   if (locked) return {kPermissionDenied, "", out->hostPath, 0};
   if (failure) return failure;
   // A read that comes back short shows the end, and so the length; when the bytes asked

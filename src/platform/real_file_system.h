@@ -16,6 +16,12 @@ struct GatheredFile {
   bool complete = false;  ///< bytes holds the whole file
   bool sizeKnown = true;  ///< size was taken (a read that filled maxBytes does not take it)
   std::string hostPath;   ///< where it was found
+  /// How long the host's calls took (names tried included), the close apart, and how
+  /// many there were for the name found; the close of a file only read asks a server
+  /// nothing, so what the others take beyond it is their round trips.
+  uint64_t callsNs = 0;
+  int calls = 0;
+  uint64_t closeNs = 0;  ///< 0: nothing was opened
 };
 
 /// FileSystem on the host's files through POSIX calls. Its files are numbered from 1.
@@ -61,8 +67,8 @@ class RealFileSystem : public FileSystem {
   /// What GatheringFileSystem is made of. Takes a file's size (sizeOnly) or up to
   /// maxBytes of its bytes from offset, and its length, as Open for reading and Read
   /// would, lock check included, without keeping it open and without waiting (a FIFO is
-  /// not read). Safe to call from several threads at once; nothing else of the file
-  /// system is.
+  /// not read). The bytes go into out's buffer, whose room is kept. Safe to call from
+  /// several threads at once; nothing else of the file system is.
   Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                  GatheredFile* out);
   /// Opens for reading the host file that Gather found, as it is now.

@@ -2,9 +2,12 @@
 #include "platform/worker_thread.h"
 
 #include <dirent.h>
+#include <linux/futex.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +46,21 @@ Failure StartWorker(std::function<void()> body, std::thread* thread) {
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   return failure;
+}
+
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+              std::atomic<uint32_t>::is_always_lock_free);
+
+void WaitForChange(const std::atomic<uint32_t>& word, uint32_t seen, int timeoutMs) {
+  timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
+  // EAGAIN (it changed already), EINTR and a timeout all send the caller back to look.
+  syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&word), FUTEX_WAIT_PRIVATE, seen, &timeout,
+          nullptr, 0);
+}
+
+void WakeWaiters(std::atomic<uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
+          nullptr, 0);
 }
 
 int SpareDescriptors(int reserve) {
