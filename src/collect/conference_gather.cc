@@ -120,10 +120,10 @@ GatheredConference ConferenceGatherer::Take(uint64_t number) {
   Slot& slot = slots_[number % kWindow];
   while (!Filled(number)) {
     // A scan that waits for the workers once they are under way wants more of them, up
-    // to the cores, where the pool may grow.
+    // to half the cores (LocalMost), where the pool may grow.
     const int workers = static_cast<int>(workers_.size());
-    if (number >= kResumeAhead && most_ > cores_ && workers < cores_) {
-      Want(std::min(cores_, 2 * workers));
+    if (number >= kResumeAhead && most_ > cores_ && workers < LocalMost()) {
+      Want(std::min(LocalMost(), 2 * workers));
     }
     // A scan that has caught up with the workers waits until they are well ahead again,
     // so that it sleeps and wakes once for many records, not at each one.
@@ -245,6 +245,12 @@ void ConferenceGatherer::Measured(uint64_t waitedNs) {
           std::min<uint64_t>(perConference / kScanPaceNs, static_cast<uint64_t>(most_))))) {
     WakeScan();  // only the scan starts threads
   }
+}
+
+int ConferenceGatherer::LocalMost() const {
+  // Where nothing waits for round trips the workers leave a core each to the scan's
+  // thread and the table's, which they would otherwise slow down.
+  return std::max(std::min(cores_, kFirstWorkers), (cores_ + 1) / 2);
 }
 
 bool ConferenceGatherer::Want(int workers) {

@@ -87,6 +87,7 @@ class ConferenceGatherer {
   bool Filled(uint64_t number) const;
   void Measured(uint64_t waitedNs);
   bool Want(int workers);
+  int LocalMost() const;
 
   Context& ctx_;
   GatheringFileSystem& gathering_;

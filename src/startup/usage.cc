@@ -32,7 +32,7 @@ constexpr char kUsage[] =
     "  KORVATH_CWD      the directory the board runs in (C:\\PCB\\NODE1), where\n"
     "                   relative paths start; without it, the working directory\n"
     "  KORVATH_THREADS  threads that read the conferences' lists ahead (default:\n"
-    "                   from 4 up to the cores, at most 16, and up to 64 on a slow\n"
+    "                   from 4 up to half the cores, and up to 64 on a slow\n"
     "                   share)\n"
     "\n"
     "korvath-setup writes the package directory and korvath.env, which sets these\n"
