@@ -38,7 +38,7 @@ void ShowFields(Context& ctx, const std::string& number, const std::string& name
 }
 
 // The status panel's fields and progress line while the scan goes through the
-// conferences. On a console that shows each drawing as it is made, everything is drawn
+// conferences. Where the console shows a drawing at once (FrameDue), everything is drawn
 // at once. Otherwise only the last drawing of each of them can be seen where the screen
 // is next shown, and it covers those before it wholly: the fields are of fixed width,
 // and a progress line names a path of at most 33 characters of a record, short enough
@@ -49,7 +49,7 @@ void ShowFields(Context& ctx, const std::string& number, const std::string& name
 class ScanPanel {
  public:
   explicit ScanPanel(Context& ctx) : ctx_(ctx), live_(ctx.console.Live()) {
-    if (!live_) ctx_.drawPutOff = [this] { Draw(); };
+    ctx_.drawPutOff = [this] { Draw(); };
   }
   ~ScanPanel() {
     ctx_.drawPutOff = nullptr;
@@ -64,7 +64,7 @@ class ScanPanel {
 
   void NotDefined(uint64_t number) {
     Pend(false, number);
-    if (live_) Draw();
+    if (Shown()) Draw();
   }
   void Entered(uint64_t number, const ConfTableRow& row, bool isPrivate) {
     Pend(true, number);
@@ -72,13 +72,13 @@ class ScanPanel {
     fields_.network.assign(row.network);
     fields_.security = row.reqSecLevel;
     fields_.isPrivate = isPrivate;
-    if (live_) Draw();
+    if (Shown()) Draw();
   }
   // The progress line of a list counted from what was gathered.
   void Progress(const char* label, const std::string& list) {
     progress_.label = label;
     progress_.list.assign(list);
-    if (live_) DrawProgress();
+    if (Shown()) DrawProgress();
   }
   void Draw() {
     DrawProgress();
@@ -94,6 +94,7 @@ class ScanPanel {
   }
 
  private:
+  bool Shown() { return live_ && ctx_.console.FrameDue(); }
   void Pend(bool defined, uint64_t number) {
     fields_.pending = true;
     fields_.defined = defined;

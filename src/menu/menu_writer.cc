@@ -67,8 +67,8 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
   return lines_;
 }
 
-// The status panel's fields for each row the walk reaches. On a console that shows each
-// drawing as it is made, every row is drawn at once. Otherwise only the last row drawn
+// The status panel's fields for each row the walk reaches. Where the console shows a
+// drawing at once (FrameDue), every row is drawn at once. Otherwise only the last row drawn
 // can be seen where the screen is next shown, and it covers those before it wholly (every
 // field is cut or padded to its width), so a row is drawn only before anything else may
 // draw or show the screen: the error handler (Context::drawPutOff), the end of the walk,
@@ -76,7 +76,7 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
 class PanelRows {
  public:
   explicit PanelRows(Context& ctx) : ctx_(ctx), live_(ctx.console.Live()) {
-    if (!live_) ctx_.drawPutOff = [this] { Draw(); };
+    ctx_.drawPutOff = [this] { Draw(); };
   }
   ~PanelRows() {
     ctx_.drawPutOff = nullptr;
@@ -91,7 +91,8 @@ class PanelRows {
 
   void Show(std::string_view number, std::string_view name, std::string_view network,
             std::string_view security, std::string_view isPrivate) {
-    if (live_) {
+    if (live_ && ctx_.console.FrameDue()) {
+      pending_ = false;  // covered wholly by this one
       ShowPanelConference(ctx_, number, name, network, security, isPrivate);
       return;
     }

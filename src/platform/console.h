@@ -35,6 +35,10 @@ class Console {
   /// seen only where it is shown (Flush, ShowForReading, Finish), and a drawing that a
   /// later one covers wholly before then may be left out.
   virtual bool Live() { return true; }
+  /// Whether a drawing made now would be shown at once. A live console that shows the
+  /// screen at a frame rate says no between its frames; a drawing covered wholly before
+  /// the next one may then be left out, as on a console that is not live.
+  virtual bool FrameDue() { return true; }
   /// Whether someone can watch the screen and press keys. When not, waits that only
   /// give time to read the screen are skipped and ShowForReading prints it instead.
   virtual bool Interactive() { return true; }

@@ -178,6 +178,11 @@ void TerminalConsole::Flush() {
   if (live_ && screen_.Version() != shownVersion_) Draw();
 }
 
+bool TerminalConsole::FrameDue() {
+  // Between frames a drawing is not shown; without a live window only at reading time.
+  return live_ && Now() - lastDraw_ >= kFrameSeconds;
+}
+
 bool TerminalConsole::Interactive() {
   FollowWindowSize();
   return live_;

@@ -28,6 +28,7 @@ class TerminalConsole : public Console {
   int PollKey() override;
   MouseState PollMouse() override;
   bool Interactive() override;
+  bool FrameDue() override;
   void ShowForReading() override;
   void Finish() override;
   void ReportFailure(const std::string& line) override;

@@ -111,6 +111,30 @@ TEST(TerminalConsole, ASmallWindowGetsOneLineAndThenTheScreensAsText) {
   }
 }
 
+// Drawings between two frames are not shown: the panel may put them off. A window too
+// small for the screen shows nothing until the screen is read.
+TEST(TerminalConsole, AFrameIsDueOnlyWhereADrawingWouldBeShown) {
+  Pty big(80, 25);
+  ASSERT_TRUE(big.Ok());
+  {
+    TerminalConsole console(big.Slave(), big.Slave());
+    console.Screen().Print("Conference 1", false);
+    console.Flush();
+    EXPECT_FALSE(console.FrameDue()) << "just drawn";
+    usleep(60'000);  // past the frame
+    EXPECT_TRUE(console.FrameDue());
+    console.Finish();
+  }
+  Pty small(60, 20);
+  ASSERT_TRUE(small.Ok());
+  {
+    TerminalConsole console(small.Slave(), small.Slave());
+    usleep(60'000);
+    EXPECT_FALSE(console.FrameDue());
+    console.Finish();
+  }
+}
+
 TEST(TerminalConsole, AResizedWindowIsRedrawnWholeOrFallsBackToText) {
   Pty pty(80, 25);
   ASSERT_TRUE(pty.Ok());
