@@ -19,7 +19,7 @@ class RefreshRecordingConsole : public TestConsole {
   void Refresh() override {
     if (everyRefresh_) Flush();
   }
-  bool Live() override { return everyRefresh_; }
+  bool FrameDue() override { return everyRefresh_; }
 
  private:
   bool everyRefresh_;

@@ -48,7 +48,7 @@ void ShowFields(Context& ctx, const std::string& number, const std::string& name
 // an exception.
 class ScanPanel {
  public:
-  explicit ScanPanel(Context& ctx) : ctx_(ctx), live_(ctx.console.Live()) {
+  explicit ScanPanel(Context& ctx) : ctx_(ctx) {
     ctx_.drawPutOff = [this] { Draw(); };
   }
   ~ScanPanel() {
@@ -94,7 +94,7 @@ class ScanPanel {
   }
 
  private:
-  bool Shown() { return live_ && ctx_.console.FrameDue(); }
+  bool Shown() { return ctx_.console.FrameDue(); }
   void Pend(bool defined, uint64_t number) {
     fields_.pending = true;
     fields_.defined = defined;
@@ -107,7 +107,6 @@ class ScanPanel {
   }
 
   Context& ctx_;
-  const bool live_;
   struct {
     bool pending = false;
     bool defined = false;

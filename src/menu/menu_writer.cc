@@ -75,7 +75,7 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
 // or its end by an exception.
 class PanelRows {
  public:
-  explicit PanelRows(Context& ctx) : ctx_(ctx), live_(ctx.console.Live()) {
+  explicit PanelRows(Context& ctx) : ctx_(ctx) {
     ctx_.drawPutOff = [this] { Draw(); };
   }
   ~PanelRows() {
@@ -91,7 +91,7 @@ class PanelRows {
 
   void Show(std::string_view number, std::string_view name, std::string_view network,
             std::string_view security, std::string_view isPrivate) {
-    if (live_ && ctx_.console.FrameDue()) {
+    if (ctx_.console.FrameDue()) {
       pending_ = false;  // covered wholly by this one
       ShowPanelConference(ctx_, number, name, network, security, isPrivate);
       return;
@@ -108,7 +108,6 @@ class PanelRows {
  private:
   static constexpr size_t kFields = 5;
   Context& ctx_;
-  const bool live_;
   bool pending_ = false;
   std::string last_[kFields];
 };

@@ -31,13 +31,10 @@ class Console {
   virtual MouseState PollMouse() { return {}; }
   /// Sounds a tone; real backends stay silent.
   virtual void Tone(int /*hz*/, double /*ticks*/) {}
-  /// Whether each drawing is shown as it is made (a terminal). When not, the screen is
-  /// seen only where it is shown (Flush, ShowForReading, Finish), and a drawing that a
-  /// later one covers wholly before then may be left out.
-  virtual bool Live() { return true; }
-  /// Whether a drawing made now would be shown at once. A live console that shows the
-  /// screen at a frame rate says no between its frames; a drawing covered wholly before
-  /// the next one may then be left out, as on a console that is not live.
+  /// Whether a drawing made now would be shown at once. A console that shows the screen
+  /// only where it is shown (Flush, ShowForReading, Finish) says no, and a terminal says
+  /// no between its frames; a drawing that a later one covers wholly before the screen
+  /// is next shown may then be left out.
   virtual bool FrameDue() { return true; }
   /// Whether someone can watch the screen and press keys. When not, waits that only
   /// give time to read the screen are skipped and ShowForReading prints it instead.

@@ -15,7 +15,7 @@ class PlainConsole : public Console {
  public:
   PlainConsole(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
   bool Interactive() override { return false; }
-  bool Live() override { return false; }
+  bool FrameDue() override { return false; }
   void ShowForReading() override;
   void Finish() override;
   void ReportFailure(const std::string& line) override;

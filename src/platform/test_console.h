@@ -46,7 +46,7 @@ class TestConsole : public Console {
   MouseState PollMouse() override;
   void Tone(int hz, double ticks) override { tones_.push_back({hz, ticks}); }
   bool Interactive() override { return interactive_; }
-  bool Live() override { return false; }
+  bool FrameDue() override { return false; }
   void ShowForReading() override;
   void Finish() override;
   void ReportFailure(const std::string& line) override { failureLines_.push_back(line); }
