@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +56,15 @@ struct ErrorState {
   std::string failureReport;         ///< what ended a failed run, for its line on standard error
 };
 
+/// What the status panel was handed while the console would not show a drawing at once,
+/// kept until anything else draws or shows the screen (common/screens).
+struct PanelPutOff {
+  bool fields = false;    ///< a conference's fields wait
+  std::string field[5];   ///< number, name, network, security, private
+  bool progress = false;  ///< a list's progress line waits
+  std::string label, list;
+};
+
 /// Something a run went past that the sysop should know; reported at its end.
 struct Warning {
   std::string subject;  ///< what it concerns: a switch, a file and its line, a conference
@@ -94,12 +102,9 @@ struct Context {
   /// scan reads without gathering.
   GatheringFileSystem* gathering = nullptr;
 
-  /// A drawing put off while nothing shows it (the scan's status panel on a console
-  /// that is not live), done before the error handler shows the screen.
-  std::function<void()> drawPutOff;
-
   PackageSettings package;
   ErrorState errors;
+  PanelPutOff panelPutOff;
   std::vector<Warning> warnings;  ///< in the order given, each once
 };
 

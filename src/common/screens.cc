@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "common/screens.h"
 
+#include <span>
+#include <utility>
+
 #include "common/error_handler.h"
 #include "common/files.h"
 #include "common/package_files.h"
@@ -116,9 +119,26 @@ std::vector<std::string> WrapText(std::string_view text, size_t width, size_t in
   return rows;
 }
 
+void DrawProgress(Context& ctx, std::string_view text) {
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintStay, kBlankRow);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, text);
+}
+
+// Number, name, network, security and private, each on its row.
+void DrawConference(Context& ctx, std::span<const std::string_view, 5> fields) {
+  constexpr int kRows[] = {panel::kNumberRow, panel::kNameRow, panel::kNetworkRow,
+                           panel::kSecurityRow, panel::kPrivateRow};
+  ctx.windows.SetTextWindowColor(11, 4);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    PrintInWindowAt(ctx, kRows[i], panel::kFieldColumn, kPrintLine, fields[i]);
+  }
+}
+
 }  // namespace
 
 void AttentionBeep(Context& ctx) {
+  DrawPutOff(ctx);
   ctx.errors.errorLocation = kLocationAttentionBeep;
   int frequency = ctx.package.BeepFrequency();
   if (ctx.package.soundEnabled && frequency > 0 && frequency < 7000) {
@@ -129,6 +149,7 @@ void AttentionBeep(Context& ctx) {
 }
 
 void WaitForKey(Context& ctx) {
+  DrawPutOff(ctx);
   if (!ctx.console.Interactive()) {
     ctx.console.ShowForReading();
     return;
@@ -162,6 +183,7 @@ void WaitForKey(Context& ctx) {
 }
 
 void ShowHelpScreen(Context& ctx) {
+  DrawPutOff(ctx);
   ctx.errors.errorLocation = kLocationHelpScreen;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
@@ -196,6 +218,7 @@ void ShowHelpScreen(Context& ctx) {
 }
 
 void ShowPackageMismatch(Context& ctx) {
+  DrawPutOff(ctx);
   ctx.errors.errorLocation = kLocationPackageMismatch;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
@@ -214,6 +237,7 @@ void ShowPackageMismatch(Context& ctx) {
 }
 
 void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const MissingFileNote& note) {
+  DrawPutOff(ctx);
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
@@ -246,6 +270,7 @@ void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const Missing
 }
 
 void ShowStatusPanel(Context& ctx) {
+  DrawPutOff(ctx);
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
@@ -270,6 +295,7 @@ void ShowStatusPanel(Context& ctx) {
 }
 
 void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings) {
+  DrawPutOff(ctx);
   if (!ctx.windows.IsOpen(kStatusWindow)) return;
   struct Row {
     size_t warning;
@@ -306,6 +332,7 @@ void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings) {
 }
 
 void ShowOutputs(Context& ctx, std::string_view textFile, std::string_view menuFile, bool ppe) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx, panel::kOutputTextRow, panel::kLabelColumn, kPrintLine,
                   "Output Text : " + LastChars(textFile, kOutputNameWidth));
@@ -318,11 +345,13 @@ void ShowOutputs(Context& ctx, std::string_view textFile, std::string_view menuF
 }
 
 void ShowStage(Context& ctx, std::string_view stage) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter, stage);
 }
 
 void ShowStage(Context& ctx, std::string_view stage, std::string_view step) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter, kBlankRow);
   PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintStay, std::string(80, ' '));
@@ -333,6 +362,7 @@ void ShowStage(Context& ctx, std::string_view stage, std::string_view step) {
 }
 
 void ShowStep(Context& ctx, std::string_view step) {
+  DrawPutOff(ctx);
   // The steps blank their line centred (columns 2 to 76), the progress lines from
   // column 1: each as the run has always drawn it.
   ctx.windows.SetTextWindowColor(15, 1);
@@ -341,23 +371,38 @@ void ShowStep(Context& ctx, std::string_view step) {
 }
 
 void ShowOrder(Context& ctx, std::string_view caption) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintCenter, caption);
 }
 
 void ShowProgress(Context& ctx, std::string_view text) {
-  ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintStay, kBlankRow);
-  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, text);
+  DrawPutOff(ctx);
+  DrawProgress(ctx, text);
+}
+
+void ShowListProgress(Context& ctx, std::string_view label, std::string_view list) {
+  PanelPutOff& putOff = ctx.panelPutOff;
+  if (!ctx.console.FrameDue()) {
+    putOff.progress = true;
+    putOff.label.assign(label);
+    putOff.list.assign(list);
+    return;
+  }
+  putOff.progress = false;  // covered by this one
+  DrawPutOff(ctx);
+  DrawProgress(ctx, std::string(label).append(list));
 }
 
 void ShowNotice(Context& ctx, std::string_view text) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx, panel::kNoticeRow, panel::kLabelColumn, kPrintStay,
                   PadRight(text, kNoticeWidth));
 }
 
 void ShowSummary(Context& ctx, std::string_view summary) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, panel::kSummaryRow, 1, kPrintCenter, summary);
 }
@@ -370,6 +415,7 @@ void ShowDone(Context& ctx) {
 }
 
 void ClearBottomRow(Context& ctx) {
+  DrawPutOff(ctx);
   TextScreen& screen = ctx.console.Screen();
   // 80 blanks by centring an empty text. Going through CenterOn80 rather than printing
   // blanks is deliberate: it arms the text utilities' own out-of-memory handler for the
@@ -381,6 +427,7 @@ void ClearBottomRow(Context& ctx) {
 }
 
 void ShowEndLine(Context& ctx, std::string_view text) {
+  DrawPutOff(ctx);
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Locate(kEndRow, 1);
@@ -391,12 +438,31 @@ void ShowEndLine(Context& ctx, std::string_view text) {
 void ShowPanelConference(Context& ctx, std::string_view number, std::string_view name,
                          std::string_view network, std::string_view security,
                          std::string_view isPrivate) {
-  ctx.windows.SetTextWindowColor(11, 4);
-  PrintInWindowAt(ctx, panel::kNumberRow, panel::kFieldColumn, kPrintLine, number);
-  PrintInWindowAt(ctx, panel::kNameRow, panel::kFieldColumn, kPrintLine, name);
-  PrintInWindowAt(ctx, panel::kNetworkRow, panel::kFieldColumn, kPrintLine, network);
-  PrintInWindowAt(ctx, panel::kSecurityRow, panel::kFieldColumn, kPrintLine, security);
-  PrintInWindowAt(ctx, panel::kPrivateRow, panel::kFieldColumn, kPrintLine, isPrivate);
+  PanelPutOff& putOff = ctx.panelPutOff;
+  const std::string_view fields[] = {number, name, network, security, isPrivate};
+  if (!ctx.console.FrameDue()) {
+    putOff.fields = true;
+    for (size_t i = 0; i < std::size(fields); ++i) putOff.field[i].assign(fields[i]);
+    return;
+  }
+  putOff.fields = false;  // covered by these
+  DrawPutOff(ctx);
+  DrawConference(ctx, fields);
+}
+
+void DrawPutOff(Context& ctx) {
+  PanelPutOff& putOff = ctx.panelPutOff;
+  if (std::exchange(putOff.progress, false)) DrawProgress(ctx, putOff.label + putOff.list);
+  if (std::exchange(putOff.fields, false)) {
+    const std::string_view fields[] = {putOff.field[0], putOff.field[1], putOff.field[2],
+                                       putOff.field[3], putOff.field[4]};
+    DrawConference(ctx, fields);
+  }
+}
+
+void FinishScreen(Context& ctx) {
+  DrawPutOff(ctx);
+  ctx.console.Finish();
 }
 
 std::string NoteMissingFile(Context& ctx, std::string_view fileName, const MissingFileNote& note) {
