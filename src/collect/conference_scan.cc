@@ -89,14 +89,14 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   ClearBottomRow(ctx);
   ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
-  const int most = ctx.gatherThreads > 1 && ctx.gathering
+  const Gathering mode = ctx.ScanGathering();
+  const int most = ctx.gatherThreads > 1 && mode != Gathering::kNone
                        ? GatherThreadsWithin(std::max(ctx.gatherThreads, ctx.gatherThreadsMost))
                        : 1;
   const int threads = std::min(ctx.gatherThreads, most);
-  // The workers' counts stand for the scan's own operations only where nothing but the
-  // gathering wrapper would see them: a wrapper above it (the fault seam) sees them all.
-  const bool finished = ctx.gathering == &ctx.fs;
-  if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads, most, finished);
+  if (threads > 1) {
+    gatherer.emplace(ctx, options, board, scanned, threads, most, mode == Gathering::kFinished);
+  }
   if (gatherer && !gatherer->Gathering()) gatherer.reset();
   std::vector<int64_t> withoutMessageBase;
   for (uint64_t number = 0; number < scanned; ++number) {

@@ -72,6 +72,13 @@ struct Warning {
   bool operator==(const Warning&) const = default;
 };
 
+/// How the scan gathers the conferences' lists ahead (Context::ScanGathering).
+enum class Gathering {
+  kNone,      ///< not at all: the scan reads them itself
+  kOffered,   ///< what was gathered is offered to the scan's own operations
+  kFinished,  ///< the workers' counts stand for the scan's own operations
+};
+
 /// The state of one run, grouped by lifetime: the services it works through (given by
 /// main or a test), the package settings and the error handlers' state (filled as the
 /// run goes). Passed to every operation that needs it, so a whole run can execute
@@ -101,6 +108,9 @@ struct Context {
   /// Where they gather: the wrapper under fs that serves what they took; none: the
   /// scan reads without gathering.
   GatheringFileSystem* gathering = nullptr;
+  /// How the scan gathers: finished counts only where the gathering wrapper is fs
+  /// itself, since a wrapper above it (the fault seam) must see every operation.
+  Gathering ScanGathering() const;
 
   PackageSettings package;
   ErrorState errors;

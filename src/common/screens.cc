@@ -381,11 +381,11 @@ void ShowProgress(Context& ctx, std::string_view text) {
   DrawProgress(ctx, text);
 }
 
-void ShowListProgress(Context& ctx, std::string_view label, std::string_view list) {
+void ShowListProgress(Context& ctx, const char* label, std::string_view list) {
   PanelPutOff& putOff = ctx.panelPutOff;
   if (!ctx.console.FrameDue()) {
     putOff.progress = true;
-    putOff.label.assign(label);
+    putOff.label = label;
     putOff.list.assign(list);
     return;
   }

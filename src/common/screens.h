@@ -56,9 +56,9 @@ void ShowStep(Context& ctx, std::string_view step);
 void ShowOrder(Context& ctx, std::string_view caption);
 /// Replaces the progress line: the file being read or written.
 void ShowProgress(Context& ctx, std::string_view text);
-/// Replaces the progress line with the list being counted, after its label; may be put
-/// off (ShowStatusPanel).
-void ShowListProgress(Context& ctx, std::string_view label, std::string_view list);
+/// Replaces the progress line with the list being counted, after its label (a text that
+/// lasts the run); may be put off (ShowStatusPanel).
+void ShowListProgress(Context& ctx, const char* label, std::string_view list);
 /// Replaces the installer's passing notice (what the sysop must act on is a warning too).
 void ShowNotice(Context& ctx, std::string_view text);
 /// Shows the installer's summary, which stays to the end of the run.
