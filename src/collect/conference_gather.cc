@@ -85,10 +85,10 @@ ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
 
 ConferenceGatherer::~ConferenceGatherer() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);  // a waiting worker sees it at its wake-up
+    MutexLock lock(mutex_);  // a waiting worker sees it at its wake-up
     stop_ = true;
   }
-  room_.notify_all();
+  room_.NotifyAll();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -97,13 +97,13 @@ void ConferenceGatherer::Start(int threads) {
   for (int i = 0; i < threads && workers_.size() < static_cast<size_t>(most_); ++i) {
     std::thread worker;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       if (nextFirst_ >= records_) return;  // nothing left to share out
       ++running_;
     }
     // A thread that cannot start (no memory for its stack) leaves the work to fewer.
     if (ctx_.fs.StartThread([this] { Work(); }, &worker)) {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       --running_;
       startFailed_ = true;
       return;
@@ -159,23 +159,23 @@ GatheredConference ConferenceGatherer::Take(uint64_t number) {
   // every conference: waking them each time costs more than the gathering.
   if ((number + 1) % kChunkRecords == 0 && roomWaiters_.load() > 0 &&
       number + 1 >= resumeAt_.load()) {
-    { std::lock_guard<std::mutex> lock(mutex_); }
-    room_.notify_all();
+    { MutexLock lock(mutex_); }
+    room_.NotifyAll();
   }
   return gathered;
 }
 
 bool ConferenceGatherer::Claim(uint64_t* first, uint64_t* end) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  MutexLock lock(mutex_);
   // The ring holds kWindow records: a chunk starts only where the scan took every record
   // that was in its slots before. A worker that finds it full waits until the scan has
   // emptied half of it, so that the workers sleep and wake once for many chunks.
   if (!stop_ && nextFirst_ < records_ && nextFirst_ + kChunkRecords > taken_.load() + kWindow) {
     ++roomWaiters_;
     resumeAt_.store(nextFirst_ - kWindow / 2);
-    room_.wait(lock, [&] {
-      return stop_ || nextFirst_ >= records_ || nextFirst_ + kWindow / 2 <= taken_.load() + kWindow;
-    });
+    while (!stop_ && nextFirst_ < records_ && nextFirst_ + kWindow / 2 > taken_.load() + kWindow) {
+      room_.Wait(mutex_);
+    }
     --roomWaiters_;
   }
   if (stop_ || nextFirst_ >= records_) return false;
@@ -217,7 +217,7 @@ void ConferenceGatherer::Work() {
     }
   }
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     --running_;
     if (InterruptPending()) stop_ = true;
   }
@@ -275,8 +275,8 @@ std::string_view ConferenceGatherer::Definitions(uint64_t first) {
     GatheredFile read;
     read.bytes = std::move(buffer);
     Failure failure = gathering_.Gather(board_.confDefFile, false,
-                                            kConfDefHeaderSize + start * kConfDefRecordSize,
-                                            (end - start) * kConfDefRecordSize, &read);
+                                        kConfDefHeaderSize + start * kConfDefRecordSize,
+                                        (end - start) * kConfDefRecordSize, &read);
     buffer = std::move(read.bytes);
     if (!failure) block.bytes = buffer;
   });

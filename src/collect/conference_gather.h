@@ -2,10 +2,8 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -16,6 +14,7 @@
 #include "collect/run_options.h"
 #include "common/context.h"
 #include "platform/gathering_file_system.h"
+#include "platform/mutex.h"
 
 namespace tamzo {
 
@@ -97,23 +96,23 @@ class ConferenceGatherer {
   const int cores_;  // the most for work that does not wait for round trips
   const int most_;
   const bool finish_;
-  std::unique_ptr<Slot[]> slots_;  // a ring: record n in slot n % kWindow
-  std::unique_ptr<Block[]> blocks_;  // the definitions, a block of records each
+  std::unique_ptr<Slot[]> slots_;           // a ring: record n in slot n % kWindow
+  std::unique_ptr<Block[]> blocks_;         // the definitions, a block of records each
   std::unique_ptr<std::string[]> buffers_;  // block n's in buffer n % kBuffers
-  std::mutex mutex_;
-  std::condition_variable room_;   // the scan took a stretch of records: the window moved
-  uint64_t nextFirst_ = 0;         // under mutex_: the first record of the next chunk
-  std::atomic<int> running_{0};    // changed under mutex_
+  Mutex mutex_;
+  CondVar room_;  // the scan took a stretch of records: the window moved
+  uint64_t nextFirst_ TAMZO_GUARDED_BY(mutex_) = 0;  // the first record of the next chunk
+  std::atomic<int> running_{0};                      // changed under mutex_
   std::atomic<uint32_t> scanWake_{0};  // changes when the scan's record is there, or a worker ends
-  std::atomic<uint64_t> taken_{0};            // conferences the scan has taken
+  std::atomic<uint64_t> taken_{0};     // conferences the scan has taken
   std::atomic<uint64_t> scanWaitsFor_{~uint64_t{0}};  // the record whose gathering wakes the scan
   std::atomic<int> roomWaiters_{0};
   std::atomic<uint64_t> resumeAt_{0};  // the waiting workers resume once this many are taken
-  std::atomic<int> wanted_;        // workers the measured latency asks for
+  std::atomic<int> wanted_;            // workers the measured latency asks for
   std::atomic<uint64_t> waitedNs_{0};  // the workers' time in the host's calls
   std::atomic<uint64_t> measured_{0};  // conferences that time is of
-  bool startFailed_ = false;        // the scan's: a thread could not start
-  std::atomic<bool> stop_{false};  // set under mutex_, read by the workers between files
+  bool startFailed_ = false;           // the scan's: a thread could not start
+  std::atomic<bool> stop_{false};      // set under mutex_, read by the workers between files
   std::vector<std::thread> workers_;
 };
 
