@@ -62,6 +62,7 @@ class RealFileSystem : public FileSystem {
   Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override {
     return paths_.ListFiles(dosDir, names);
   }
+  RefusedAccess WhyRefused(const std::string& host) override;
   const DosPathResolver& Paths() const override { return paths_; }
 
   /// What GatheringFileSystem is made of. Takes a file's size (sizeOnly) or up to
