@@ -260,10 +260,10 @@ TEST_F(StartUpRun, APackageOnAnUnmappedDriveIsDeviceUnavailableSayingHowToMapIt)
   setup_.env = {"KORVATH=Q:\\KORVATH"};
   RunResult result = Run();
   EXPECT_EQ(result.status, 68);
-  EXPECT_NE(ScreenRow(result.screen, 12).find("Device unavailable"), std::string::npos);
-  std::string detail = ScreenRow(result.screen, 15);
-  EXPECT_NE(detail.find("Q:"), std::string::npos) << result.screen;
-  EXPECT_NE(detail.find("KORVATH_DRIVES"), std::string::npos) << result.screen;
+  EXPECT_EQ(testing::ErrorBoxText(result.screen),
+            "Device unavailable File: Q:\\KORVATH\\Korvath.opt Drive Q: is not mapped; add "
+            "Q=/host/dir to KORVATH_DRIVES")
+      << result.screen;
 }
 
 TEST_F(StartUpRun, RefusesToRunWithoutFileSharingUnlessWaived) {
