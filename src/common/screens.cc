@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/screens.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 
@@ -44,9 +45,11 @@ constexpr int kProgressRow = 16;  // the file being read or written
 constexpr int kSummaryRow = 17;   // the /INSTALL summary, kept to the end
 }  // namespace panel
 
-// Rows of the whole screen: the waits' prompt, and below the panel, where the run ends.
+// Rows of the whole screen: the waits' prompt, the panel's bottom border, where the
+// run leaves the cursor at its orderly ends, and the row below it.
 constexpr int kBottomRow = 25;
 constexpr int kEndRow = 23;
+constexpr int kBelowPanelRow = 24;
 
 // The 75 blanks that clear a status line of the panel.
 constexpr std::string_view kBlankRow =
@@ -98,25 +101,6 @@ struct HelpLine {
 void HelpLines(Context& ctx, std::initializer_list<HelpLine> lines) {
   ctx.windows.SetTextWindowColor(0, 7);
   for (const HelpLine& line : lines) PrintInWindowAt(ctx, line.row, 4, kPrintLine, line.text);
-}
-
-// The text in rows of at most width characters, broken at blanks where it can be.
-std::vector<std::string> WrapText(std::string_view text, size_t width, size_t indent) {
-  std::vector<std::string> rows;
-  std::string lead;
-  while (!text.empty()) {
-    size_t room = width - lead.size();
-    size_t cut = text.size();
-    if (cut > room) {
-      size_t blank = text.rfind(' ', room);
-      cut = blank != std::string_view::npos && blank > 0 ? blank : room;
-    }
-    rows.push_back(lead + std::string(text.substr(0, cut)));
-    text.remove_prefix(cut);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    lead = std::string(indent, ' ');
-  }
-  return rows;
 }
 
 void DrawProgress(Context& ctx, std::string_view text) {
@@ -241,13 +225,13 @@ void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const Missing
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
-  screen.Print(ReadTextRecord(ctx, 102), true);
+  PrintWrapped(ctx, ReadTextRecord(ctx, 102));
   const std::string what =
       note.problem.empty() ? ReadTextRecord(ctx, 87) : note.problem + "  Program aborted.";
-  screen.Print("  " + UpperAscii(fileName) + " " + what, true);
+  PrintWrapped(ctx, "  " + UpperAscii(fileName) + " " + what);
   const std::string host = NoteMissingFile(ctx, fileName, note);
-  if (!host.empty()) screen.Print("  Host: " + host, true);
-  for (const std::string& hint : note.hints) screen.Print("  " + hint, true);
+  if (!host.empty()) PrintWrapped(ctx, "  Host: " + host);
+  for (const std::string& hint : note.hints) PrintWrapped(ctx, "  " + hint);
   PrintDriveHint(ctx, fileName);
   std::vector<std::string> log{
       note.problem.empty() ? "Required file not found:" : "Required file " + note.problem,
@@ -426,13 +410,21 @@ void ClearBottomRow(Context& ctx) {
   screen.Print(CenterOn80(ctx, empty), false);
 }
 
+void PrintWrapped(Context& ctx, std::string_view line) {
+  const size_t lead = std::min(line.find_first_not_of(' '), line.size());
+  for (const std::string& row : WrapText(line, TextScreen::kCols, lead + 2)) {
+    ctx.console.Screen().Print(row, true);
+  }
+}
+
 void ShowEndLine(Context& ctx, std::string_view text) {
   DrawPutOff(ctx);
+  // Below the panel's border, so that the text form gives it a line of its own.
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
-  screen.Locate(kEndRow, 1);
+  screen.Locate(kBelowPanelRow, 1);
   screen.Print(text, false);
-  screen.Locate(kEndRow + 1, 1);
+  screen.Locate(kBottomRow, 1);
 }
 
 void ShowPanelConference(Context& ctx, std::string_view number, std::string_view name,
@@ -489,7 +481,7 @@ void PrintDriveHint(Context& ctx, std::string_view fileName) {
   std::string hint = !mapError.empty() ? mapError
                      : drive != 0      ? UnmappedDriveMessage(drive)
                                        : "No drive is mapped; set KORVATH_DRIVES";
-  ctx.console.Screen().Print(hint, true);
+  PrintWrapped(ctx, hint);
 }
 
 }  // namespace tamzo

@@ -99,6 +99,9 @@ void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings);
 void ShowDone(Context& ctx);
 /// Blanks the screen's bottom row, where the waits prompt and count.
 void ClearBottomRow(Context& ctx);
+/// Prints a line on the plain screen, wrapped at blanks (or a long path's separators)
+/// into rows of 80 columns; rows after the first are indented.
+void PrintWrapped(Context& ctx, std::string_view line);
 /// A line below the status panel that says how the run ended.
 void ShowEndLine(Context& ctx, std::string_view text);
 /// Notes a missing required file for the failure's line on standard error; gives its

@@ -87,6 +87,10 @@ class DosPathResolver {
   Failure TryExisting(std::string_view dosPath, Attempt attempt);
   /// The absolute form of a DOS path, resolved against the current DOS directory.
   Failure Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const;
+  /// The same as a run whose current DOS directory is dosDir (given with its drive,
+  /// "C:\PCB\NODE1") resolves it.
+  Failure AbsoluteFrom(std::string_view dosDir, std::string_view dosPath,
+                       AbsoluteDosPath* absolute) const;
   /// The drive of paths without a letter: the one holding the working directory,
   /// else the first listed; 0 when no drive is mapped.
   char CurrentDrive() const;
@@ -196,6 +200,8 @@ class DosPathResolver {
     bool notDirectoryIsMissing;  // ENOTDIR says "not there" too
     EntryKind* kind = nullptr;   // what the probe found, when it can tell
   };
+  Failure AbsoluteIn(const AbsoluteDosPath& cwd, std::string_view dosPath,
+                     AbsoluteDosPath* absolute) const;
   Failure FindEntry(const std::string& hostDir, std::string_view name, const Probe& probe,
                     const std::string& tried, FoundEntry* found);
   Failure ListingOf(const std::string& hostDir, const Listing** listing);

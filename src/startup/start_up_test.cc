@@ -236,18 +236,22 @@ TEST_F(StartUpRun, WithoutAnyMappedDriveTheFirstLineNamesTheFix) {
   struct Case {
     std::string drives;
     std::string line;
+    std::string secondRow;  // where the line wraps: at a blank, indented
   } cases[] = {
-      {"", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo"},
-      {" ; ", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo"},
+      {"", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo", ""},
+      {" ; ", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo", ""},
       {"C:/srv/c",
        "no DOS drive is mapped: KORVATH_DRIVES entry \"C:/srv/c\" is not of the form "
-       "C=/absolute/host/dir, see man tamzo"},
+       "C=/absolute/host/dir, see man tamzo",
+       "  C=/absolute/host/dir, see man tamzo"},
   };
   for (const Case& c : cases) {
     setup_.drives = c.drives;
     RunResult result = Run();
     EXPECT_EQ(result.status, 68);
-    EXPECT_EQ(ScreenRow(result.screen, 1), c.line.substr(0, 80));
+    const std::string first = c.secondRow.empty() ? c.line : c.line.substr(0, c.line.find(" C=/"));
+    EXPECT_EQ(ScreenRow(result.screen, 1), first);
+    EXPECT_EQ(ScreenRow(result.screen, 2), c.secondRow);
     EXPECT_EQ(result.errors, std::vector<std::string>{"tamzo: " + c.line + "; exit status 68"});
   }
 }
@@ -256,10 +260,10 @@ TEST_F(StartUpRun, APackageOnAnUnmappedDriveIsDeviceUnavailableSayingHowToMapIt)
   setup_.env = {"KORVATH=Q:\\KORVATH"};
   RunResult result = Run();
   EXPECT_EQ(result.status, 68);
-  EXPECT_NE(ScreenRow(result.screen, 12).find("Device unavailable"), std::string::npos);
-  std::string detail = ScreenRow(result.screen, 15);
-  EXPECT_NE(detail.find("Q:"), std::string::npos) << result.screen;
-  EXPECT_NE(detail.find("KORVATH_DRIVES"), std::string::npos) << result.screen;
+  EXPECT_EQ(testing::ErrorBoxText(result.screen),
+            "Device unavailable File: Q:\\KORVATH\\Korvath.opt Drive Q: is not mapped; add "
+            "Q=/host/dir to KORVATH_DRIVES")
+      << result.screen;
 }
 
 TEST_F(StartUpRun, RefusesToRunWithoutFileSharingUnlessWaived) {
