@@ -10,7 +10,7 @@
 #include "common/text_utils.h"
 #include "menu/menu_colours.h"
 #include "menu/menus_shown_instead.h"
-#include "platform/dos_path.h"
+#include "platform/dos_path_resolver.h"
 #include "setup/board_survey.h"
 #include "setup/package_records.h"
 #include "setup/setup_files.h"
