@@ -75,28 +75,62 @@ std::vector<int64_t> ConferencesLeftOut(const RunOptions& options, const BoardCo
   return numbers;
 }
 
-void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
-                     WorkTable& table, ConferenceStep* step) {
-  ConfDefReader definitions(ctx, board.confDefFile);
-  ConfAddReader additions(ctx, board.confAddFile);
-  const uint64_t records = definitions.CompleteRecords();
-  const uint64_t scanned = RecordsOfBoard(board, records);
-  // The board's highest number when it bounds the scan, else the file's last record.
+// Says how many conferences there are: the board's highest number where it bounds the
+// scan, else the definition file's last record.
+void AnnounceScan(Context& ctx, const BoardConfig& board, const ConfDefReader& definitions,
+                  uint64_t records) {
   const int64_t announced =
       board.highestConference && static_cast<uint64_t>(*board.highestConference) < records
           ? *board.highestConference
           : definitions.RecordCount() - 1;
   ClearBottomRow(ctx);
   ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
-  std::optional<ConferenceGatherer> gatherer;
+}
+
+// Starts the workers that gather ahead of the scan, where the run gathers and the pool
+// has any to start.
+void StartGathering(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                    uint64_t records, std::optional<ConferenceGatherer>& gatherer) {
   const Gathering mode = ctx.ScanGathering();
-  if (mode != Gathering::kNone) {
-    const PoolFacts facts = FirstPoolFacts(ctx);
-    if (PoolWorkers(facts) > 0) {
-      gatherer.emplace(ctx, options, board, scanned, facts, mode == Gathering::kFinished);
-    }
+  if (mode == Gathering::kNone) return;
+  const PoolFacts facts = FirstPoolFacts(ctx);
+  if (PoolWorkers(facts) == 0) return;
+  gatherer.emplace(ctx, options, board, records, facts, mode == Gathering::kFinished);
+  if (!gatherer->Gathering()) gatherer.reset();
+}
+
+// An entered conference's row: from the workers' counts where they finished it for a
+// definition record of the same bytes, else by the counters' own operations, which
+// find the files gathered for it (offered, where the run gathers).
+ConfTableRow CountedRow(Context& ctx, const ConfDefRecord& record, std::string_view bytes,
+                        int64_t number, const std::string& network,
+                        GatheredConference& gathered, bool offer) {
+  if (!gathered.counts || gathered.record != bytes) {
+    if (offer) ctx.gathering->Offer(std::move(gathered.files));
+    ConfTableRow row = BuildRow(ctx, record, number, network);
+    if (offer) ctx.gathering->DropOffers();
+    return row;
   }
-  if (gatherer && !gatherer->Gathering()) gatherer.reset();
+  ConfTableRow row = RowOf(record, number, network);
+  const std::string* last = nullptr;
+  FillCounts(record, *gathered.counts, row, [&](const char* label, const std::string& list) {
+    ShowListProgress(ctx, label, list);
+    last = &list;
+  });
+  // As the counters' own operations would have left it.
+  if (last) ctx.errors.currentFileName = *last;
+  return row;
+}
+
+void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                     WorkTable& table, ConferenceStep* step) {
+  ConfDefReader definitions(ctx, board.confDefFile);
+  ConfAddReader additions(ctx, board.confAddFile);
+  const uint64_t records = definitions.CompleteRecords();
+  const uint64_t scanned = RecordsOfBoard(board, records);
+  AnnounceScan(ctx, board, definitions, records);
+  std::optional<ConferenceGatherer> gatherer;
+  StartGathering(ctx, options, board, scanned, gatherer);
   std::vector<int64_t> withoutMessageBase;
   for (uint64_t number = 0; number < scanned; ++number) {
     GatheredConference gathered;
@@ -104,33 +138,17 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     const std::string_view bytes = definitions.Bytes(number);
     ConfDefRecord record = DecodeConfDef(bytes);
     ConfAddRecord addition = additions.Read(number);
-    const ConferenceEntry entry = EntryOf(options, board, static_cast<int64_t>(number), record);
-    if (entry.fate == ConferenceFate::kNotDefined) {
-      ShowNotDefined(ctx, number);
-      continue;
-    }
+    const auto n = static_cast<int64_t>(number);
+    const ConferenceEntry entry = EntryOf(options, board, n, record);
+    if (entry.fate == ConferenceFate::kNotDefined) ShowNotDefined(ctx, number);
     if (entry.fate != ConferenceFate::kEntered) continue;
-    ConfTableRow row;
-    if (gathered.counts && gathered.record == bytes) {
-      row = RowOf(record, static_cast<int64_t>(number), entry.network);
-      const std::string* last = nullptr;
-      FillCounts(record, *gathered.counts, row, [&](const char* label, const std::string& list) {
-        ShowListProgress(ctx, label, list);
-        last = &list;
-      });
-      // As the counters' own operations would have left it.
-      if (last) ctx.errors.currentFileName = *last;
-    } else {
-      // The counters' own operations find the files gathered for this conference.
-      if (gatherer) ctx.gathering->Offer(std::move(gathered.files));
-      row = BuildRow(ctx, record, static_cast<int64_t>(number), entry.network);
-      if (gatherer) ctx.gathering->DropOffers();
-    }
+    const ConfTableRow row =
+        CountedRow(ctx, record, bytes, n, entry.network, gathered, gatherer.has_value());
     ShowEntered(ctx, number, row, record.publicFlag != 1);
     table.Insert(row);
     // Listed on purpose (its flag says "no message base"), but the board refuses J.
     if (record.msgBasePath.empty() && !TrimBlanks(row.network).empty()) {
-      withoutMessageBase.push_back(static_cast<int64_t>(number));
+      withoutMessageBase.push_back(n);
     }
     if (step) step->Entered(addition);
   }

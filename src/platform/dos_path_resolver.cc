@@ -248,17 +248,22 @@ const DosPathResolver::Directory* DosPathResolver::CachedDirectory(const Absolut
   return directories_.Read(DirectoryKey(path, depth), [](const Directory* dir) { return dir; });
 }
 
+const DosPathResolver::Directory* DosPathResolver::DeepestKnown(const AbsoluteDosPath& path,
+                                                                size_t* depth) const {
+  // One that was missing is looked for again.
+  const Directory* above = nullptr;
+  while (*depth > 0 && !above) {
+    above = CachedDirectory(path, --*depth);
+    if (above && above->failure) above = nullptr;
+  }
+  return above;
+}
+
 Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth,
                                      const Directory** out) {
   if ((*out = CachedDirectory(path, depth))) return {};
-  // From the deepest directory above that was found; one that was missing is looked
-  // for again.
   size_t known = depth;
-  const Directory* above = nullptr;
-  while (known > 0 && !above) {
-    above = CachedDirectory(path, --known);
-    if (above && above->failure) above = nullptr;
-  }
+  const Directory* above = DeepestKnown(path, &known);
   std::string host = above ? above->host : drives_.Root(path.drive);
   for (size_t i = known; i < depth; ++i) {
     StatProbe stat;
@@ -338,43 +343,46 @@ Failure DosPathResolver::TryExisting(std::string_view dosPath, Attempt attempt) 
     return HostFailure(EISDIR, host);
   }
   const size_t depth = path.parts.size() - 1;
-  const std::string& name = path.parts.back();
   std::string tried;
   int triedErr = 0;
   const Directory* dir = CachedDirectory(path, depth);
   if (!dir) {
-    // Its directory is not known yet: the whole path as spelled, from the deepest
-    // directory above that is known, is one call where the names are spelled as on the
-    // host; the components are looked up only when it fails.
-    size_t known = depth;
-    const Directory* above = nullptr;
-    while (known > 0 && !above) {
-      above = CachedDirectory(path, --known);
-      if (above && above->failure) above = nullptr;
-    }
-    tried = above ? above->host : drives_.Root(path.drive);
-    for (size_t i = known; i < path.parts.size(); ++i) tried = JoinHost(tried, path.parts[i]);
-    Observe(tried);
-    triedErr = attempt(tried);
+    triedErr = TryAsSpelled(path, attempt, &tried);
     if (triedErr == 0) return {};
     if (triedErr != ENOENT && triedErr != ENOTDIR) return HostFailure(triedErr, tried);
     if (Failure failure = DirectoryOf(path, depth, &dir)) return failure;
   }
   if (dir->failure) return dir->failure;
-  const std::string exact = JoinHost(dir->host, name);
+  return TryInDirectory(*dir, path.parts.back(), attempt, tried, triedErr);
+}
+
+int DosPathResolver::TryAsSpelled(const AbsoluteDosPath& path, Attempt attempt,
+                                  std::string* tried) {
+  size_t known = path.parts.size() - 1;
+  const Directory* above = DeepestKnown(path, &known);
+  *tried = above ? above->host : drives_.Root(path.drive);
+  for (size_t i = known; i < path.parts.size(); ++i) *tried = JoinHost(*tried, path.parts[i]);
+  Observe(*tried);
+  return attempt(*tried);
+}
+
+Failure DosPathResolver::TryInDirectory(const Directory& dir, const std::string& name,
+                                        Attempt attempt, const std::string& tried,
+                                        int triedErr) {
+  const std::string exact = JoinHost(dir.host, name);
   if (exact == tried && triedErr != ENOENT) return HostFailure(triedErr, exact);
   FoundEntry entry;
-  if (Failure failure = FindEntry(dir->host, name, {attempt, false}, tried, &entry)) {
+  if (Failure failure = FindEntry(dir.host, name, {attempt, false}, tried, &entry)) {
     return failure;
   }
   if (entry.probed) return {};
   if (!entry.directoryExists) {
-    Failure failure = HostFailure(ENOENT, dir->host);
+    Failure failure = HostFailure(ENOENT, dir.host);
     failure.code = kPathNotFound;
     return failure;
   }
   if (!entry.found) return HostFailure(ENOENT, exact);
-  const std::string host = JoinHost(dir->host, entry.name);
+  const std::string host = JoinHost(dir.host, entry.name);
   if (entry.kind == EntryKind::kDirectory) return HostFailure(EISDIR, host);
   Observe(host);
   const int err = attempt(host);

@@ -140,6 +140,17 @@ class DosPathResolver {
   Failure DirectoryOf(const AbsoluteDosPath& path, size_t depth, const Directory** out);
   // The cached directory of the first depth components, or null.
   const Directory* CachedDirectory(const AbsoluteDosPath& path, size_t depth) const;
+  // The deepest directory found above the first *depth components (null: none, from
+  // the drive's root), *depth becoming its own.
+  const Directory* DeepestKnown(const AbsoluteDosPath& path, size_t* depth) const;
+  // TryExisting where the file's directory is not known yet: the whole path as
+  // spelled, from the deepest directory above that is known, is one call where the
+  // names are spelled as on the host. Gives what attempt gave, *tried the path.
+  int TryAsSpelled(const AbsoluteDosPath& path, Attempt attempt, std::string* tried);
+  // TryExisting in the file's directory, found: a host path already tried is not
+  // tried again.
+  Failure TryInDirectory(const Directory& dir, const std::string& name, Attempt attempt,
+                         const std::string& tried, int triedErr);
   bool Listed(const std::string& hostDir) const {
     return listings_.Read(hostDir, [](const auto* listing) { return listing != nullptr; });
   }
