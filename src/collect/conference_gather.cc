@@ -274,7 +274,7 @@ std::string_view ConferenceGatherer::Definitions(uint64_t first) {
     std::string& buffer = buffers_[first / kBlockRecords % kBuffers];
     GatheredFile read;
     read.bytes = std::move(buffer);
-    Failure failure = gathering_.GatherFile(board_.confDefFile, false,
+    Failure failure = gathering_.Gather(board_.confDefFile, false,
                                             kConfDefHeaderSize + start * kConfDefRecordSize,
                                             (end - start) * kConfDefRecordSize, &read);
     buffer = std::move(read.bytes);
@@ -312,7 +312,7 @@ void ConferenceGatherer::GatherConference(uint64_t number, std::string_view byte
     const std::string& path = record.*counter.path;
     if (path.empty()) continue;
     GatheredFile file;
-    const bool gathered = !gathering_.GatherFile(path, counter.sizeOnly, 0, counter.headBytes, &file);
+    const bool gathered = !gathering_.Gather(path, counter.sizeOnly, 0, counter.headBytes, &file);
     leastWaitNs = std::min(leastWaitNs, RoundTrips(file, localCallNs));
     ++files;
     if (gathered) out->files.push_back(std::move(file));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "common/context.h"
 
+#include "platform/gathering_file_system.h"
+
 #include <optional>
 
 #include <algorithm>
@@ -17,6 +19,11 @@ constexpr int kSlowShareThreads = 64;
 constexpr long kThreadLimit = 256;
 
 }  // namespace
+
+Gathering Context::ScanGathering() const {
+  if (!gathering) return Gathering::kNone;
+  return gathering == &fs ? Gathering::kFinished : Gathering::kOffered;
+}
 
 int16_t PackageSettings::BeepFrequency() const {
   if (optionsRecord.size() < 27) return 0;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,11 +56,27 @@ struct ErrorState {
   std::string failureReport;         ///< what ended a failed run, for its line on standard error
 };
 
+/// What the status panel was handed while the console would not show a drawing at once,
+/// kept until anything else draws or shows the screen (common/screens).
+struct PanelPutOff {
+  bool fields = false;    ///< a conference's fields wait
+  std::string field[5];   ///< number, name, network, security, private
+  bool progress = false;  ///< a list's progress line waits
+  std::string label, list;
+};
+
 /// Something a run went past that the sysop should know; reported at its end.
 struct Warning {
   std::string subject;  ///< what it concerns: a switch, a file and its line, a conference
   std::string text;     ///< what is doubtful and what the run did about it
   bool operator==(const Warning&) const = default;
+};
+
+/// How the scan gathers the conferences' lists ahead (Context::ScanGathering).
+enum class Gathering {
+  kNone,      ///< not at all: the scan reads them itself
+  kOffered,   ///< what was gathered is offered to the scan's own operations
+  kFinished,  ///< the workers' counts stand for the scan's own operations
 };
 
 /// The state of one run, grouped by lifetime: the services it works through (given by
@@ -93,13 +108,13 @@ struct Context {
   /// Where they gather: the wrapper under fs that serves what they took; none: the
   /// scan reads without gathering.
   GatheringFileSystem* gathering = nullptr;
-
-  /// A drawing put off while nothing shows it (the scan's status panel on a console
-  /// that is not live), done before the error handler shows the screen.
-  std::function<void()> drawPutOff;
+  /// How the scan gathers: finished counts only where the gathering wrapper is fs
+  /// itself, since a wrapper above it (the fault seam) must see every operation.
+  Gathering ScanGathering() const;
 
   PackageSettings package;
   ErrorState errors;
+  PanelPutOff panelPutOff;
   std::vector<Warning> warnings;  ///< in the order given, each once
 };
 

@@ -323,7 +323,7 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
 }
 
 void HandleFailure(Context& ctx, const Failure& given) {
-  if (ctx.drawPutOff) ctx.drawPutOff();
+  DrawPutOff(ctx);
   if (ctx.errors.inHandler) HandlerFailed(ctx, given, given);
   ctx.errors.inHandler = true;
   struct Leave {

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "pcbview/file_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +14,21 @@
 
 namespace tamzo::pcbview {
 namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -47,6 +66,31 @@ std::string ReadWholeFile(const std::string& path) {
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) Fail("cannot read", path);
   return ReadAll(file.get(), path);
+}
+
+std::string ReadBoardFile(const std::string& path, std::size_t most, std::string_view what) {
+  const Descriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) Fail("cannot read", path);
+  struct stat info {};
+  if (fstat(fd.get(), &info) != 0) Fail("cannot read", path);
+  const std::string should = "; " + std::string(what) + " is a regular file of at most " +
+                             std::to_string(most / 1024) + " KiB";
+  if (!S_ISREG(info.st_mode)) throw FileError(path + " is not a regular file" + should);
+  // Read one byte more than allowed: a file that grows while it is read is refused too.
+  std::string bytes(most + 1, '\0');
+  std::size_t got = 0;
+  while (static_cast<std::size_t>(info.st_size) <= most && got < bytes.size()) {
+    const ssize_t n = read(fd.get(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Fail("cannot read", path);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (static_cast<std::size_t>(info.st_size) > most || got > most) {
+    throw FileError(path + " is too large" + should);
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 std::optional<std::string> FindIncludedFile(std::string_view name, const std::string& dir) {

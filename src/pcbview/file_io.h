@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,11 @@ class FileError : public std::runtime_error {
 
 /// All bytes of a file, or of standard input for "-"; throws FileError.
 std::string ReadWholeFile(const std::string& path);
+
+/// All bytes of a regular file of at most `most` bytes that a board keeps, opened without
+/// waiting, so that a FIFO, a device or a huge file is refused at once; throws FileError
+/// naming what the file should be.
+std::string ReadBoardFile(const std::string& path, std::size_t most, std::string_view what);
 
 /// The host path of a file that a display file names (a DOS path such as
 /// C:\PCB\GEN\BLT1), found as written or by its name, in any case, beside the display

@@ -27,6 +27,9 @@
 namespace tamzo::pcbview {
 namespace {
 
+// A PCBOARD.DAT has a few hundred short lines.
+constexpr std::size_t kPcboardDatMost = 64 * 1024;
+
 void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
@@ -45,6 +48,11 @@ class LineEndWarnings {
   std::set<std::string> warned_;
 };
 
+// How messages name the display file.
+std::string NameOf(const std::string& input) {
+  return input == "-" ? "standard input" : input;
+}
+
 // What tells a file from others: its resolved path (standard input has none).
 std::string IdentityOf(const std::string& path) {
   if (path == "-") return "";
@@ -59,7 +67,8 @@ DisplaySettings SettingsFor(const Options& options) {
   if (options.defaultColour) {
     settings.defaultColour = *options.defaultColour;
   } else if (!options.pcboardDat.empty()) {
-    settings.defaultColour = DefaultColourOf(ReadWholeFile(options.pcboardDat), options.pcboardDat);
+    settings.defaultColour = DefaultColourOf(
+        ReadBoardFile(options.pcboardDat, kPcboardDatMost, "a PCBOARD.DAT"), options.pcboardDat);
   }
   return settings;
 }
@@ -106,7 +115,7 @@ void Show(const Options& options) {
     return file;
   };
   const DisplayFile file{IdentityOf(options.input), ReadWholeFile(options.input)};
-  warnings.Check(file, options.input == "-" ? "standard input" : options.input);
+  warnings.Check(file, NameOf(options.input));
   VirtualScreen screen;
   ShowDisplayFile(file, screen, values, include, settings);
 
@@ -130,8 +139,10 @@ void Show(const Options& options) {
 }
 
 int Run(const std::vector<std::string>& args) {
+  std::string shown = "the display file";
   try {
     const Options options = ParseCommandLine(args);
+    shown = NameOf(options.input);
     if (options.help) {
       Print(stdout, UsageText());
     } else if (options.version) {
@@ -149,6 +160,9 @@ int Run(const std::vector<std::string>& args) {
     return 2;
   } catch (const FileError& e) {
     Print(stderr, std::string("pcbview: ") + e.what() + "\n");
+    return 1;
+  } catch (const std::bad_alloc&) {
+    Print(stderr, "pcbview: out of memory showing " + shown + "\n");
     return 1;
   }
 }

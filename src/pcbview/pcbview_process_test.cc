@@ -2,6 +2,7 @@
 // Runs the built program, for what only a process shows: output, messages, exit status.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -28,10 +29,12 @@ struct Outcome {
   std::string err;
 };
 
-Outcome RunPcbview(const std::string& args, const std::string& input = "/dev/null") {
+// Runs pcbview through the shell, after the shell commands in `before`.
+Outcome RunPcbview(const std::string& args, const std::string& input = "/dev/null",
+                   const std::string& before = "") {
   const ScratchDir dir;
-  const std::string command = testing::BuiltProgram("pcbview") + " " + args + " >" + dir.At("out") +
-                              " 2>" + dir.At("err") + " <" + input;
+  const std::string command = before + "exec " + testing::BuiltProgram("pcbview") + " " + args +
+                              " >" + dir.At("out") + " 2>" + dir.At("err") + " <" + input;
   const int raw = std::system(command.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, dir.Read("out"), dir.Read("err")};
 }
@@ -111,6 +114,11 @@ TEST(PcbviewProcess, DefaultColourFromTheOptionOrPcboardDat) {
   const std::string dat = Put(dir, "PCBOARD.DAT", lines + " 71\r\n223\r\n");
   const std::string shortDat = Put(dir, "SHORT.DAT", "1\r\n2\r\n");
   const std::string badDat = Put(dir, "BAD.DAT", lines + "0x1E\r\n");
+  const std::string fifo = dir.At("FIFO.DAT");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string huge = dir.At("HUGE.DAT");
+  std::filesystem::resize_file(Put(dir, "HUGE.DAT", lines), 1 << 30);  // sparse: costs no disk
+  const std::string notDat = "; a PCBOARD.DAT is a regular file of at most 64 KiB";
   const struct {
     std::string args;
     int status;
@@ -124,6 +132,10 @@ TEST(PcbviewProcess, DefaultColourFromTheOptionOrPcboardDat) {
       {"--pcboard-dat " + shortDat, 1, shortDat + " has no line 222"},
       {"--pcboard-dat " + badDat, 1, badDat + " line 222: \"0x1E\" is not a colour"},
       {"--pcboard-dat " + dat + "X", 1, "cannot read " + dat + "X"},
+      // refused at once, never read until the memory runs out or a writer comes
+      {"--pcboard-dat /dev/zero", 1, "/dev/zero is not a regular file" + notDat},
+      {"--pcboard-dat " + fifo, 1, fifo + " is not a regular file" + notDat},
+      {"--pcboard-dat " + huge, 1, huge + " is too large" + notDat},
   };
   for (const auto& c : kCases) {
     const Outcome outcome = RunPcbview("--color=always " + c.args + " " + file);
@@ -178,6 +190,33 @@ TEST(PcbviewProcess, ExitStatusAndMessages) {
     EXPECT_EQ(outcome.status, c.status) << c.args;
     EXPECT_NE(outcome.err.find(c.errPart), std::string::npos) << c.args << ": " << outcome.err;
   }
+}
+
+// A sanitizer's runtime reserves more address space than any limit below allows.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kUnderSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kUnderSanitizer = true;
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+#else
+constexpr bool kUnderSanitizer = false;
+#endif
+
+// pcbview under a limit of its address space, in KiB.
+Outcome RunPcbviewWithin(int kib, const std::string& args, const std::string& input = "/dev/null") {
+  return RunPcbview(args, input, "ulimit -v " + std::to_string(kib) + " && ");
+}
+
+TEST(PcbviewProcess, OutOfMemoryIsAMessage) {
+  if (kUnderSanitizer) GTEST_SKIP() << "a sanitizer's runtime needs more address space";
+  const ScratchDir dir;
+  const std::string file = Put(dir, "BLT", "x\r\n");
+  const Outcome outcome = RunPcbviewWithin(64 * 1024, "--text --values /dev/zero " + file);
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  EXPECT_EQ(outcome.err, "pcbview: out of memory showing " + file + "\n");
 }
 
 }  // namespace
