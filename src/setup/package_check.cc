@@ -104,19 +104,19 @@ bool Maps(const std::vector<NetworkLine>& lines, int64_t conference) {
   return false;
 }
 
-void CheckMenuConfig(FileSystem& fs, const std::string& dir, const BoardSurvey* board,
-                     Report& report) {
-  std::string text, path = dir + "Tamzo.cfg";
-  if (!ReadPackageFile(fs, path, &text, report)) return;
-  std::vector<std::string> lines = DosTextLines(text);
-  std::vector<NetworkLine> parsed;
-  for (const std::string& line : lines) parsed.push_back(ParseNetworkLine(line));
+// The first line must be conference 0's, where the scan looks for it.
+void CheckFirstLine(const std::string& path, const std::vector<std::string>& lines,
+                    const std::vector<NetworkLine>& parsed, Report& report) {
   if (lines.empty() || !IsConferenceLine(lines[0]) || parsed[0].low > 0 || parsed[0].high < 0) {
     report.Problem(path + ": the first line must be the one for conference 0 (like 0:Local); " +
                    "every line whose key is not a number also counts for conference 0");
   } else {
     report.Ok(path + ": first line \"" + lines[0] + "\" is for conference 0");
   }
+}
+
+void CheckColourLines(const std::string& path, const std::vector<std::string>& lines,
+                      Report& report) {
   std::vector<std::string> missing;
   for (const std::string& word : ColourKeyWords()) {
     bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -131,36 +131,50 @@ void CheckMenuConfig(FileSystem& fs, const std::string& dir, const BoardSurvey* 
     for (const std::string& word : missing) names += (names.empty() ? "" : ", ") + word;
     report.Problem(path + ": no colour line for " + names + " (the menu would show bare @X codes)");
   }
-  if (!board) return;
-  size_t mapped = static_cast<size_t>(std::count_if(board->defined.begin(), board->defined.end(),
-                                                    [&](int64_t n) { return Maps(parsed, n); }));
-  if (mapped == 0) {
-    report.Problem(path + ": maps none of the board's " +
-                   Plural(board->defined.size(), "defined conference"));
-  } else {
-    report.Ok(path + ": maps " + std::to_string(mapped) + " of " +
-              Plural(board->defined.size(), "defined conference"));
-  }
-  // What the menu would offer that the board refuses to join.
+}
+
+// Which of the board's conferences the lines map, and what of them the menu would offer
+// that the board refuses to join.
+void CheckMappedConferences(const std::string& path, const std::vector<NetworkLine>& parsed,
+                            const BoardSurvey& board, Report& report) {
   auto mappedOf = [&](const std::vector<int64_t>& numbers) {
     std::vector<int64_t> found;
     std::copy_if(numbers.begin(), numbers.end(), std::back_inserter(found),
                  [&](int64_t n) { return Maps(parsed, n); });
     return found;
   };
-  if (std::vector<int64_t> above = mappedOf(board->aboveBoard); !above.empty()) {
+  const size_t mapped = mappedOf(board.defined).size();
+  const std::string defined = Plural(board.defined.size(), "defined conference");
+  if (mapped == 0) {
+    report.Problem(path + ": maps none of the board's " + defined);
+  } else {
+    report.Ok(path + ": maps " + std::to_string(mapped) + " of " + defined);
+  }
+  if (std::vector<int64_t> above = mappedOf(board.aboveBoard); !above.empty()) {
     report.Problem(path + ": maps " + Conferences(above) +
                    " above the board's highest conference number " +
-                   std::to_string(*board->highestConference) +
+                   std::to_string(*board.highestConference) +
                    " (line 108 of PCBOARD.DAT): the board has no such conference, and tamzo "
                    "leaves " +
                    (above.size() == 1 ? "it" : "them") + " out");
   }
-  if (std::vector<int64_t> none = mappedOf(board->withoutMessageBase); !none.empty()) {
+  if (std::vector<int64_t> none = mappedOf(board.withoutMessageBase); !none.empty()) {
     report.Problem(path + ": maps " + Conferences(none) +
                    " without a message base: the board refuses to join " +
                    (none.size() == 1 ? "it" : "them"));
   }
+}
+
+void CheckMenuConfig(FileSystem& fs, const std::string& dir, const BoardSurvey* board,
+                     Report& report) {
+  std::string text, path = dir + "Tamzo.cfg";
+  if (!ReadPackageFile(fs, path, &text, report)) return;
+  std::vector<std::string> lines = DosTextLines(text);
+  std::vector<NetworkLine> parsed;
+  for (const std::string& line : lines) parsed.push_back(ParseNetworkLine(line));
+  CheckFirstLine(path, lines, parsed, report);
+  CheckColourLines(path, lines, report);
+  if (board) CheckMappedConferences(path, parsed, *board, report);
 }
 
 // Where relative paths of PCBOARD.DAT start, as tamzo takes it.
