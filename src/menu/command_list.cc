@@ -2,6 +2,7 @@
 #include "menu/command_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <tuple>
 
 #include "common/error_handler.h"
@@ -42,8 +43,18 @@ std::string ReadAll(Context& ctx, FileId id, uint64_t length) {
   return records;
 }
 
-// An included list's whole records; a missing one holds none.
+// An included list's whole records; a missing one holds none. The board skips an
+// include it cannot open as a file, and so is one that is anything else (a FIFO, a
+// device, a directory), which would also hold the run.
 std::string IncludedRecords(Context& ctx, const std::string& list) {
+  HostFileInfo info;
+  Failure failure = ctx.fs.StatFile(list, &info);
+  if (failure.sysError == EISDIR || (!failure && info.kind != HostFileInfo::Kind::kRegular)) {
+    ShowNotice(ctx, "Include skipped (not a file): " + list);
+    Warn(ctx, list,
+         "is included but is not a regular file; the board skips it, and so did /INSTALL");
+    return "";
+  }
   FileId id = OpenForRecords(ctx, list);
   uint64_t length = FileLength(ctx, id);
   std::string records = ReadAll(ctx, id, length - length % kCmdListRecordSize);

@@ -57,7 +57,9 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  /// Opens a file; a missing file is kFileNotFound unless Create::kYes.
+  /// Opens a file, without waiting (for a FIFO's other end); a missing file is
+  /// kFileNotFound unless Create::kYes, and anything but a regular file is refused
+  /// (kPathFileAccess, "... is not a regular file (a FIFO)").
   virtual Failure Open(std::string_view dosPath, OpenMode mode, Create create, FileId* id) = 0;
   /// Reads up to n bytes at offset; *got < n only at the end of the file.
   virtual Failure Read(FileId id, uint64_t offset, void* buffer, size_t n, size_t* got) = 0;
