@@ -4,9 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,6 +14,7 @@
 #include "platform/ascii.h"
 #include "platform/drive_map.h"
 #include "platform/failure.h"
+#include "platform/mutex.h"
 
 namespace tamzo {
 
@@ -99,6 +98,9 @@ class DosPathResolver {
   char DriveOf(std::string_view dosPath) const;
   /// Whether a DOS path names a drive that is not mapped (or the map is malformed).
   bool NamesUnmappedDrive(std::string_view dosPath) const;
+  /// What is wrong with the drive of a DOS path, as the sysop mends it: a drive that
+  /// is not mapped, or one whose host directory is missing; empty when nothing is.
+  std::string DriveProblem(std::string_view dosPath) const;
   /// The DOS form of an absolute host path inside a mapped drive ("." and ".." applied
   /// to the host path first, so that it cannot climb out of the drive).
   std::optional<std::string> DosOfHost(std::string_view hostPath) const;
@@ -162,7 +164,7 @@ class DosPathResolver {
     template <class F>
     auto Read(const std::string& key, F f) const {
       const Shard& shard = Of(key);
-      std::shared_lock<std::shared_mutex> lock(shard.mutex);
+      ReaderLock lock(shard.mutex);
       auto found = shard.map.find(key);
       return f(found == shard.map.end() ? nullptr : &found->second);
     }
@@ -170,21 +172,21 @@ class DosPathResolver {
     template <class F>
     auto Write(const std::string& key, F f) {
       Shard& shard = Of(key);
-      std::unique_lock<std::shared_mutex> lock(shard.mutex);
+      WriterLock lock(shard.mutex);
       auto found = shard.map.find(key);
       return f(found == shard.map.end() ? nullptr : &found->second);
     }
     // Adds a value unless another thread added one meanwhile; gives the one kept.
     Value* Add(std::string key, Value value) {
       Shard& shard = Of(key);
-      std::unique_lock<std::shared_mutex> lock(shard.mutex);
+      WriterLock lock(shard.mutex);
       return &shard.map.try_emplace(std::move(key), std::move(value)).first->second;
     }
 
    private:
     struct Shard {
-      mutable std::shared_mutex mutex;
-      std::unordered_map<std::string, Value> map;
+      mutable SharedMutex mutex;
+      std::unordered_map<std::string, Value> map TAMZO_GUARDED_BY(mutex);
     };
     static constexpr size_t kShards = 64;
     Shard& Of(const std::string& key) { return shards_[std::hash<std::string>{}(key) % kShards]; }
@@ -209,12 +211,14 @@ class DosPathResolver {
   Failure DirectoryOf(const AbsoluteDosPath& path, size_t depth, const Directory** out);
   // The cached directory of the first depth components, or null.
   const Directory* CachedDirectory(const AbsoluteDosPath& path, size_t depth) const;
+  /// The failure of a path on a drive whose host directory is missing.
+  Failure MissingRoot(char drive) const;
   bool Listed(const std::string& hostDir) const {
     return listings_.Read(hostDir, [](const auto* listing) { return listing != nullptr; });
   }
   void Observe(const std::string& hostPath) const {
     if (!observer_) return;
-    std::lock_guard<std::mutex> lock(observerMutex_);
+    MutexLock lock(observerMutex_);
     observer_(hostPath);
   }
 
@@ -229,7 +233,7 @@ class DosPathResolver {
   AbsoluteDosPath cwdDos_;  // the current DOS directory
   bool cwdSet_ = false;     // cwdDos_ was given, not derived from cwd_
   std::function<void(const std::string&)> observer_;
-  mutable std::mutex observerMutex_;
+  mutable Mutex observerMutex_;  // one call of the observer at a time
 };
 
 /// Splits a DOS path before its last name: the directory as written, separator
