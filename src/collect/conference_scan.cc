@@ -166,7 +166,7 @@ void PrepareCollection(Context& ctx, const std::string& commandLine, Collection&
   UseBoardDirectorySetting(ctx);
   // Before anything is read: the files of a run killed while it put them in place are
   // all old or all new again.
-  RecoverInterruptedCommit(ctx, [&] { return OutputsOfRuns(ctx); });
+  RecoverInterruptedCommit(ctx, PackageOutputs(ctx), [&] { return OutputsOfRuns(ctx); });
   RunOptions& options = collection.options;
   options = ReadRunOptions(ctx, commandLine);
   BoardConfig& board = collection.board;

@@ -250,7 +250,8 @@ bool ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group,
   }
 }
 
-void RecoverInterruptedCommit(Context& ctx, const std::function<RunOutputs()>& outputs) {
+void RecoverInterruptedCommit(Context& ctx, const std::vector<std::string>& packageFiles,
+                              const std::function<RunOutputs()>& outputs) {
   const std::string journal = CommitJournalName(ctx);
   std::optional<RunOutputs> known;  // asked once, however often a live writer is waited for
   auto outputsOnce = [&] {
@@ -259,7 +260,7 @@ void RecoverInterruptedCommit(Context& ctx, const std::function<RunOutputs()>& o
     return *known;
   };
   ctx.errors.currentFileName = journal;
-  Attempt(ctx, [&] { return ctx.commit.Recover(journal, outputsOnce); });
+  Attempt(ctx, [&] { return ctx.commit.Recover(journal, packageFiles, outputsOnce); });
 }
 
 }  // namespace tamzo
