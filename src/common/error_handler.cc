@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/files.h"
+#include "common/run_check.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/waits.h"
@@ -53,22 +54,6 @@ std::string DateLine(Context& ctx) {
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
 
-// Why the host refused a file, from what it tells of the file or directory to blame;
-// the original failure when it tells nothing.
-Failure WithRefusalCause(Context& ctx, const Failure& failure) {
-  const int err = failure.sysError;
-  if (failure.hostPath.empty() || (err != EACCES && err != EPERM && err != EROFS)) return failure;
-  const RefusedAccess why = ctx.fs.WhyRefused(failure.hostPath);
-  if (why.host.empty()) return failure;
-  Failure explained = failure;
-  const std::string cause = RefusalText(ctx, why);
-  explained.detail = failure.detail.empty() ? cause : failure.detail + "; " + cause;
-  // The cause names the host path and the system's text itself.
-  explained.hostPath.clear();
-  explained.sysError = 0;
-  return explained;
-}
-
 // The error log, open only while the handler writes to it. One that cannot be opened or
 // written is done without: the handler says so, and stops at once.
 class ErrorLog {
@@ -101,7 +86,7 @@ class ErrorLog {
   }
   // The same for standard error, with the whole cause.
   std::string ReportNote() const {
-    const Failure cause = WithRefusalCause(ctx_, problem_);
+    const Failure cause = ExplainRefusal(ctx_, problem_);
     std::string why = cause.detail;
     const std::string host = HostText(cause);
     if (!host.empty()) why += (why.empty() ? "host " : "; host ") + host;
@@ -183,6 +168,31 @@ std::string ExtraDetail(const Failure& failure, const FailureText& text) {
   return failure.detail;
 }
 
+// What the line on standard error adds to the message: the platform's explanation,
+// also where the box's detail line is that explanation (an unmapped drive).
+std::string ReportedCause(const Failure& failure, const FailureText& text) {
+  const std::string extra = ExtraDetail(failure, text);
+  return extra.empty() && text.detail == failure.detail ? failure.detail : extra;
+}
+
+bool HasFile(const Context& ctx, const Failure& failure) {
+  return !ctx.errors.currentFileName.empty() && failure.code != kOutOfMemory;
+}
+
+// A check of the run writes no log and waits for nothing: the failure is noted as the
+// run's line on standard error says it, with the status the run ends with, after one
+// try where the run would try a locked file again and again.
+[[noreturn]] void CheckedFailure(Context& ctx, const Failure& given) {
+  const Failure failure = ExplainRefusal(ctx, given);
+  FailureText text = DescribeFailure(ctx, failure);
+  if (failure.code == kPermissionDenied) {
+    text.message = "Locked by another program (a run tries 40 times, 5 seconds apart):";
+  }
+  NoteFailureReport(ctx, text.message, HasFile(ctx, failure) ? ctx.errors.currentFileName : "",
+                    ReportedCause(failure, text), failure);
+  throw ProgramEnd{failure.code};
+}
+
 void LogGeneralFailure(Context& ctx, ErrorLog& log, const FailureText& text, bool hasFile,
                        const std::string& extra, const std::string& host) {
   log.Line(text.message);
@@ -198,7 +208,7 @@ void LogGeneralFailure(Context& ctx, ErrorLog& log, const FailureText& text, boo
   const bool nameFile = NamesFileSeparately(ctx, failure, text);
   const std::string extra = ExtraDetail(failure, text);
   const std::string host = HostText(failure);
-  const bool hasFile = !ctx.errors.currentFileName.empty() && failure.code != kOutOfMemory;
+  const bool hasFile = HasFile(ctx, failure);
   LogGeneralFailure(ctx, log, text, hasFile, extra, host);
   // A log that cannot be written stops the run at once, without the tones and the wait.
   const bool logged = log.Available();
@@ -215,10 +225,8 @@ void LogGeneralFailure(Context& ctx, ErrorLog& log, const FailureText& text, boo
   if (!host.empty()) lines.push_back({16, host});
   if (!logged) lines.push_back({0, log.BoxNote()});
   PrintBoxLines(ctx, lines);
-  // Where the box's detail line is the platform's explanation (an unmapped drive), the
-  // line on standard error needs it too.
-  const std::string cause = extra.empty() && text.detail == failure.detail ? failure.detail : extra;
-  NoteFailureReport(ctx, text.message, hasFile ? ctx.errors.currentFileName : "", cause, failure);
+  NoteFailureReport(ctx, text.message, hasFile ? ctx.errors.currentFileName : "",
+                    ReportedCause(failure, text), failure);
   if (!logged) ctx.errors.failureReport += "; " + log.ReportNote();
   if (logged) PauseToRead(ctx, kTenSeconds);
   CloseAllFiles(ctx);
@@ -275,6 +283,20 @@ void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
 
 }  // namespace
 
+Failure ExplainRefusal(Context& ctx, const Failure& failure) {
+  const int err = failure.sysError;
+  if (failure.hostPath.empty() || (err != EACCES && err != EPERM && err != EROFS)) return failure;
+  const RefusedAccess why = ctx.fs.WhyRefused(failure.hostPath);
+  if (why.host.empty()) return failure;
+  Failure explained = failure;
+  const std::string cause = RefusalText(ctx, why);
+  explained.detail = failure.detail.empty() ? cause : failure.detail + "; " + cause;
+  // The cause names the host path and the system's text itself.
+  explained.hostPath.clear();
+  explained.sysError = 0;
+  return explained;
+}
+
 void InstallErrorHandler(Context& ctx, HandlerKind kind) {
   ctx.errors.handler = kind;
 }
@@ -323,6 +345,7 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
 }
 
 void HandleFailure(Context& ctx, const Failure& given) {
+  if (Checking(ctx)) CheckedFailure(ctx, given);
   DrawPutOff(ctx);
   if (ctx.errors.inHandler) HandlerFailed(ctx, given, given);
   ctx.errors.inHandler = true;
@@ -330,7 +353,7 @@ void HandleFailure(Context& ctx, const Failure& given) {
     Context& ctx;
     ~Leave() { ctx.errors.inHandler = false; }
   } leave{ctx};
-  const Failure failure = WithRefusalCause(ctx, given);
+  const Failure failure = ExplainRefusal(ctx, given);
   ErrorLog log(ctx);
   if (ctx.errors.retryCount[static_cast<int>(ctx.errors.handler)] <= 1) {
     log.Line(" 0 ");
@@ -355,6 +378,7 @@ void ShortFormError(Context& ctx, int code) {
 }
 
 void LogNotice(Context& ctx, const std::vector<std::string>& lines) {
+  if (Checking(ctx)) return;  // a check writes nothing
   FileId id = 0;
   if (ctx.fs.Open(ErrorLogPath(ctx), OpenMode::kAppend, Create::kYes, &id)) return;
   std::string text = " 0 \r\n" + DateLine(ctx) + "\r\n";
