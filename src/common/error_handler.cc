@@ -54,6 +54,7 @@ std::string DateLine(Context& ctx) {
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
 
+
 // The error log, open only while the handler writes to it. One that cannot be opened or
 // written is done without: the handler says so, and stops at once.
 class ErrorLog {
@@ -168,15 +169,74 @@ std::string ExtraDetail(const Failure& failure, const FailureText& text) {
   return failure.detail;
 }
 
-// What the line on standard error adds to the message: the platform's explanation,
-// also where the box's detail line is that explanation (an unmapped drive).
-std::string ReportedCause(const Failure& failure, const FailureText& text) {
-  const std::string extra = ExtraDetail(failure, text);
-  return extra.empty() && text.detail == failure.detail ? failure.detail : extra;
+// What the general path shows of a failure, worked out once for the log, the box and
+// the line on standard error.
+struct FailureShown {
+  FailureText text;
+  std::string extra;  // the platform's or the caller's explanation beyond the text
+  std::string host;   // the host path with the system's error text
+  std::string drive;  // what is wrong with the file's drive, which comes first
+  bool hasFile = false;
+  bool nameFile = false;  // the file is named on a row of its own
+  // The explanation leads, where the message tells only the failure's number.
+  bool explainsNumber = false;
+};
+
+FailureShown ShownOf(Context& ctx, const Failure& failure) {
+  FailureShown shown;
+  shown.text = DescribeFailure(ctx, failure);
+  shown.extra = ExtraDetail(failure, shown.text);
+  shown.host = HostText(failure);
+  shown.drive = ctx.fs.Paths().DriveProblem(ctx.errors.currentFileName);
+  shown.hasFile = !ctx.errors.currentFileName.empty() && failure.code != kOutOfMemory;
+  shown.nameFile = NamesFileSeparately(ctx, failure, shown.text);
+  shown.explainsNumber = shown.text.message.starts_with("Misc Error") && !shown.extra.empty();
+  return shown;
 }
 
-bool HasFile(const Context& ctx, const Failure& failure) {
-  return !ctx.errors.currentFileName.empty() && failure.code != kOutOfMemory;
+void LogGeneralFailure(Context& ctx, ErrorLog& log, const FailureShown& shown) {
+  log.Line(shown.text.message);
+  if (shown.hasFile) log.Line("  File: " + ctx.errors.currentFileName);
+  if (!shown.extra.empty()) log.Line("  " + shown.extra);
+  if (!shown.host.empty()) log.Line("  Host: " + shown.host);
+  log.Line("  " + LocationText(ctx));
+  log.Close();
+}
+
+// The box's lines: the drive's problem first, then the failure as the box has always
+// shown it, and the log's problem last.
+std::vector<BoxLine> BoxLinesOf(Context& ctx, const FailureShown& shown, const ErrorLog& log) {
+  std::vector<BoxLine> lines;
+  if (!shown.drive.empty() && shown.drive != shown.text.detail) lines.push_back({0, shown.drive});
+  if (shown.explainsNumber) lines.push_back({0, shown.extra});
+  lines.push_back({12, shown.text.message});
+  if (shown.nameFile) lines.push_back({13, "File: " + ctx.errors.currentFileName});
+  if (!shown.text.detail.empty()) lines.push_back({15, shown.text.detail});
+  if (!shown.extra.empty() && shown.extra != shown.drive && !shown.explainsNumber) {
+    lines.push_back({14, shown.extra});
+  }
+  if (!shown.host.empty() && shown.drive.empty()) lines.push_back({16, shown.host});
+  if (!log.Available()) lines.push_back({0, log.BoxNote()});
+  return lines;
+}
+
+void NoteShownFailure(Context& ctx, const Failure& failure, const FailureShown& shown) {
+  const std::string file = shown.hasFile ? ctx.errors.currentFileName : "";
+  if (shown.explainsNumber) {
+    NoteFailureReport(ctx, shown.extra, file, "", failure);
+  } else {
+    // Where the box's detail line is the platform's explanation (an unmapped drive),
+    // the line on standard error needs it too.
+    const bool detailExplains = shown.extra.empty() && shown.text.detail == failure.detail;
+    NoteFailureReport(ctx, shown.text.message, file,
+                      detailExplains ? failure.detail : shown.extra, failure);
+  }
+}
+
+void NoteGeneralFailure(Context& ctx, const Failure& failure, const FailureShown& shown,
+                        const ErrorLog& log) {
+  NoteShownFailure(ctx, failure, shown);
+  if (!log.Available()) ctx.errors.failureReport += "; " + log.ReportNote();
 }
 
 // A check of the run writes no log and waits for nothing: the failure is noted as the
@@ -184,32 +244,18 @@ bool HasFile(const Context& ctx, const Failure& failure) {
 // try where the run would try a locked file again and again.
 [[noreturn]] void CheckedFailure(Context& ctx, const Failure& given) {
   const Failure failure = ExplainRefusal(ctx, given);
-  FailureText text = DescribeFailure(ctx, failure);
   if (failure.code == kPermissionDenied) {
-    text.message = "Locked by another program (a run tries 40 times, 5 seconds apart):";
+    NoteFailureReport(ctx, "Locked by another program (a run tries 40 times, 5 seconds apart):",
+                      ctx.errors.currentFileName, failure.detail, failure);
+  } else {
+    NoteShownFailure(ctx, failure, ShownOf(ctx, failure));
   }
-  NoteFailureReport(ctx, text.message, HasFile(ctx, failure) ? ctx.errors.currentFileName : "",
-                    ReportedCause(failure, text), failure);
   throw ProgramEnd{failure.code};
 }
 
-void LogGeneralFailure(Context& ctx, ErrorLog& log, const FailureText& text, bool hasFile,
-                       const std::string& extra, const std::string& host) {
-  log.Line(text.message);
-  if (hasFile) log.Line("  File: " + ctx.errors.currentFileName);
-  if (!extra.empty()) log.Line("  " + extra);
-  if (!host.empty()) log.Line("  Host: " + host);
-  log.Line("  " + LocationText(ctx));
-  log.Close();
-}
-
-[[noreturn]] void GeneralPath(Context& ctx, const Failure& failure, ErrorLog& log,
-                              const FailureText& text) {
-  const bool nameFile = NamesFileSeparately(ctx, failure, text);
-  const std::string extra = ExtraDetail(failure, text);
-  const std::string host = HostText(failure);
-  const bool hasFile = HasFile(ctx, failure);
-  LogGeneralFailure(ctx, log, text, hasFile, extra, host);
+[[noreturn]] void GeneralPath(Context& ctx, const Failure& failure, ErrorLog& log) {
+  const FailureShown shown = ShownOf(ctx, failure);
+  LogGeneralFailure(ctx, log, shown);
   // A log that cannot be written stops the run at once, without the tones and the wait.
   const bool logged = log.Available();
   if (logged) {
@@ -218,16 +264,8 @@ void LogGeneralFailure(Context& ctx, ErrorLog& log, const FailureText& text, boo
     Sound(ctx, 1000, 3);
   }
   DrawErrorBox(ctx);
-  std::vector<BoxLine> lines{{12, text.message}};
-  if (nameFile) lines.push_back({13, "File: " + ctx.errors.currentFileName});
-  if (!text.detail.empty()) lines.push_back({15, text.detail});
-  if (!extra.empty()) lines.push_back({14, extra});
-  if (!host.empty()) lines.push_back({16, host});
-  if (!logged) lines.push_back({0, log.BoxNote()});
-  PrintBoxLines(ctx, lines);
-  NoteFailureReport(ctx, text.message, hasFile ? ctx.errors.currentFileName : "",
-                    ReportedCause(failure, text), failure);
-  if (!logged) ctx.errors.failureReport += "; " + log.ReportNote();
+  PrintBoxLines(ctx, BoxLinesOf(ctx, shown, log));
+  NoteGeneralFailure(ctx, failure, shown, log);
   if (logged) PauseToRead(ctx, kTenSeconds);
   CloseAllFiles(ctx);
   EndScreen(ctx);
@@ -364,7 +402,7 @@ void HandleFailure(Context& ctx, const Failure& given) {
     PermissionPath(ctx, failure, log);
     return;
   }
-  GeneralPath(ctx, failure, log, DescribeFailure(ctx, failure));
+  GeneralPath(ctx, failure, log);
 }
 
 void ShortFormError(Context& ctx, int code) {
@@ -410,14 +448,20 @@ std::string RefusalText(const Context& ctx, const RefusedAccess& why) {
 
 void NoteFailureReport(Context& ctx, const std::string& message, const std::string& file,
                        const std::string& detail, const Failure& failure) {
+  // A drive that is not mapped, or whose host directory is missing, comes first: every
+  // other fault on it follows from that.
+  const std::string drive = file.empty() ? "" : ctx.fs.Paths().DriveProblem(file);
   std::string line = TrimBlanks(message);
   if (!file.empty() && line.find(file) == std::string::npos &&
       detail.find(file) == std::string::npos) {
     line += (!line.empty() && line.back() == ':' ? " " : ": ") + file;
   }
-  if (!detail.empty()) line += (!line.empty() && line.back() == ':' ? " " : "; ") + detail;
+  if (!detail.empty() && detail != drive) {
+    line += (!line.empty() && line.back() == ':' ? " " : "; ") + detail;
+  }
   std::string host = HostText(failure);
-  if (!host.empty()) line += "; host " + host;
+  if (!host.empty() && drive.empty()) line += "; host " + host;
+  if (!drive.empty()) line = drive + "; " + line;
   ctx.errors.failureReport = VisibleText(line);
 }
 
