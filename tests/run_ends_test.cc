@@ -19,6 +19,7 @@
 #include "menu_test_board.h"
 #include "platform/program_end.h"
 #include "tamzo_process.h"
+#include "unit_context.h"
 
 namespace tamzo {
 namespace {
@@ -55,8 +56,10 @@ TEST(RunEnds, AnInterruptedRunSaysBySignalOnScreenAndInTheLogThatTheOldMenuStays
     });
     EXPECT_EQ(result.status, c.status);
     const std::string said = std::string("Run interrupted by ") + c.name;
-    EXPECT_NE(result.screen.find(said + "; the previous menu was kept."), std::string::npos)
+    // A line of its own below the panel, whose bottom border stays whole.
+    EXPECT_EQ(testing::ScreenRow(result.screen, 24), said + "; the previous menu was kept.")
         << result.screen;
+    EXPECT_TRUE(testing::ScreenRow(result.screen, 23).ends_with("\u2518")) << result.screen;
     const std::string log = board.Read(kLog);
     EXPECT_NE(log.find(" 0 \r\n"), std::string::npos) << log;
     EXPECT_NE(log.find(said + "\r\n  The previous menu was kept.\r\n"), std::string::npos) << log;

@@ -30,96 +30,16 @@ void ReadPackageConfig(Context& ctx) {
   CloseFile(ctx, id);
 }
 
-void ShowFields(Context& ctx, const std::string& number, const std::string& name,
-                const std::string& network, const std::string& security,
-                const std::string& isPrivate) {
-  ShowPanelConference(ctx, PadRight(number, 6), PadRight(name, 14), PadRight(network, 14),
-                      PadRight(security, 3), PadRight(isPrivate, 3));
+void ShowNotDefined(Context& ctx, uint64_t number) {
+  ShowPanelConference(ctx, PanelNumber<6>(static_cast<int64_t>(number)), "Not Defined   ",
+                      "Not Defined   ", "N/A", "N/A");
 }
 
-// The status panel's fields and progress line while the scan goes through the
-// conferences. Where the console shows a drawing at once (FrameDue), everything is drawn
-// at once. Otherwise only the last drawing of each of them can be seen where the screen
-// is next shown, and it covers those before it wholly: the fields are of fixed width,
-// and a progress line names a path of at most 33 characters of a record, short enough
-// for the blanks of the next one to clear it. So what the scan hands the panel is drawn
-// only before anything else may draw or show the screen: the counters' own operations,
-// the step, the error handler (Context::drawPutOff), the end of the scan, or its end by
-// an exception.
-class ScanPanel {
- public:
-  explicit ScanPanel(Context& ctx) : ctx_(ctx) {
-    ctx_.drawPutOff = [this] { Draw(); };
-  }
-  ~ScanPanel() {
-    ctx_.drawPutOff = nullptr;
-    try {
-      Draw();
-    } catch (...) {
-      // Ending already; the screen keeps what was drawn.
-    }
-  }
-  ScanPanel(const ScanPanel&) = delete;
-  ScanPanel& operator=(const ScanPanel&) = delete;
-
-  void NotDefined(uint64_t number) {
-    Pend(false, number);
-    if (Shown()) Draw();
-  }
-  void Entered(uint64_t number, const ConfTableRow& row, bool isPrivate) {
-    Pend(true, number);
-    fields_.name.assign(row.confName);
-    fields_.network.assign(row.network);
-    fields_.security = row.reqSecLevel;
-    fields_.isPrivate = isPrivate;
-    if (Shown()) Draw();
-  }
-  // The progress line of a list counted from what was gathered.
-  void Progress(const char* label, const std::string& list) {
-    progress_.label = label;
-    progress_.list.assign(list);
-    if (Shown()) DrawProgress();
-  }
-  void Draw() {
-    DrawProgress();
-    if (!fields_.pending) return;
-    fields_.pending = false;
-    const std::string digits = std::to_string(fields_.number);
-    if (!fields_.defined) {
-      ShowFields(ctx_, digits, "Not Defined", "Not Defined", "N/A", "N/A");
-      return;
-    }
-    ShowFields(ctx_, digits, fields_.name, fields_.network,
-               PadRight(std::to_string(fields_.security), 3), fields_.isPrivate ? "Yes" : "No ");
-  }
-
- private:
-  bool Shown() { return ctx_.console.FrameDue(); }
-  void Pend(bool defined, uint64_t number) {
-    fields_.pending = true;
-    fields_.defined = defined;
-    fields_.number = number;
-  }
-  void DrawProgress() {
-    if (!progress_.label) return;
-    ShowProgress(ctx_, progress_.label + progress_.list);
-    progress_.label = nullptr;
-  }
-
-  Context& ctx_;
-  struct {
-    bool pending = false;
-    bool defined = false;
-    uint64_t number = 0;
-    std::string name, network;
-    int16_t security = 0;
-    bool isPrivate = false;
-  } fields_;
-  struct {
-    const char* label = nullptr;  // none pending
-    std::string list;
-  } progress_;
-};
+// The row's name and network are of the panel's widths already.
+void ShowEntered(Context& ctx, uint64_t number, const ConfTableRow& row, bool isPrivate) {
+  ShowPanelConference(ctx, PanelNumber<6>(static_cast<int64_t>(number)), row.confName, row.network,
+                      PanelNumber<3>(row.reqSecLevel), isPrivate ? "Yes" : "No ");
+}
 
 // A conference's row without its counts.
 ConfTableRow RowOf(const ConfDefRecord& record, int64_t number, const std::string& network) {
@@ -169,17 +89,15 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   ClearBottomRow(ctx);
   ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
-  const int most = ctx.gatherThreads > 1 && ctx.gathering
-                       ? GatherThreadsWithin(std::max(ctx.gatherThreads, ctx.gatherThreadsMost))
-                       : 1;
-  const int threads = std::min(ctx.gatherThreads, most);
-  // The workers' counts stand for the scan's own operations only where nothing but the
-  // gathering wrapper would see them: a wrapper above it (the fault seam) sees them all.
-  const bool finished = ctx.gathering == &ctx.fs;
-  if (threads > 1) gatherer.emplace(ctx, options, board, scanned, threads, most, finished);
+  const Gathering mode = ctx.ScanGathering();
+  if (mode != Gathering::kNone) {
+    const PoolFacts facts = FirstPoolFacts(ctx);
+    if (PoolWorkers(facts) > 0) {
+      gatherer.emplace(ctx, options, board, scanned, facts, mode == Gathering::kFinished);
+    }
+  }
   if (gatherer && !gatherer->Gathering()) gatherer.reset();
   std::vector<int64_t> withoutMessageBase;
-  ScanPanel panel(ctx);
   for (uint64_t number = 0; number < scanned; ++number) {
     GatheredConference gathered;
     if (gatherer) gathered = gatherer->Take(number);
@@ -188,7 +106,7 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     ConfAddRecord addition = additions.Read(number);
     const ConferenceEntry entry = EntryOf(options, board, static_cast<int64_t>(number), record);
     if (entry.fate == ConferenceFate::kNotDefined) {
-      panel.NotDefined(number);
+      ShowNotDefined(ctx, number);
       continue;
     }
     if (entry.fate != ConferenceFate::kEntered) continue;
@@ -197,30 +115,25 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
       row = RowOf(record, static_cast<int64_t>(number), entry.network);
       const std::string* last = nullptr;
       FillCounts(record, *gathered.counts, row, [&](const char* label, const std::string& list) {
-        panel.Progress(label, list);
+        ShowListProgress(ctx, label, list);
         last = &list;
       });
       // As the counters' own operations would have left it.
       if (last) ctx.errors.currentFileName = *last;
     } else {
-      panel.Draw();
       // The counters' own operations find the files gathered for this conference.
       if (gatherer) ctx.gathering->Offer(std::move(gathered.files));
       row = BuildRow(ctx, record, static_cast<int64_t>(number), entry.network);
       if (gatherer) ctx.gathering->DropOffers();
     }
-    panel.Entered(number, row, record.publicFlag != 1);
+    ShowEntered(ctx, number, row, record.publicFlag != 1);
     table.Insert(row);
     // Listed on purpose (its flag says "no message base"), but the board refuses J.
     if (record.msgBasePath.empty() && !TrimBlanks(row.network).empty()) {
       withoutMessageBase.push_back(static_cast<int64_t>(number));
     }
-    if (step) {
-      panel.Draw();
-      step->Entered(addition);
-    }
+    if (step) step->Entered(addition);
   }
-  panel.Draw();
   if (step) step->ScanDone();
   gatherer.reset();
   WarnConferencesAboveBoard(ctx, board,

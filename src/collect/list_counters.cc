@@ -101,7 +101,7 @@ static_assert(std::size(kCounters) == kListCounters);
 void Count(Context& ctx, const ListCounter& counter, const ConfDefRecord& record,
            ConfTableRow& row) {
   const std::string& list = record.*counter.path;
-  ShowProgress(ctx, counter.progress + list);
+  ShowListProgress(ctx, counter.progress, list);
   row.*counter.count = PadRight(counter.counted(ctx, list), counter.countWidth);
 }
 

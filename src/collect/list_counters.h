@@ -11,7 +11,7 @@
 #include "collect/conf_records.h"
 #include "common/context.h"
 #include "common/text_utils.h"
-#include "platform/real_file_system.h"
+#include "platform/gathered_file.h"
 #include "platform/work_table_store.h"
 
 namespace tamzo {
@@ -26,7 +26,7 @@ float MbfToFloat(std::string_view bytes);
 /// One list counter: the record's field that names its list, what the counter reads of
 /// the list, and the columns of the row it fills. It counts in one of two ways with the
 /// same rule: through the run's file operations, or from what a gathering thread read
-/// of the list ahead (RealFileSystem::Gather).
+/// of the list ahead (FileSystem::Gather).
 struct ListCounter {
   const char* progress;  ///< the progress line's label, before the list's name
   std::string ConfDefRecord::*path;

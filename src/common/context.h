@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,11 +56,27 @@ struct ErrorState {
   std::string failureReport;         ///< what ended a failed run, for its line on standard error
 };
 
+/// What the status panel was handed while the console would not show a drawing at once,
+/// kept until anything else draws or shows the screen (common/screens).
+struct PanelPutOff {
+  bool fields = false;    ///< a conference's fields wait
+  std::string field[5];   ///< number, name, network, security, private
+  bool progress = false;  ///< a list's progress line waits
+  std::string label, list;
+};
+
 /// Something a run went past that the sysop should know; reported at its end.
 struct Warning {
   std::string subject;  ///< what it concerns: a switch, a file and its line, a conference
   std::string text;     ///< what is doubtful and what the run did about it
   bool operator==(const Warning&) const = default;
+};
+
+/// How the scan gathers the conferences' lists ahead (Context::ScanGathering).
+enum class Gathering {
+  kNone,      ///< not at all: the scan reads them itself
+  kOffered,   ///< what was gathered is offered to the scan's own operations
+  kFinished,  ///< the workers' counts stand for the scan's own operations
 };
 
 /// The state of one run, grouped by lifetime: the services it works through (given by
@@ -86,29 +101,27 @@ struct Context {
   TextWindows windows;
   std::vector<std::string> environment;  ///< "NAME=value" entries, in order
   std::vector<std::string> arguments;    ///< the command-line arguments
-  int gatherThreads = 1;  ///< threads that gather the scan's list files ahead; 1: none
-  /// Up to how many of them the scan starts where the lists' operations are slow; 0: no
-  /// more than gatherThreads.
-  int gatherThreadsMost = 0;
-  /// Where they gather: the wrapper under fs that serves what they took; none: the
+  /// The thread setting (KORVATH_THREADS, GatherThreadsSetting): how many threads
+  /// gather the scan's list files ahead; 0: not set, the pool's own choice.
+  int threadsSetting = 0;
+  /// The machine's processors, which the pool's choice starts from; 0: not known, and
+  /// then without a setting nothing is gathered ahead.
+  unsigned hardwareThreads = 0;
+  /// Where the threads gather: the wrapper under fs that serves what they took; none: the
   /// scan reads without gathering.
   GatheringFileSystem* gathering = nullptr;
-
-  /// A drawing put off while nothing shows it (the scan's status panel on a console
-  /// that is not live), done before the error handler shows the screen.
-  std::function<void()> drawPutOff;
+  /// How the scan gathers: finished counts only where the gathering wrapper is fs
+  /// itself, since a wrapper above it (the fault seam) must see every operation.
+  Gathering ScanGathering() const;
 
   PackageSettings package;
   ErrorState errors;
+  PanelPutOff panelPutOff;
   std::vector<Warning> warnings;  ///< in the order given, each once
 };
 
-/// The threads a run gathers with (Context::gatherThreads): KORVATH_THREADS when it is a
-/// number from 1 (at most 256), else the hardware's concurrency, at most 16: the most
-/// for work that does not wait for round trips (more threads only cost memory).
-int GatherThreadsFor(const char* setting, unsigned hardware);
-/// Up to how many threads a run gathers with where the lists' operations are slow
-/// (Context::gatherThreadsMost): threads when KORVATH_THREADS sets them, else 64.
-int GatherThreadsMost(const char* setting, int threads);
+/// KORVATH_THREADS as Context::threadsSetting takes it: a number from 1, at most 256;
+/// anything else (none, 0, not a number) is 0, not set.
+int GatherThreadsSetting(const char* setting);
 
 }  // namespace tamzo

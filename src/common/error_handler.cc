@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/files.h"
+#include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/waits.h"
 #include "platform/program_end.h"
@@ -246,7 +247,7 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
 }
 
 void HandleFailure(Context& ctx, const Failure& failure) {
-  if (ctx.drawPutOff) ctx.drawPutOff();
+  DrawPutOff(ctx);
   if (ctx.errors.inHandler) HandlerFailed(ctx, DescribeFailure(ctx, failure).message, failure);
   ctx.errors.inHandler = true;
   struct Leave {

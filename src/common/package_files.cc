@@ -122,11 +122,11 @@ void OpenPackageText(Context& ctx) {
     screen.SetColor(15, 0);
     screen.Clear();
     screen.Print("Korvath Text File Not Found!", true);
-    screen.Print("File name : " + name, true);
+    PrintWrapped(ctx, "File name : " + name);
     screen.Print("Exiting", true);
     MissingFileNote note;
     if (ctx.package.programDir.empty()) note.hints = NoPackageDirectoryHints(ctx);
-    for (const std::string& hint : note.hints) screen.Print(hint, true);
+    for (const std::string& hint : note.hints) PrintWrapped(ctx, hint);
     PrintDriveHint(ctx, name);
     NoteMissingFile(ctx, name, note);
     CloseAllFiles(ctx);

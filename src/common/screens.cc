@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "common/screens.h"
 
+#include <algorithm>
+#include <span>
+#include <utility>
+
 #include "common/error_handler.h"
 #include "common/files.h"
 #include "common/package_files.h"
@@ -41,9 +45,11 @@ constexpr int kProgressRow = 16;  // the file being read or written
 constexpr int kSummaryRow = 17;   // the /INSTALL summary, kept to the end
 }  // namespace panel
 
-// Rows of the whole screen: the waits' prompt, and below the panel, where the run ends.
+// Rows of the whole screen: the waits' prompt, the panel's bottom border, where the
+// run leaves the cursor at its orderly ends, and the row below it.
 constexpr int kBottomRow = 25;
 constexpr int kEndRow = 23;
+constexpr int kBelowPanelRow = 24;
 
 // The 75 blanks that clear a status line of the panel.
 constexpr std::string_view kBlankRow =
@@ -97,28 +103,26 @@ void HelpLines(Context& ctx, std::initializer_list<HelpLine> lines) {
   for (const HelpLine& line : lines) PrintInWindowAt(ctx, line.row, 4, kPrintLine, line.text);
 }
 
-// The text in rows of at most width characters, broken at blanks where it can be.
-std::vector<std::string> WrapText(std::string_view text, size_t width, size_t indent) {
-  std::vector<std::string> rows;
-  std::string lead;
-  while (!text.empty()) {
-    size_t room = width - lead.size();
-    size_t cut = text.size();
-    if (cut > room) {
-      size_t blank = text.rfind(' ', room);
-      cut = blank != std::string_view::npos && blank > 0 ? blank : room;
-    }
-    rows.push_back(lead + std::string(text.substr(0, cut)));
-    text.remove_prefix(cut);
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    lead = std::string(indent, ' ');
+void DrawProgress(Context& ctx, std::string_view text) {
+  ctx.windows.SetTextWindowColor(15, 1);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintStay, kBlankRow);
+  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, text);
+}
+
+// Number, name, network, security and private, each on its row.
+void DrawConference(Context& ctx, std::span<const std::string_view, 5> fields) {
+  constexpr int kRows[] = {panel::kNumberRow, panel::kNameRow, panel::kNetworkRow,
+                           panel::kSecurityRow, panel::kPrivateRow};
+  ctx.windows.SetTextWindowColor(11, 4);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    PrintInWindowAt(ctx, kRows[i], panel::kFieldColumn, kPrintLine, fields[i]);
   }
-  return rows;
 }
 
 }  // namespace
 
 void AttentionBeep(Context& ctx) {
+  DrawPutOff(ctx);
   ctx.errors.errorLocation = kLocationAttentionBeep;
   int frequency = ctx.package.BeepFrequency();
   if (ctx.package.soundEnabled && frequency > 0 && frequency < 7000) {
@@ -129,6 +133,7 @@ void AttentionBeep(Context& ctx) {
 }
 
 void WaitForKey(Context& ctx) {
+  DrawPutOff(ctx);
   if (!ctx.console.Interactive()) {
     ctx.console.ShowForReading();
     return;
@@ -162,6 +167,7 @@ void WaitForKey(Context& ctx) {
 }
 
 void ShowHelpScreen(Context& ctx) {
+  DrawPutOff(ctx);
   ctx.errors.errorLocation = kLocationHelpScreen;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
@@ -196,6 +202,7 @@ void ShowHelpScreen(Context& ctx) {
 }
 
 void ShowPackageMismatch(Context& ctx) {
+  DrawPutOff(ctx);
   ctx.errors.errorLocation = kLocationPackageMismatch;
   InstallErrorHandler(ctx, HandlerKind::kStartUp);
   OpenPackageText(ctx);
@@ -214,16 +221,17 @@ void ShowPackageMismatch(Context& ctx) {
 }
 
 void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const MissingFileNote& note) {
+  DrawPutOff(ctx);
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
-  screen.Print(ReadTextRecord(ctx, 102), true);
+  PrintWrapped(ctx, ReadTextRecord(ctx, 102));
   const std::string what =
       note.problem.empty() ? ReadTextRecord(ctx, 87) : note.problem + "  Program aborted.";
-  screen.Print("  " + UpperAscii(fileName) + " " + what, true);
+  PrintWrapped(ctx, "  " + UpperAscii(fileName) + " " + what);
   const std::string host = NoteMissingFile(ctx, fileName, note);
-  if (!host.empty()) screen.Print("  Host: " + host, true);
-  for (const std::string& hint : note.hints) screen.Print("  " + hint, true);
+  if (!host.empty()) PrintWrapped(ctx, "  Host: " + host);
+  for (const std::string& hint : note.hints) PrintWrapped(ctx, "  " + hint);
   PrintDriveHint(ctx, fileName);
   std::vector<std::string> log{
       note.problem.empty() ? "Required file not found:" : "Required file " + note.problem,
@@ -246,6 +254,7 @@ void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const Missing
 }
 
 void ShowStatusPanel(Context& ctx) {
+  DrawPutOff(ctx);
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
@@ -270,6 +279,7 @@ void ShowStatusPanel(Context& ctx) {
 }
 
 void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings) {
+  DrawPutOff(ctx);
   if (!ctx.windows.IsOpen(kStatusWindow)) return;
   struct Row {
     size_t warning;
@@ -306,6 +316,7 @@ void ShowPanelWarnings(Context& ctx, const std::vector<std::string>& warnings) {
 }
 
 void ShowOutputs(Context& ctx, std::string_view textFile, std::string_view menuFile, bool ppe) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx, panel::kOutputTextRow, panel::kLabelColumn, kPrintLine,
                   "Output Text : " + LastChars(textFile, kOutputNameWidth));
@@ -318,11 +329,13 @@ void ShowOutputs(Context& ctx, std::string_view textFile, std::string_view menuF
 }
 
 void ShowStage(Context& ctx, std::string_view stage) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter, stage);
 }
 
 void ShowStage(Context& ctx, std::string_view stage, std::string_view step) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, panel::kStageRow, 1, kPrintCenter, kBlankRow);
   PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintStay, std::string(80, ' '));
@@ -333,6 +346,7 @@ void ShowStage(Context& ctx, std::string_view stage, std::string_view step) {
 }
 
 void ShowStep(Context& ctx, std::string_view step) {
+  DrawPutOff(ctx);
   // The steps blank their line centred (columns 2 to 76), the progress lines from
   // column 1: each as the run has always drawn it.
   ctx.windows.SetTextWindowColor(15, 1);
@@ -341,23 +355,38 @@ void ShowStep(Context& ctx, std::string_view step) {
 }
 
 void ShowOrder(Context& ctx, std::string_view caption) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, panel::kOrderRow, 1, kPrintCenter, caption);
 }
 
 void ShowProgress(Context& ctx, std::string_view text) {
-  ctx.windows.SetTextWindowColor(15, 1);
-  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintStay, kBlankRow);
-  PrintInWindowAt(ctx, panel::kProgressRow, 1, kPrintCenter, text);
+  DrawPutOff(ctx);
+  DrawProgress(ctx, text);
+}
+
+void ShowListProgress(Context& ctx, const char* label, std::string_view list) {
+  PanelPutOff& putOff = ctx.panelPutOff;
+  if (!ctx.console.FrameDue()) {
+    putOff.progress = true;
+    putOff.label = label;
+    putOff.list.assign(list);
+    return;
+  }
+  putOff.progress = false;  // covered by this one
+  DrawPutOff(ctx);
+  DrawProgress(ctx, std::string(label).append(list));
 }
 
 void ShowNotice(Context& ctx, std::string_view text) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(14, 1);
   PrintInWindowAt(ctx, panel::kNoticeRow, panel::kLabelColumn, kPrintStay,
                   PadRight(text, kNoticeWidth));
 }
 
 void ShowSummary(Context& ctx, std::string_view summary) {
+  DrawPutOff(ctx);
   ctx.windows.SetTextWindowColor(15, 1);
   PrintInWindowAt(ctx, panel::kSummaryRow, 1, kPrintCenter, summary);
 }
@@ -370,6 +399,7 @@ void ShowDone(Context& ctx) {
 }
 
 void ClearBottomRow(Context& ctx) {
+  DrawPutOff(ctx);
   TextScreen& screen = ctx.console.Screen();
   // 80 blanks by centring an empty text. Going through CenterOn80 rather than printing
   // blanks is deliberate: it arms the text utilities' own out-of-memory handler for the
@@ -380,23 +410,51 @@ void ClearBottomRow(Context& ctx) {
   screen.Print(CenterOn80(ctx, empty), false);
 }
 
+void PrintWrapped(Context& ctx, std::string_view line) {
+  const size_t lead = std::min(line.find_first_not_of(' '), line.size());
+  for (const std::string& row : WrapText(line, TextScreen::kCols, lead + 2)) {
+    ctx.console.Screen().Print(row, true);
+  }
+}
+
 void ShowEndLine(Context& ctx, std::string_view text) {
+  DrawPutOff(ctx);
+  // Below the panel's border, so that the text form gives it a line of its own.
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
-  screen.Locate(kEndRow, 1);
+  screen.Locate(kBelowPanelRow, 1);
   screen.Print(text, false);
-  screen.Locate(kEndRow + 1, 1);
+  screen.Locate(kBottomRow, 1);
 }
 
 void ShowPanelConference(Context& ctx, std::string_view number, std::string_view name,
                          std::string_view network, std::string_view security,
                          std::string_view isPrivate) {
-  ctx.windows.SetTextWindowColor(11, 4);
-  PrintInWindowAt(ctx, panel::kNumberRow, panel::kFieldColumn, kPrintLine, number);
-  PrintInWindowAt(ctx, panel::kNameRow, panel::kFieldColumn, kPrintLine, name);
-  PrintInWindowAt(ctx, panel::kNetworkRow, panel::kFieldColumn, kPrintLine, network);
-  PrintInWindowAt(ctx, panel::kSecurityRow, panel::kFieldColumn, kPrintLine, security);
-  PrintInWindowAt(ctx, panel::kPrivateRow, panel::kFieldColumn, kPrintLine, isPrivate);
+  PanelPutOff& putOff = ctx.panelPutOff;
+  const std::string_view fields[] = {number, name, network, security, isPrivate};
+  if (!ctx.console.FrameDue()) {
+    putOff.fields = true;
+    for (size_t i = 0; i < std::size(fields); ++i) putOff.field[i].assign(fields[i]);
+    return;
+  }
+  putOff.fields = false;  // covered by these
+  DrawPutOff(ctx);
+  DrawConference(ctx, fields);
+}
+
+void DrawPutOff(Context& ctx) {
+  PanelPutOff& putOff = ctx.panelPutOff;
+  if (std::exchange(putOff.progress, false)) DrawProgress(ctx, putOff.label + putOff.list);
+  if (std::exchange(putOff.fields, false)) {
+    const std::string_view fields[] = {putOff.field[0], putOff.field[1], putOff.field[2],
+                                       putOff.field[3], putOff.field[4]};
+    DrawConference(ctx, fields);
+  }
+}
+
+void FinishScreen(Context& ctx) {
+  DrawPutOff(ctx);
+  ctx.console.Finish();
 }
 
 std::string NoteMissingFile(Context& ctx, std::string_view fileName, const MissingFileNote& note) {
@@ -423,7 +481,7 @@ void PrintDriveHint(Context& ctx, std::string_view fileName) {
   std::string hint = !mapError.empty() ? mapError
                      : drive != 0      ? UnmappedDriveMessage(drive)
                                        : "No drive is mapped; set KORVATH_DRIVES";
-  ctx.console.Screen().Print(hint, true);
+  PrintWrapped(ctx, hint);
 }
 
 }  // namespace tamzo

@@ -179,4 +179,47 @@ std::string PrintedNumber(long long n) {
   return NumberForm(n) + " ";
 }
 
+namespace {
+
+// Where a row of text that does not fit in room ends: after its last blank within
+// reach, else after its last path separator, else at room.
+size_t RowEnd(std::string_view text, size_t room) {
+  size_t blank = text.rfind(' ', room);
+  if (blank != std::string_view::npos && blank > 0) return blank;
+  size_t separator = text.substr(0, room).find_last_of("\\/");
+  if (separator != std::string_view::npos && separator > 0) return separator + 1;
+  return room;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(std::string_view text, size_t width, size_t indent) {
+  std::vector<std::string> rows;
+  std::string lead;
+  while (!text.empty()) {
+    const size_t room = width > lead.size() ? width - lead.size() : 1;
+    const size_t cut = text.size() > room ? RowEnd(text, room) : text.size();
+    rows.push_back(lead + std::string(text.substr(0, cut)));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    lead.assign(indent, ' ');
+  }
+  return rows;
+}
+
+std::string VisibleText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += '^';
+      shown += static_cast<char>(byte ^ 0x40);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 }  // namespace tamzo

@@ -50,4 +50,13 @@ std::string NumberRanges(const std::vector<int64_t>& numbers, size_t maxRanges =
 /// A number as BASIC's STR$ gives it: a blank or minus sign, then the digits.
 std::string NumberForm(long long n);
 
+/// The text in rows of at most width characters, broken after a blank where it can
+/// be, else after a "\\" or "/" (a long path), else cut; rows after the first start
+/// with indent blanks.
+std::vector<std::string> WrapText(std::string_view text, size_t width, size_t indent = 0);
+/// The text with every control byte (0-31 and 127) shown as caret notation ("^[" for
+/// ESC), so that bytes read from a file or the environment never reach a terminal or
+/// a log raw.
+std::string VisibleText(std::string_view text);
+
 }  // namespace tamzo

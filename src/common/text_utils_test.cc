@@ -118,5 +118,28 @@ TEST(ToInt16, RoundsToNearestWithHalvesToEvenAndSaturates) {
   for (const Case& c : cases) EXPECT_EQ(ToInt16(c.in), c.out) << c.in;
 }
 
+TEST(WrapText, BreaksAtBlanksThenAtPathSeparatorsThenCuts) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    std::string text;
+    size_t width, indent;
+    Rows rows;
+  } cases[] = {
+      {"short", 10, 2, {"short"}},
+      {"Permission denied: C:\\PCB\\GEN is not writable", 20, 2,
+       {"Permission denied:", "  C:\\PCB\\GEN is not", "  writable"}},
+      {"host /home/bbs/dos/PCB/GEN/CNFN", 16, 0, {"host", "/home/bbs/dos/", "PCB/GEN/CNFN"}},
+      {"ABCDEFGHIJ", 4, 0, {"ABCD", "EFGH", "IJ"}},
+      {"", 10, 0, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.width, c.indent), c.rows) << c.text;
+}
+
+TEST(VisibleText, ShowsControlBytesInCaretNotationAndKeepsTheRest) {
+  EXPECT_EQ(VisibleText("\x1b]0;title\x07\x1b[2J"), "^[]0;title^G^[[2J");
+  EXPECT_EQ(VisibleText(std::string("a\0b\r\n\x7f", 6)), "a^@b^M^J^?");
+  EXPECT_EQ(VisibleText("C:\\PCB \xB3\xFF"), "C:\\PCB \xB3\xFF");
+}
+
 }  // namespace
 }  // namespace tamzo

@@ -67,51 +67,6 @@ const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {
   return lines_;
 }
 
-// The status panel's fields for each row the walk reaches. Where the console shows a
-// drawing at once (FrameDue), every row is drawn at once. Otherwise only the last row drawn
-// can be seen where the screen is next shown, and it covers those before it wholly (every
-// field is cut or padded to its width), so a row is drawn only before anything else may
-// draw or show the screen: the error handler (Context::drawPutOff), the end of the walk,
-// or its end by an exception.
-class PanelRows {
- public:
-  explicit PanelRows(Context& ctx) : ctx_(ctx) {
-    ctx_.drawPutOff = [this] { Draw(); };
-  }
-  ~PanelRows() {
-    ctx_.drawPutOff = nullptr;
-    try {
-      Draw();
-    } catch (...) {
-      // Ending already; the screen keeps what was drawn.
-    }
-  }
-  PanelRows(const PanelRows&) = delete;
-  PanelRows& operator=(const PanelRows&) = delete;
-
-  void Show(std::string_view number, std::string_view name, std::string_view network,
-            std::string_view security, std::string_view isPrivate) {
-    if (ctx_.console.FrameDue()) {
-      pending_ = false;  // covered wholly by this one
-      ShowPanelConference(ctx_, number, name, network, security, isPrivate);
-      return;
-    }
-    const std::string_view texts[] = {number, name, network, security, isPrivate};
-    for (size_t i = 0; i < kFields; ++i) last_[i].assign(texts[i]);
-    pending_ = true;
-  }
-  void Draw() {
-    if (!std::exchange(pending_, false)) return;
-    ShowPanelConference(ctx_, last_[0], last_[1], last_[2], last_[3], last_[4]);
-  }
-
- private:
-  static constexpr size_t kFields = 5;
-  Context& ctx_;
-  bool pending_ = false;
-  std::string last_[kFields];
-};
-
 class MenuWriter {
  public:
   MenuWriter(Context& ctx, Collection& collection)
@@ -152,7 +107,7 @@ class MenuWriter {
   void WriteNetworkSection();
   void WriteNetworkRow(const NetworkFields& fields);
   void WriteConferenceSection();
-  void ShowConference(PanelRows& panel, const ConfTableRow& row, const ConferenceFields& fields);
+  void ShowConference(const ConfTableRow& row, const ConferenceFields& fields);
   bool Visible(const ConfTableRow& row) const;
   void SkipRowsTheBoardLacks();
 
@@ -273,15 +228,13 @@ bool MenuWriter::Visible(const ConfTableRow& row) const {
   return options_.allConfs;
 }
 
-void MenuWriter::ShowConference(PanelRows& panel, const ConfTableRow& row,
-                                const ConferenceFields& fields) {
-  panel.Show(fields.number, row.confName, row.network, PadRight(std::to_string(row.reqSecLevel), 3),
-             row.publicConf[0] != 1 ? "Yes" : "No ");
+void MenuWriter::ShowConference(const ConfTableRow& row, const ConferenceFields& fields) {
+  ShowPanelConference(ctx_, fields.number, row.confName, row.network,
+                      PanelNumber<3>(row.reqSecLevel), row.publicConf[0] != 1 ? "Yes" : "No ");
 }
 
 void MenuWriter::WriteConferenceSection() {
   WritePageHeader();
-  PanelRows panel(ctx_);
   int slots = 0;
   for (; !table_.AtEnd(); table_.Next()) {
     const ConfTableRow& row = table_.Current();
@@ -300,7 +253,7 @@ void MenuWriter::WriteConferenceSection() {
                             PadLeft(TrimBlanks(row.fileAreas), 3),
                             PadLeft(TrimBlanks(row.blts), 3),
                             PadLeft(TrimBlanks(row.doors), 3)};
-    ShowConference(panel, row, fields);
+    ShowConference(row, fields);
     if (Visible(row)) {
       Display(layout::ConferenceLine, colours_, fields);
       Text(layout::TextConferenceLine, fields);
@@ -308,7 +261,6 @@ void MenuWriter::WriteConferenceSection() {
       --slots;
     }
   }
-  panel.Draw();
   for (; slots < kConferenceSlots; ++slots) Display(layout::BlankLine, colours_);
   WritePageFooter();
 }

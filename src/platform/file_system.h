@@ -11,6 +11,7 @@
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
+#include "platform/gathered_file.h"
 
 namespace tamzo {
 
@@ -45,6 +46,7 @@ struct HostFileInfo {
   enum class Kind { kMissing, kRegular, kOther };  ///< kOther: a link, directory, FIFO...
   Kind kind = Kind::kMissing;
   uint64_t device = 0, inode = 0, size = 0;
+  uint64_t links = 0;                     ///< the names the file has
   int64_t modifiedNs = 0, changedNs = 0;  ///< the times of the last change of data and status
 };
 
@@ -116,6 +118,16 @@ class FileSystem {
   /// kOutOfMemory when the system cannot start one. Here so that the fault seam can
   /// refuse a start.
   virtual Failure StartThread(std::function<void()> body, std::thread* thread) = 0;
+
+  /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
+  /// length, as Open for reading and Read would, lock check included, without keeping
+  /// it open and without waiting (a FIFO is not read). The bytes go into out's buffer,
+  /// whose room is kept. What GatheringFileSystem is made of: the one operation that is
+  /// safe to call from several threads at once.
+  virtual Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
+                         GatheredFile* out) = 0;
+  /// Opens for reading the host file that Gather found, as it is now.
+  virtual Failure OpenGathered(const std::string& hostPath, FileId* id) = 0;
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;

@@ -72,6 +72,13 @@ class FileSystemWrapper : public FileSystem {
   Failure StartThread(std::function<void()> body, std::thread* thread) override {
     return target_.StartThread(std::move(body), thread);
   }
+  Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
+                 GatheredFile* out) override {
+    return target_.Gather(dosPath, sizeOnly, offset, maxBytes, out);
+  }
+  Failure OpenGathered(const std::string& hostPath, FileId* id) override {
+    return target_.OpenGathered(hostPath, id);
+  }
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return target_.HostPath(dosPath, purpose, host);
   }

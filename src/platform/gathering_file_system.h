@@ -8,26 +8,18 @@
 #include <vector>
 
 #include "platform/file_system_wrapper.h"
-#include "platform/real_file_system.h"
 
 namespace tamzo {
 
-/// The real file system with files gathered ahead: worker threads take what the
-/// operations of the main thread will read (GatherFile), the main thread offers it
-/// just before those operations (Offer), and the next Size, or Open for reading and its
-/// reads, of each offered file are served from it, once. Everything else goes to the
-/// real file system.
+/// A file system with files gathered ahead: worker threads take what the operations of
+/// the main thread will read (Gather, which goes on to the file system below), the main
+/// thread offers it just before those operations (Offer), and the next Size, or Open
+/// for reading and its reads, of each offered file are served from it, once.
+/// Everything else goes on to the file system below.
 class GatheringFileSystem : public FileSystemWrapper {
  public:
-  explicit GatheringFileSystem(RealFileSystem& real) : FileSystemWrapper(real), real_(real) {}
+  explicit GatheringFileSystem(FileSystem& target) : FileSystemWrapper(target) {}
 
-  /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset
-  /// (RealFileSystem::Gather). Safe to call from several threads at once; nothing else
-  /// of the file system is.
-  Failure GatherFile(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
-                     GatheredFile* out) {
-    return real_.Gather(dosPath, sizeOnly, offset, maxBytes, out);
-  }
   /// Serves the next Size or Open for reading of these files from what was gathered,
   /// once each; DropOffers forgets what was not used.
   void Offer(std::vector<GatheredFile> files);
@@ -54,7 +46,6 @@ class GatheringFileSystem : public FileSystemWrapper {
   /// The real file's handle behind a served file, opened the first time it is needed.
   Failure Opened(Served& file, FileId* id);
 
-  RealFileSystem& real_;
   std::map<std::pair<bool, std::string>, GatheredFile> offers_;  // by (sizeOnly, DOS name)
   std::map<FileId, Served> served_;
   // Apart from the real file system's own, which are numbered from 1.

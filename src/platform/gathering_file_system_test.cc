@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/real_file_system.h"
 #include "run_harness.h"
 #include "scratch_dir.h"
 
@@ -20,7 +21,7 @@ struct Gathering {
 
   GatheredFile Gather(const char* name, bool sizeOnly, size_t maxBytes) {
     GatheredFile file;
-    EXPECT_FALSE(fs.GatherFile(name, sizeOnly, 0, maxBytes, &file)) << name;
+    EXPECT_FALSE(fs.Gather(name, sizeOnly, 0, maxBytes, &file)) << name;
     return file;
   }
   uint64_t Size(const char* name) {

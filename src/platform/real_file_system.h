@@ -7,23 +7,6 @@
 
 namespace tamzo {
 
-/// What was found of a file ahead of the operation that needs it (RealFileSystem::Gather).
-struct GatheredFile {
-  std::string dosPath;    ///< the name the operation will use
-  bool sizeOnly = false;  ///< only the size was taken (Size), else the first bytes (Open)
-  uint64_t size = 0;      ///< the file's length
-  std::string bytes;      ///< its first bytes; all of them when complete
-  bool complete = false;  ///< bytes holds the whole file
-  bool sizeKnown = true;  ///< size was taken (a read that filled maxBytes does not take it)
-  std::string hostPath;   ///< where it was found
-  /// How long the host's calls took (names tried included), the close apart, and how
-  /// many there were for the name found; the close of a file only read asks a server
-  /// nothing, so what the others take beyond it is their round trips.
-  uint64_t callsNs = 0;
-  int calls = 0;
-  uint64_t closeNs = 0;  ///< 0: nothing was opened
-};
-
 /// FileSystem on the host's files through POSIX calls. Its files are numbered from 1.
 class RealFileSystem : public FileSystem {
  public:
@@ -56,6 +39,9 @@ class RealFileSystem : public FileSystem {
   Failure WriteNewHostFile(const std::string& host, std::string_view bytes) override;
   Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
   Failure StartThread(std::function<void()> body, std::thread* thread) override;
+  Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
+                 GatheredFile* out) override;
+  Failure OpenGathered(const std::string& hostPath, FileId* id) override;
   Failure SetCurrentDirectory(std::string_view dosDir) override {
     return paths_.SetCurrentDirectory(dosDir);
   }
@@ -63,16 +49,6 @@ class RealFileSystem : public FileSystem {
     return paths_.ListFiles(dosDir, names);
   }
   const DosPathResolver& Paths() const override { return paths_; }
-
-  /// What GatheringFileSystem is made of. Takes a file's size (sizeOnly) or up to
-  /// maxBytes of its bytes from offset, and its length, as Open for reading and Read
-  /// would, lock check included, without keeping it open and without waiting (a FIFO is
-  /// not read). The bytes go into out's buffer, whose room is kept. Safe to call from
-  /// several threads at once; nothing else of the file system is.
-  Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
-                 GatheredFile* out);
-  /// Opens for reading the host file that Gather found, as it is now.
-  Failure OpenGathered(const std::string& hostPath, FileId* id);
 
   /// For tests: from now on remove nothing, as a run killed at this moment would.
   void Abandon() { abandoned_ = true; }

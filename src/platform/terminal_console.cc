@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -54,7 +55,7 @@ std::string TooSmallLine(int fd) {
   winsize size{};
   ioctl(fd, TIOCGWINSZ, &size);
   return "The window is " + std::to_string(size.ws_col) + " x " + std::to_string(size.ws_row) +
-         "; tamzo needs 80 x 25 to draw its screens, so they follow as text.\n";
+         "; tamzo needs 80 x 25, so its screens follow as text.\n";
 }
 
 }  // namespace
@@ -157,11 +158,12 @@ void TerminalConsole::Restore() {
   if (rawKeys_) tcsetattr(in_, TCSANOW, &saved_);
   std::string end = rawKeys_ ? kMouseOff : "";
   end += "\x1b[0m\x1b[?25h";
-  // The cursor stays where the program left it (row 23 at its orderly ends), so the
-  // shell's prompt comes there and nothing scrolls. Printed text already ends there.
+  // The shell's prompt comes below everything drawn (the panel's bottom border is on
+  // row 23, where the program leaves the cursor), scrolling only when row 25 is drawn.
+  // Printed text already ends on a line of its own.
   if (live_) {
-    end += "\x1b[" + std::to_string(screen_.CursorRow()) + ";" +
-           std::to_string(screen_.CursorCol()) + "H";
+    const int row = std::max(screen_.CursorRow(), screen_.LastShownRow() + 1);
+    end += row <= TextScreen::kRows ? "\x1b[" + std::to_string(row) + ";1H" : "\x1b[25;1H\r\n";
   }
   WriteAll(out_, end);
 }

@@ -18,24 +18,35 @@ std::string Drain(int fd) {
   return out;
 }
 
-// The terminal is given back with the cursor where the program left it (row 23 at its
-// orderly ends), so the prompt comes there and nothing scrolls.
-TEST(TerminalConsole, GivesTheTerminalBackWithTheCursorWhereTheProgramLeftIt) {
-  int pipeFds[2];
-  ASSERT_EQ(pipe(pipeFds), 0);
-  {
-    TerminalConsole console(-1, pipeFds[1]);
-    console.Screen().Print("Done!", false);
-    console.Screen().Locate(23, 1);
-    console.Finish();
+// The terminal is given back with the cursor below everything drawn (the program leaves
+// it on row 23, the status panel's bottom border), so the shell's prompt does not land
+// on the drawing; only a drawing that reaches row 25 scrolls.
+TEST(TerminalConsole, GivesTheTerminalBackWithTheCursorBelowTheDrawing) {
+  struct Case {
+    int lastRow;  // of the drawing
+    std::string ending;
+  } cases[] = {
+      {1, "\x1b[?25h\x1b[23;1H"},
+      {23, "\x1b[?25h\x1b[24;1H"},
+      {25, "\x1b[?25h\x1b[25;1H\r\n"},
+  };
+  for (const Case& c : cases) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    {
+      TerminalConsole console(-1, pipeFds[1]);
+      console.Screen().Locate(c.lastRow, 1);
+      console.Screen().Print("\xC0\xC4\xD9", false);
+      console.Screen().Locate(23, 1);
+      console.Finish();
+    }
+    close(pipeFds[1]);
+    std::string out = Drain(pipeFds[0]);
+    close(pipeFds[0]);
+    ASSERT_GE(out.size(), c.ending.size());
+    EXPECT_EQ(out.substr(out.size() - c.ending.size()), c.ending) << c.lastRow;
+    EXPECT_EQ(out.find('\n'), c.lastRow == 25 ? out.size() - 1 : std::string::npos) << c.lastRow;
   }
-  close(pipeFds[1]);
-  std::string out = Drain(pipeFds[0]);
-  close(pipeFds[0]);
-  const std::string ending = "\x1b[?25h\x1b[23;1H";
-  ASSERT_GE(out.size(), ending.size());
-  EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
-  EXPECT_EQ(out.find('\n'), std::string::npos);
 }
 
 // A pseudo-terminal of a given size: the console works on its slave side, the test

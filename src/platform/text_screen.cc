@@ -83,6 +83,17 @@ std::string TextScreen::RowText(int row) const {
   return out;
 }
 
+int TextScreen::LastShownRow() const {
+  auto shows = [](const Cell& cell) {
+    return (cell.ch != ' ' && cell.ch != 0 && cell.ch != 0xFF) || (cell.attr & 0x70) != 0;
+  };
+  for (int row = kRows; row >= 1; --row) {
+    const Cell* first = &cells_[Index(row, 1)];
+    if (std::any_of(first, first + kCols, shows)) return row;
+  }
+  return 0;
+}
+
 std::string TextScreen::Text() const {
   int lastRow = kRows;
   while (lastRow >= 1 && RowText(lastRow).empty()) --lastRow;

@@ -46,6 +46,9 @@ class TextScreen {
   std::string RowText(int row) const;
   /// The whole screen as UTF-8 lines, trailing blanks and trailing empty rows removed.
   std::string Text() const;
+  /// The last row that shows something (a character, or a background other than
+  /// black); 0 when the screen is blank.
+  int LastShownRow() const;
   /// Rises with every change, so backends can tell when to draw.
   uint64_t Version() const { return version_; }
 

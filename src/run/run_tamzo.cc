@@ -69,7 +69,7 @@ int RunTamzo(Context& ctx) {
   ReportInterrupt(ctx, status);
   ReportWarnings(ctx, menuInPlace);
   CloseAllFiles(ctx);
-  ctx.console.Finish();
+  FinishScreen(ctx);
   for (const Warning& warning : ctx.warnings) ctx.console.ReportWarning(WarningLine(warning));
   if (status != 0) ctx.console.ReportFailure(FailureReportLine(ctx, status));
   return status;

@@ -32,7 +32,7 @@ namespace {
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
-  screen.Print(what, true);
+  PrintWrapped(ctx, what);
   ctx.errors.failureReport = what;
   throw ProgramEnd{kDeviceUnavailable};
 }

@@ -236,18 +236,22 @@ TEST_F(StartUpRun, WithoutAnyMappedDriveTheFirstLineNamesTheFix) {
   struct Case {
     std::string drives;
     std::string line;
+    std::string secondRow;  // where the line wraps: at a blank, indented
   } cases[] = {
-      {"", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo"},
-      {" ; ", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo"},
+      {"", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo", ""},
+      {" ; ", "no DOS drive is mapped: set KORVATH_DRIVES, see man tamzo", ""},
       {"C:/srv/c",
        "no DOS drive is mapped: KORVATH_DRIVES entry \"C:/srv/c\" is not of the form "
-       "C=/absolute/host/dir, see man tamzo"},
+       "C=/absolute/host/dir, see man tamzo",
+       "  C=/absolute/host/dir, see man tamzo"},
   };
   for (const Case& c : cases) {
     setup_.drives = c.drives;
     RunResult result = Run();
     EXPECT_EQ(result.status, 68);
-    EXPECT_EQ(ScreenRow(result.screen, 1), c.line.substr(0, 80));
+    const std::string first = c.secondRow.empty() ? c.line : c.line.substr(0, c.line.find(" C=/"));
+    EXPECT_EQ(ScreenRow(result.screen, 1), first);
+    EXPECT_EQ(ScreenRow(result.screen, 2), c.secondRow);
     EXPECT_EQ(result.errors, std::vector<std::string>{"tamzo: " + c.line + "; exit status 68"});
   }
 }
