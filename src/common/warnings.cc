@@ -5,6 +5,7 @@
 
 #include "common/error_handler.h"
 #include "common/screens.h"
+#include "common/text_utils.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
@@ -31,7 +32,9 @@ void ReportWarnings(Context& ctx, bool menuInPlace) {
 }
 
 std::string WarningText(const Warning& warning) {
-  return warning.subject.empty() ? warning.text : warning.subject + ": " + warning.text;
+  // Subjects and texts carry bytes of board files and of the environment.
+  return VisibleText(warning.subject.empty() ? warning.text
+                                             : warning.subject + ": " + warning.text);
 }
 
 std::string WarningLine(const Warning& warning) {
