@@ -10,14 +10,17 @@
 
 namespace tamzo {
 
-void Warn(Context& ctx, std::string subject, std::string text) {
-  Warning warning{std::move(subject), std::move(text)};
+void Warn(Context& ctx, std::string subject, std::string text, WarningWeight weight) {
+  Warning warning{std::move(subject), std::move(text), weight};
   if (std::find(ctx.warnings.begin(), ctx.warnings.end(), warning) != ctx.warnings.end()) return;
   ctx.warnings.push_back(std::move(warning));
 }
 
 void ReportWarnings(Context& ctx, bool menuInPlace) {
   if (ctx.warnings.empty()) return;
+  // In this order on standard error too, which prints them after this.
+  std::stable_sort(ctx.warnings.begin(), ctx.warnings.end(),
+                   [](const Warning& a, const Warning& b) { return a.weight < b.weight; });
   try {
     std::vector<std::string> texts;
     for (const Warning& warning : ctx.warnings) {
