@@ -66,10 +66,16 @@ struct PanelPutOff {
   std::string label, list;
 };
 
+/// How much a warning matters: those that change what callers see (a file that hides
+/// the menu, conferences left out, a menu not written as asked) come before typos in
+/// switches that change nothing, where not all can be shown.
+enum class WarningWeight { kCallersSee = 0, kSwitchTypo = 1 };
+
 /// Something a run went past that the sysop should know; reported at its end.
 struct Warning {
   std::string subject;  ///< what it concerns: a switch, a file and its line, a conference
   std::string text;     ///< what is doubtful and what the run did about it
+  WarningWeight weight = WarningWeight::kCallersSee;
   bool operator==(const Warning&) const = default;
 };
 

@@ -420,7 +420,7 @@ void LogNotice(Context& ctx, const std::vector<std::string>& lines) {
   FileId id = 0;
   if (ctx.fs.Open(ErrorLogPath(ctx), OpenMode::kAppend, Create::kYes, &id)) return;
   std::string text = " 0 \r\n" + DateLine(ctx) + "\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += VisibleText(line) + "\r\n";
   ctx.fs.Append(id, text.data(), text.size());
   ctx.fs.Close(id);
 }
@@ -462,12 +462,13 @@ void NoteFailureReport(Context& ctx, const std::string& message, const std::stri
   std::string host = HostText(failure);
   if (!host.empty() && drive.empty()) line += "; host " + host;
   if (!drive.empty()) line = drive + "; " + line;
-  ctx.errors.failureReport = VisibleText(line);
+  ctx.errors.failureReport = line;
 }
 
 std::string FailureReportLine(const Context& ctx, int status) {
   std::string what = ctx.errors.failureReport.empty() ? "the run failed" : ctx.errors.failureReport;
-  return "tamzo: " + what + "; exit status " + std::to_string(status);
+  // What ended the run may carry bytes of board files and of the environment.
+  return "tamzo: " + VisibleText(what) + "; exit status " + std::to_string(status);
 }
 
 }  // namespace tamzo
