@@ -78,9 +78,8 @@ int main(int argc, char** argv) {
   tamzo::RealClock clock;
   tamzo::Context ctx(fs, *console, clock, std::move(environment), std::move(arguments));
   ctx.gathering = &fs;
-  const char* threads = std::getenv("KORVATH_THREADS");
-  ctx.gatherThreads = tamzo::GatherThreadsFor(threads, std::thread::hardware_concurrency());
-  ctx.gatherThreadsMost = tamzo::GatherThreadsMost(threads, ctx.gatherThreads);
+  ctx.threadsSetting = tamzo::GatherThreadsSetting(std::getenv("KORVATH_THREADS"));
+  ctx.hardwareThreads = std::thread::hardware_concurrency();
   try {
     return tamzo::RunTamzo(ctx);
   } catch (...) {

@@ -61,11 +61,27 @@ class ForgedJournal : public ::testing::Test {
   CommitJournal::Identity Identity(std::string_view dos) const {
     return IdentityOf(board_.Host(dos));
   }
+  // What make puts at the dead run's backup name of the menu, and a BACK journal that
+  // records it as the old menu.
+  void PlantBackup(const std::function<void(const fs::path&)>& make) const {
+    const fs::path backup = board_.Host(BackupNameFor(Temp("C:\\PCB\\GEN", "CNFN")));
+    make(backup);
+    board_.Write(kJournal,
+                 Journal(State::kBack, {{Old::kBackedUp, 1, {}, IdentityOf(backup), kMenu}}));
+  }
 
-  // The board and everything beside it, but the error log that the run appends to.
+  // The board and everything beside it, but the error log that the run appends to:
+  // each file's bytes, and what each other name is (a link, a FIFO, a directory).
   std::map<std::string, std::string> Everything() const {
     std::map<std::string, std::string> files = board_.Snapshot();
     files.erase(std::string("c/") + kErrorLog);
+    for (const auto& entry : fs::recursive_directory_iterator(board_.Root())) {
+      const fs::file_status status = entry.symlink_status();
+      const std::string name = fs::relative(entry.path(), board_.Root()).string();
+      if (fs::is_symlink(status)) files[name] = "link to " + fs::read_symlink(entry).string();
+      if (fs::is_fifo(status)) files[name] = "FIFO";
+      if (fs::is_directory(status)) files[name] = "directory";
+    }
     return files;
   }
 
@@ -138,6 +154,30 @@ TEST_F(ForgedJournal, ThatCannotBeTrustedChangesNothingAndStopsSayingWhatToDo) {
                       Journal(State::kBack, {{Old::kBackedUp, 1, {}, {1, 2, 6}, kMenu}}));
        },
        kPathFileAccess},
+      {"BACK puts a FIFO planted as the backup over the menu",
+       [&] { PlantBackup([](const fs::path& at) { mkfifo(at.c_str(), 0644); }); }, kPathFileAccess},
+      {"BACK puts a link planted as the backup over the menu",
+       [&] {
+         PlantBackup([&](const fs::path& at) { fs::create_symlink(outside_ / "secret", at); });
+       },
+       kPathFileAccess},
+      {"BACK puts a directory planted as the backup over the menu",
+       [&] { PlantBackup([](const fs::path& at) { fs::create_directory(at); }); }, kPathFileAccess},
+      {"BACK puts a second name of PCBOARD.DAT planted as the backup over the menu",
+       [&] {
+         PlantBackup([&](const fs::path& at) {
+           fs::create_hard_link(board_.Host("C:\\PCB\\PCBOARD.DAT"), at);
+         });
+       },
+       kPathFileAccess},
+      {"FORWARD puts a second name of PCBOARD.DAT planted as the temporary file over the menu",
+       [&] {
+         const fs::path temp = board_.Host(Temp("C:\\PCB\\GEN", "CNFN"));
+         fs::create_hard_link(board_.Host("C:\\PCB\\PCBOARD.DAT"), temp);
+         board_.Write(kJournal,
+                      Journal(State::kForward, {{Old::kNone, 1, IdentityOf(temp), {}, kMenu}}));
+       },
+       kPathFileAccess},
       {"the menu named twice",
        [&] {
          board_.Write(kJournal, Journal(State::kForward, {{Old::kNone, 1, {}, {}, kMenu},
@@ -192,11 +232,13 @@ TEST_F(ForgedJournal, ThatCannotBeTrustedChangesNothingAndStopsSayingWhatToDo) {
           << result.errors[0];
     }
     fs::remove_all(board_.Host(kJournal));
+    std::vector<fs::path> planted;
     for (const auto& entry : fs::recursive_directory_iterator(board_.Root())) {
       if (entry.path().filename().string().find(".tamzo-") != std::string::npos) {
-        fs::remove(entry.path());
+        planted.push_back(entry.path());
       }
     }
+    for (const fs::path& path : planted) fs::remove_all(path);
   }
 }
 

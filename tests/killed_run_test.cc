@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "boardgen/bench_board.h"
+#include "boardgen/board_files.h"
 #include "journal_fixture.h"
 #include "output_set.h"
 #include "platform/commit_journal.h"
@@ -28,6 +29,7 @@ using testing::RunSetup;
 using testing::StartTamzo;
 
 using testing::Describe;
+using testing::kWorkTable;
 using testing::MakeOldAndNew;
 using testing::OldAndNew;
 using testing::OutputSet;
@@ -84,6 +86,69 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
   }
+}
+
+// Line 42 names the menu relative to the directory a node runs in: a run killed in its
+// commit on one node is made whole by the next run on any node.
+TEST(KilledRun, CommitOfOneNodeIsMadeWholeByARunOnAnother) {
+  boardgen::Board layout = SmallBoard(4);
+  layout.menuFile = "GEN\\CNFN";
+  BoardUnderTest board(layout);
+  for (const char* node : {"NODE1", "NODE2"}) {
+    std::filesystem::create_directories(board.Host("C:\\PCB") / node / "GEN");
+  }
+  auto onNode = [&](const char* node, int step) {
+    return board.RunAdjusted({}, [&](RunSetup& setup) {
+      setup.env.push_back(std::string("KORVATH_CWD=C:\\PCB\\") + node);
+      setup.abandonCommitAtStep = step;
+    });
+  };
+  auto outputs = [&] {
+    return OutputSet{board.Read("C:\\PCB\\NODE1\\GEN\\CNFN"),
+                     board.Read("C:\\PCB\\NODE1\\GEN\\CNFN.TXT"), board.Read(kWorkTable)};
+  };
+  ASSERT_EQ(onNode("NODE1", 0).status, 0);
+  const OutputSet old = outputs();
+  board.Write(kCfg, board.Read(kCfg) + "SORTTYPE:2\r\n");
+  board.Write("C:\\PCB\\CONF1\\MSGS", boardgen::MessageBaseHeader(4321));
+  ASSERT_EQ(onNode("NODE1", 0).status, 0);
+  const OutputSet fresh = outputs();
+  ASSERT_NE(old.menu, fresh.menu);
+  int killed = 0;
+  for (int step = 1;; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    board.Write("C:\\PCB\\NODE1\\GEN\\CNFN", old.menu);
+    board.Write("C:\\PCB\\NODE1\\GEN\\CNFN.TXT", old.text);
+    board.Write(kWorkTable, old.table);
+    if (!onNode("NODE1", step).abandoned) break;
+    ++killed;
+    const std::string cfg = board.Read(kCfg);
+    board.Remove(kCfg);  // the run on the other node stops right after the recovery
+    EXPECT_EQ(onNode("NODE2", 0).status, 5);
+    board.Write(kCfg, cfg);
+    const OutputSet now = outputs();
+    EXPECT_TRUE(now == old || now == fresh);
+    EXPECT_FALSE(board.Exists(kJournal));
+    EXPECT_FALSE(board.Exists("C:\\PCB\\NODE2\\GEN\\CNFN"));
+  }
+  EXPECT_GE(killed, 5);
+  EXPECT_TRUE(board.TempFiles().empty());
+
+  // A journal of the format that did not record the writer's directory is recovered by
+  // a run in that directory.
+  for (int step = 1;; ++step) {
+    ASSERT_TRUE(onNode("NODE1", step).abandoned);
+    if (board.Exists(kJournal)) break;
+    ASSERT_EQ(onNode("NODE1", 0).status, 0);
+  }
+  std::string text = board.Read(kJournal);
+  const size_t cwd = text.find("CWD ");
+  ASSERT_NE(cwd, std::string::npos);
+  text.erase(cwd, text.find('\n', cwd) + 1 - cwd);
+  board.Write(kJournal, text.replace(0, text.find('\n'), "TAMZO COMMIT JOURNAL 2"));
+  EXPECT_EQ(onNode("NODE1", 0).status, 0);
+  EXPECT_EQ(outputs(), fresh);
+  EXPECT_TRUE(board.TempFiles().empty());
 }
 
 TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {

@@ -58,7 +58,7 @@ RunResult RunInProcess(const RunSetup& setup) {
   FileSystem& fs = setup.faults || !setup.shareInstalled ? static_cast<FileSystem&>(faulty)
                                                           : gathering;
   Context ctx(fs, console, clock, setup.env, setup.args);
-  ctx.gatherThreads = setup.gatherThreads;
+  ctx.threadsSetting = setup.gatherThreads;
   ctx.gathering = &gathering;
   ctx.commit.AbandonAtStep(setup.abandonCommitAtStep, [&real] { real.Abandon(); });
   RunResult result;

@@ -2,32 +2,22 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "collect/board_config.h"
-#include "collect/list_counters.h"
+#include "collect/gather_pool.h"
+#include "collect/gather_ring.h"
 #include "collect/run_options.h"
 #include "common/context.h"
 #include "platform/gathering_file_system.h"
 
 namespace tamzo {
-
-/// What was gathered for one conference: its counts where the workers could count every
-/// list the record names from what they read, else the files that were read.
-struct GatheredConference {
-  std::optional<ListCounts> counts;  ///< finished: every named list gathered and counted
-  std::vector<GatheredFile> files;   ///< else what could be gathered, to offer
-  /// The definition record the workers read, valid until the next Take: the counts
-  /// hold only for a record with the same bytes.
-  std::string_view record;
-};
 
 /// Gathers ahead, on worker threads, what the scan's counters will read of each
 /// conference's lists (the sizes of the bulletin and directory lists, the message
@@ -40,21 +30,17 @@ struct GatheredConference {
 /// failure, so messages, retries and the first failure reported are those of a scan
 /// without threads.
 ///
-/// A pool that may grow (most above threads) starts with a few workers, which keep
-/// ahead of the scan on local disks; it grows up to threads while the scan still has
-/// to wait for them, and up to most where the lists' operations wait for round trips (a
-/// network share): the workers measure them, and the pool grows in proportion, so that
-/// as many wait at once as keep the scan fed.
-class ConferenceGatherer {
+/// The workers hand their conferences over in a GatherRing; how many run is what
+/// PoolWorkers says, from the facts it starts with and what the workers measure.
+class ConferenceGatherer : private RingPool {
  public:
   /// Starts gathering the first records conferences of the board's definition file,
-  /// through ctx.gathering, with threads workers, or the first of them where up to most
-  /// may run (fewer when no more can start); with finish, the workers count what they
-  /// gathered.
+  /// through ctx.gathering, with the workers that PoolWorkers gives for facts (fewer
+  /// when no more can start); with finish, the workers count what they gathered.
   ConferenceGatherer(Context& ctx, const RunOptions& options, const BoardConfig& board,
-                     uint64_t records, int threads, int most, bool finish);
+                     uint64_t records, const PoolFacts& facts, bool finish);
   /// Stops the workers and waits for them.
-  ~ConferenceGatherer();
+  ~ConferenceGatherer() override;
   ConferenceGatherer(const ConferenceGatherer&) = delete;
   ConferenceGatherer& operator=(const ConferenceGatherer&) = delete;
 
@@ -64,61 +50,43 @@ class ConferenceGatherer {
   int Workers() const { return static_cast<int>(workers_.size()); }
   /// What was gathered for conference number, once it is there (nothing for one that
   /// is not defined or not configured, or when gathering stopped). Numbers come in order.
-  GatheredConference Take(uint64_t number);
+  GatheredConference Take(uint64_t number) { return ring_.Take(number); }
 
  private:
-  struct Slot {
-    std::atomic<uint64_t> filled{0};  // 1 + the number of the record it holds, or 0
-    GatheredConference gathered;
-  };
   struct Block {
     std::once_flag once;
     std::string_view bytes;  // in its buffer; empty when they could not be read
   };
-  void Start(int threads);
-  std::string_view Definitions(uint64_t first);
+  void ScanWaiting(uint64_t number, bool begins) override;
+  void StartUpTo(int workers);
+  bool Want(int workers);
+  void Measured(uint64_t roundTripNs);
   void Work();
-  bool Claim(uint64_t* first, uint64_t* end);
+  std::string_view Definitions(uint64_t first);
   void GatherChunk(uint64_t first, uint64_t end, uint64_t* next, uint64_t* localCallNs);
   void GatherConference(uint64_t number, std::string_view record, GatheredConference* out,
                         uint64_t* localCallNs);
-  void Publish(uint64_t number, GatheredConference& gathered);
-  void WakeScan();
-  bool Filled(uint64_t number) const;
-  void Measured(uint64_t waitedNs);
-  bool Want(int workers);
-  int LocalMost() const;
 
   Context& ctx_;
   GatheringFileSystem& gathering_;
   const RunOptions& options_;
   const BoardConfig& board_;
   const uint64_t records_;
-  const int cores_;  // the most for work that does not wait for round trips
-  const int most_;
   const bool finish_;
-  std::unique_ptr<Slot[]> slots_;  // a ring: record n in slot n % kWindow
-  std::unique_ptr<Block[]> blocks_;  // the definitions, a block of records each
+  const PoolFacts facts_;  // the setting, the machine and the descriptors
+  GatherRing ring_;
+  std::unique_ptr<Block[]> blocks_;         // the definitions, a block of records each
   std::unique_ptr<std::string[]> buffers_;  // block n's in buffer n % kBuffers
-  std::mutex mutex_;
-  std::condition_variable room_;   // the scan took a stretch of records: the window moved
-  uint64_t nextFirst_ = 0;         // under mutex_: the first record of the next chunk
-  std::atomic<int> running_{0};    // changed under mutex_
-  std::atomic<uint32_t> scanWake_{0};  // changes when the scan's record is there, or a worker ends
-  std::atomic<uint64_t> taken_{0};            // conferences the scan has taken
-  std::atomic<uint64_t> scanWaitsFor_{~uint64_t{0}};  // the record whose gathering wakes the scan
-  std::atomic<int> roomWaiters_{0};
-  std::atomic<uint64_t> resumeAt_{0};  // the waiting workers resume once this many are taken
-  std::atomic<int> wanted_;        // workers the measured latency asks for
-  std::atomic<uint64_t> waitedNs_{0};  // the workers' time in the host's calls
-  std::atomic<uint64_t> measured_{0};  // conferences that time is of
-  bool startFailed_ = false;        // the scan's: a thread could not start
-  std::atomic<bool> stop_{false};  // set under mutex_, read by the workers between files
-  std::vector<std::thread> workers_;
+  std::atomic<int> wanted_;                 // the most workers PoolWorkers said
+  std::atomic<uint64_t> roundTripNs_{0};    // what the workers measured
+  std::atomic<uint64_t> measured_{0};       // conferences that time is of
+  bool startFailed_ = false;                // the scan's: a thread could not start
+  std::vector<std::thread> workers_;        // the scan's
 };
 
-/// The threads of those that the descriptors left to the process allow, so that the
-/// scan's own files always find one: a run gives the same results with any setting.
-int GatherThreadsWithin(int threads);
+/// The pool's facts at the start of a scan: ctx's thread setting and processors, and
+/// the descriptors left to the process beyond those the scan's own files need (counted
+/// only where a pool may start).
+PoolFacts FirstPoolFacts(const Context& ctx);
 
 }  // namespace tamzo

@@ -90,12 +90,11 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
   std::optional<ConferenceGatherer> gatherer;
   const Gathering mode = ctx.ScanGathering();
-  const int most = ctx.gatherThreads > 1 && mode != Gathering::kNone
-                       ? GatherThreadsWithin(std::max(ctx.gatherThreads, ctx.gatherThreadsMost))
-                       : 1;
-  const int threads = std::min(ctx.gatherThreads, most);
-  if (threads > 1) {
-    gatherer.emplace(ctx, options, board, scanned, threads, most, mode == Gathering::kFinished);
+  if (mode != Gathering::kNone) {
+    const PoolFacts facts = FirstPoolFacts(ctx);
+    if (PoolWorkers(facts) > 0) {
+      gatherer.emplace(ctx, options, board, scanned, facts, mode == Gathering::kFinished);
+    }
   }
   if (gatherer && !gatherer->Gathering()) gatherer.reset();
   std::vector<int64_t> withoutMessageBase;

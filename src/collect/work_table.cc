@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <numeric>
 #include <string_view>
@@ -13,6 +11,7 @@
 #include <utility>
 
 #include "common/error_handler.h"
+#include "platform/mutex.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
@@ -23,11 +22,9 @@ constexpr size_t kBatch = 256;
 
 // A text column without its trailing blanks, which the collation ignores anyway: cut
 // once per walk, not at every comparison.
-template <size_t N>
-std::string_view KeyText(const char (&field)[N]) {
-  size_t n = N;
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return {field, n};
+std::string_view KeyText(std::string_view field) {
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  return field;
 }
 
 // The key columns of the indexes for one row.
@@ -35,7 +32,9 @@ struct SortKey {
   std::string_view name, network;
   int32_t number;
   explicit SortKey(const PackedRow& row)
-      : name(KeyText(row.confName)), network(KeyText(row.network)), number(row.confNumber) {}
+      : name(KeyText(row.Text<&ConfTableRow::confName>())),
+        network(KeyText(row.Text<&ConfTableRow::network>())),
+        number(row.Number<&ConfTableRow::confNumber>()) {}
 };
 
 int CompareKey(KeyColumn column, const SortKey& a, const SortKey& b) {
@@ -89,10 +88,10 @@ class TableBuilder {
   ~TableBuilder() {
     if (!thread_.joinable()) return;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       abandoned_ = true;
     }
-    wake_.notify_one();
+    wake_.NotifyOne();
     store_.Interrupt();
     thread_.join();
   }
@@ -103,35 +102,34 @@ class TableBuilder {
   void Append(const PackedRow& row) {
     size_t count;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       rows_.push_back(row);
       count = rows_.size();
     }
-    if (count % kBatch == 0) wake_.notify_one();
+    if (count % kBatch == 0) wake_.NotifyOne();
   }
 
   void Finish() {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       finished_ = true;
     }
-    wake_.notify_one();
+    wake_.NotifyOne();
   }
 
   // A signal that ends the run ends the wait too; the destructor then interrupts the
   // store and waits only for that.
   Failure Join() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!done_) {
-      done_cv_.wait_for(lock, std::chrono::milliseconds(50));
-      if (InterruptPending()) {
-        lock.unlock();
-        ThrowIfInterrupted();
-        lock.lock();
+    for (;;) {
+      {
+        MutexLock lock(mutex_);
+        if (done_) break;
+        doneCv_.WaitFor(mutex_, std::chrono::milliseconds(50));
       }
+      ThrowIfInterrupted();
     }
-    lock.unlock();
     thread_.join();
+    MutexLock lock(mutex_);
     return result_;
   }
 
@@ -143,17 +141,17 @@ class TableBuilder {
     } catch (const std::bad_alloc&) {
       result = {kOutOfMemory, ""};
     }
-    std::lock_guard<std::mutex> lock(mutex_);
+    MutexLock lock(mutex_);
     result_ = result;
     done_ = true;
-    done_cv_.notify_all();
+    doneCv_.NotifyAll();
   }
 
   Failure Build() {
     {
       // Under the mutex, so that the destructor, which interrupts the store, meets it
       // either not yet made or made.
-      std::lock_guard<std::mutex> lock(mutex_);
+      MutexLock lock(mutex_);
       if (abandoned_) return {};
       if (Failure failure = store_.Create(hostPath_)) return failure;
     }
@@ -163,8 +161,8 @@ class TableBuilder {
     std::vector<PackedRow> batch;
     for (bool last = false; !last;) {
       {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return abandoned_ || finished_ || rows_.size() - taken >= kBatch; });
+        MutexLock lock(mutex_);
+        while (!abandoned_ && !finished_ && rows_.size() - taken < kBatch) wake_.Wait(mutex_);
         if (abandoned_) return {};
         batch.assign(rows_.begin() + static_cast<std::ptrdiff_t>(taken), rows_.end());
         taken = rows_.size();
@@ -177,14 +175,14 @@ class TableBuilder {
 
   WorkTableStore& store_;
   const std::string hostPath_;
-  std::vector<PackedRow>& rows_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable done_cv_;
-  bool finished_ = false;
-  bool abandoned_ = false;
-  bool done_ = false;
-  Failure result_;
+  Mutex mutex_;
+  std::vector<PackedRow>& rows_ TAMZO_GUARDED_BY(mutex_);
+  CondVar wake_;    // rows to store, the scan's end or the run's
+  CondVar doneCv_;  // the table is committed, or failed
+  bool finished_ TAMZO_GUARDED_BY(mutex_) = false;
+  bool abandoned_ TAMZO_GUARDED_BY(mutex_) = false;
+  bool done_ TAMZO_GUARDED_BY(mutex_) = false;
+  Failure result_ TAMZO_GUARDED_BY(mutex_);
   std::thread thread_;
 };
 

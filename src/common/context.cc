@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "common/context.h"
 
-#include "platform/gathering_file_system.h"
-
-#include <optional>
-
 #include <algorithm>
 #include <cstdlib>
+
+#include "platform/gathering_file_system.h"
 
 namespace tamzo {
 namespace {
 
-constexpr int kThreadCap = 16;
-// Where the lists' operations are slow (a network share), each thread mostly waits for a
-// round trip; this many keep a scan fed on a share with a round trip of half a
-// millisecond or so.
-constexpr int kSlowShareThreads = 64;
+// More than any board could use; a setting above it is taken as this.
 constexpr long kThreadLimit = 256;
 
 }  // namespace
@@ -32,25 +26,12 @@ int16_t PackageSettings::BeepFrequency() const {
   return static_cast<int16_t>(low | (high << 8));
 }
 
-namespace {
-
-// KORVATH_THREADS when it is a number from 1, at most kThreadLimit.
-std::optional<int> ThreadsSetting(const char* setting) {
-  if (!setting || !*setting) return std::nullopt;
+int GatherThreadsSetting(const char* setting) {
+  if (!setting || !*setting) return 0;
   char* end = nullptr;
   long value = std::strtol(setting, &end, 10);
-  if (*end != '\0' || value < 1) return std::nullopt;
+  if (*end != '\0' || value < 1) return 0;
   return static_cast<int>(std::min(value, kThreadLimit));
-}
-
-}  // namespace
-
-int GatherThreadsFor(const char* setting, unsigned hardware) {
-  return ThreadsSetting(setting).value_or(std::clamp(static_cast<int>(hardware), 1, kThreadCap));
-}
-
-int GatherThreadsMost(const char* setting, int threads) {
-  return ThreadsSetting(setting) ? threads : std::max(threads, kSlowShareThreads);
 }
 
 }  // namespace tamzo

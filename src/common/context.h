@@ -107,11 +107,13 @@ struct Context {
   TextWindows windows;
   std::vector<std::string> environment;  ///< "NAME=value" entries, in order
   std::vector<std::string> arguments;    ///< the command-line arguments
-  int gatherThreads = 1;  ///< threads that gather the scan's list files ahead; 1: none
-  /// Up to how many of them the scan starts where the lists' operations are slow; 0: no
-  /// more than gatherThreads.
-  int gatherThreadsMost = 0;
-  /// Where they gather: the wrapper under fs that serves what they took; none: the
+  /// The thread setting (KORVATH_THREADS, GatherThreadsSetting): how many threads
+  /// gather the scan's list files ahead; 0: not set, the pool's own choice.
+  int threadsSetting = 0;
+  /// The machine's processors, which the pool's choice starts from; 0: not known, and
+  /// then without a setting nothing is gathered ahead.
+  unsigned hardwareThreads = 0;
+  /// Where the threads gather: the wrapper under fs that serves what they took; none: the
   /// scan reads without gathering.
   GatheringFileSystem* gathering = nullptr;
   /// How the scan gathers: finished counts only where the gathering wrapper is fs
@@ -124,12 +126,8 @@ struct Context {
   std::vector<Warning> warnings;  ///< in the order given, each once
 };
 
-/// The threads a run gathers with (Context::gatherThreads): KORVATH_THREADS when it is a
-/// number from 1 (at most 256), else the hardware's concurrency, at most 16: the most
-/// for work that does not wait for round trips (more threads only cost memory).
-int GatherThreadsFor(const char* setting, unsigned hardware);
-/// Up to how many threads a run gathers with where the lists' operations are slow
-/// (Context::gatherThreadsMost): threads when KORVATH_THREADS sets them, else 64.
-int GatherThreadsMost(const char* setting, int threads);
+/// KORVATH_THREADS as Context::threadsSetting takes it: a number from 1, at most 256;
+/// anything else (none, 0, not a number) is 0, not set.
+int GatherThreadsSetting(const char* setting);
 
 }  // namespace tamzo

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pcbview/display_parser.h"
+#include "pcbview_screens.h"
 
 namespace tamzo {
 namespace {
@@ -11,10 +11,9 @@ namespace {
 // The screen row a caller sees for one display line: ASCII as is, "|" for the bar,
 // "+" for the corners, "-" for the rules.
 std::string ShownRow(const std::string& line) {
-  pcbview::VirtualScreen screen;
-  pcbview::ShowDisplayFile(line, screen);
+  const pcbview::Row row = testing::PagesOf(line).back().Rows().at(0);
   std::string shown;
-  for (const pcbview::Cell& cell : screen.Pages().back().rows.at(0).cells) {
+  for (const pcbview::Cell& cell : row.cells) {
     char32_t c = cell.codePoint;
     shown += c == U'\u2502' ? '|' : c == U'\u2500' ? '-' : c < 128 ? static_cast<char>(c) : '+';
   }

@@ -32,148 +32,122 @@ std::string CellsAnsi(const Row& row, std::size_t first, std::size_t last, Colou
   return out;
 }
 
-// Draws a page step by step. Shown only, the steps follow one another like the text
-// form. Waiting, each prompt is drawn in its row and erased again, as the board does, and
-// what changed after it is drawn over the rows that show it, with relative cursor moves.
-class AnsiRenderer {
- public:
-  AnsiRenderer(Console& console, Interaction interaction, Colours colours)
-      : console_(console), interaction_(interaction), colours_(colours) {}
-
-  // Returns false when the caller stopped the display at a prompt.
-  bool DrawPage(const Page& page) {
-    if (page.startsWithClear) console_.Write(Sgr(kReset) + std::string(kClearScreen));
-    cursorRow_ = 0;
-    cursorColumn_ = 0;
-    lines_ = 1;
-    drawn_ = 0;
-    erased_ = kNone;
-    for (const PageStep& step : StepsOf(page)) {
-      for (std::size_t i = 0; i < step.rows.size(); ++i) {
-        const bool holdAtPrompt = i + 1 == step.rows.size() && step.prompt &&
-                                  step.prompt->row == step.firstRow + i &&
-                                  VisibleWidth(step.rows[i]) <= step.prompt->end;
-        DrawRow(step.firstRow + i, step.rows[i], holdAtPrompt ? step.prompt : nullptr);
-      }
-      if (step.prompt && !ShowPrompt(*step.prompt)) return false;
-    }
-    return true;
-  }
-
- private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
-  bool Waits() const { return interaction_ == Interaction::kWaitForKeys; }
-
-  // Beeps and delays act where they came in the row; only a waiting terminal has them.
-  // Left at a prompt, the cursor stays after its text.
-  void DrawRow(std::size_t index, const Row& row, const Prompt* heldAt) {
-    if (!Waits()) {
-      console_.Write(CellsAnsi(row, 0, VisibleWidth(row), colours_) + Sgr(kReset) + "\n");
-      return;
-    }
-    MoveTo(index);
-    const std::size_t end = heldAt ? heldAt->end : VisibleWidth(row);
-    std::size_t drawn = 0;
-    for (const RowEvent& event : row.events) {
-      const std::size_t upTo = std::clamp(event.column, drawn, end);
-      console_.Write(CellsAnsi(row, drawn, upTo, colours_));
-      drawn = upTo;
-      if (event.delayTenths == 0) {
-        console_.Write("\a");
-      } else {
-        console_.Pause(std::chrono::milliseconds(100 * event.delayTenths));
-      }
-    }
-    console_.Write(CellsAnsi(row, drawn, end, colours_));
-    const bool drawnBefore = index < drawn_ && index != erased_;
-    if (!heldAt) console_.Write(Sgr(kReset));
-    if (drawnBefore) console_.Write(kEraseLine);
-    if (index == erased_) erased_ = kNone;
-    drawn_ = std::max(drawn_, index + 1);
-    if (heldAt) {
-      cursorColumn_ = end;
-    } else {
-      console_.Write("\n");
-      cursorRow_ = index + 1;
-      lines_ = std::max(lines_, cursorRow_ + 1);
-    }
-  }
-
-  // Goes to column 1 of a row: up or down over rows the terminal shows, and new lines
-  // below the last one.
-  void MoveTo(std::size_t row) {
-    if (cursorColumn_ != 0) console_.Write("\r");
-    cursorColumn_ = 0;
-    if (row < cursorRow_) console_.Write(Csi(cursorRow_ - row, 'A'));
-    const std::size_t last = lines_ - 1;
-    if (row > cursorRow_ && last > cursorRow_) {
-      console_.Write(Csi(std::min(row, last) - cursorRow_, 'B'));
-    }
-    for (std::size_t line = std::max(cursorRow_, last); line < row; ++line) {
-      console_.Write(Sgr(kReset) + "\n");
-    }
-    cursorRow_ = row;
-    lines_ = std::max(lines_, row + 1);
-  }
-
-  // Shows a prompt; when waiting, the prompt is erased again as the board does.
-  bool ShowPrompt(const Prompt& prompt) {
-    if (!Waits()) return true;
-    if (cursorRow_ != prompt.row || cursorColumn_ != prompt.end) {
-      MoveTo(prompt.row);
-      if (prompt.end > 0) console_.Write(Csi(prompt.end, 'C'));
-    }
-    const bool goOn = prompt.kind == PromptKind::kWait ? WaitForEnter() : WaitForKey(prompt.kind);
-    const bool plain = Background(prompt.colour) == 0 && !Blinks(prompt.colour);
-    console_.Write("\r" + Sgr(plain ? std::string(kReset) : AnsiColour(prompt.colour)) +
-                   std::string(kEraseLine));
-    cursorColumn_ = 0;
-    erased_ = prompt.row;
-    return goOn;
-  }
-
-  bool WaitForKey(PromptKind kind) {
-    const auto timeout = kind == PromptKind::kPause ? std::optional(kPauseTimeout) : std::nullopt;
-    const std::optional<char> key = console_.ReadKey(timeout);
-    return !key || !IsStopKey(*key);
-  }
-
-  bool WaitForEnter() {
-    for (;;) {
-      const std::optional<char> key = console_.ReadKey(std::nullopt);
-      if (!key || *key == '\r' || *key == '\n') return true;
-      if (*key == kCtrlC) return false;
-    }
-  }
-
-  std::string Sgr(std::string_view sequence) const {
-    return colours_ == Colours::kOn ? std::string(sequence) : std::string();
-  }
-
-  static std::string Csi(std::size_t count, char final) {
-    return "\x1b[" + std::to_string(count) + final;
-  }
-
-  Console& console_;
-  Interaction interaction_;
-  Colours colours_;
-  std::size_t cursorRow_ = 0;     // page row the terminal's cursor is on
-  std::size_t cursorColumn_ = 0;  // 0, or after a prompt's text
-  std::size_t lines_ = 1;         // lines of the page the terminal has
-  std::size_t drawn_ = 0;         // rows of the page drawn so far
-  std::size_t erased_ = kNone;    // the row a prompt was just erased from
-};
+std::string Csi(std::size_t count, char final) {
+  return "\x1b[" + std::to_string(count) + final;
+}
 
 }  // namespace
 
-void RenderAnsi(const VirtualScreen& screen, Console& console, Interaction interaction,
-                Colours colours) {
-  AnsiRenderer renderer(console, interaction, colours);
-  for (const Page& page : screen.Pages()) {
-    if (!renderer.DrawPage(page)) break;
+void AnsiOutput::BeginPage(const PageStart& page) {
+  if (page.afterClear) console_.Write(Sgr(kReset) + std::string(kClearScreen));
+  cursorRow_ = 0;
+  cursorColumn_ = 0;
+  lines_ = 1;
+  drawn_ = 0;
+  erased_ = kNone;
+}
+
+void AnsiOutput::ShowRows(std::size_t first, std::span<const Row> rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i) DrawRow(first + i, rows[i], nullptr);
+}
+
+// Left at a prompt on the step's last row, the cursor stays after its text.
+bool AnsiOutput::EndStep(std::size_t first, std::span<const Row> rows, const Prompt* prompt) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool holdAtPrompt = i + 1 == rows.size() && prompt && prompt->row == first + i &&
+                              VisibleWidth(rows[i]) <= prompt->end;
+    DrawRow(first + i, rows[i], holdAtPrompt ? prompt : nullptr);
   }
-  if (colours == Colours::kOn) console.Write(kReset);
+  return !prompt || ShowPrompt(*prompt);
+}
+
+void AnsiOutput::Finish() {
+  if (colours_ == Colours::kOn) console_.Write(kReset);
+}
+
+// Beeps and delays act where they came in the row; only a waiting terminal has them.
+void AnsiOutput::DrawRow(std::size_t index, const Row& row, const Prompt* heldAt) {
+  if (!Waits()) {
+    console_.Write(CellsAnsi(row, 0, VisibleWidth(row), colours_) + Sgr(kReset) + "\n");
+    return;
+  }
+  MoveTo(index);
+  const std::size_t end = heldAt ? heldAt->end : VisibleWidth(row);
+  std::size_t drawn = 0;
+  for (const RowEvent& event : row.events) {
+    const std::size_t upTo = std::clamp(event.column, drawn, end);
+    console_.Write(CellsAnsi(row, drawn, upTo, colours_));
+    drawn = upTo;
+    if (event.delayTenths == 0) {
+      console_.Write("\a");
+    } else {
+      console_.Pause(std::chrono::milliseconds(100 * event.delayTenths));
+    }
+  }
+  console_.Write(CellsAnsi(row, drawn, end, colours_));
+  const bool drawnBefore = index < drawn_ && index != erased_;
+  if (!heldAt) console_.Write(Sgr(kReset));
+  if (drawnBefore) console_.Write(kEraseLine);
+  if (index == erased_) erased_ = kNone;
+  drawn_ = std::max(drawn_, index + 1);
+  if (heldAt) {
+    cursorColumn_ = end;
+  } else {
+    console_.Write("\n");
+    cursorRow_ = index + 1;
+    lines_ = std::max(lines_, cursorRow_ + 1);
+  }
+}
+
+// Goes to column 1 of a row: up or down over rows the terminal shows, and new lines
+// below the last one.
+void AnsiOutput::MoveTo(std::size_t row) {
+  if (cursorColumn_ != 0) console_.Write("\r");
+  cursorColumn_ = 0;
+  if (row < cursorRow_) console_.Write(Csi(cursorRow_ - row, 'A'));
+  const std::size_t last = lines_ - 1;
+  if (row > cursorRow_ && last > cursorRow_) {
+    console_.Write(Csi(std::min(row, last) - cursorRow_, 'B'));
+  }
+  for (std::size_t line = std::max(cursorRow_, last); line < row; ++line) {
+    console_.Write(Sgr(kReset) + "\n");
+  }
+  cursorRow_ = row;
+  lines_ = std::max(lines_, row + 1);
+}
+
+// Shows a prompt; when waiting, the prompt is erased again as the board does.
+bool AnsiOutput::ShowPrompt(const Prompt& prompt) {
+  if (!Waits()) return true;
+  if (cursorRow_ != prompt.row || cursorColumn_ != prompt.end) {
+    MoveTo(prompt.row);
+    if (prompt.end > 0) console_.Write(Csi(prompt.end, 'C'));
+  }
+  const bool goOn = prompt.kind == PromptKind::kWait ? WaitForEnter() : WaitForKey(prompt.kind);
+  const bool plain = Background(prompt.colour) == 0 && !Blinks(prompt.colour);
+  console_.Write("\r" + Sgr(plain ? std::string(kReset) : AnsiColour(prompt.colour)) +
+                 std::string(kEraseLine));
+  cursorColumn_ = 0;
+  erased_ = prompt.row;
+  return goOn;
+}
+
+bool AnsiOutput::WaitForKey(PromptKind kind) {
+  const auto timeout = kind == PromptKind::kPause ? std::optional(kPauseTimeout) : std::nullopt;
+  const std::optional<char> key = console_.ReadKey(timeout);
+  return !key || !IsStopKey(*key);
+}
+
+bool AnsiOutput::WaitForEnter() {
+  for (;;) {
+    const std::optional<char> key = console_.ReadKey(std::nullopt);
+    if (!key || *key == '\r' || *key == '\n') return true;
+    if (*key == kCtrlC) return false;
+  }
+}
+
+std::string AnsiOutput::Sgr(std::string_view sequence) const {
+  return colours_ == Colours::kOn ? std::string(sequence) : std::string();
 }
 
 }  // namespace tamzo::pcbview

@@ -5,7 +5,7 @@
 
 #include <deque>
 
-#include "pcbview/display_parser.h"
+#include "pcbview_screens.h"
 
 namespace tamzo::pcbview {
 namespace {
@@ -43,7 +43,9 @@ std::string Lines(int first, int last) {
 
 ScriptedConsole Draw(std::string_view file, Interaction interaction, std::deque<char> keys = {}) {
   ScriptedConsole console(std::move(keys));
-  RenderAnsi(ParseDisplayFile(file), console, interaction);
+  AnsiOutput ansi(console, interaction);
+  testing::ShowBytes(file, ansi);
+  ansi.Finish();
   return console;
 }
 
@@ -125,6 +127,22 @@ TEST(PcbviewAnsi, AutomaticMorePromptEvery23LinesWhileOn) {
   const std::string out = Draw(Lines(1, 24), Interaction::kWaitForKeys).out;
   EXPECT_NE(out.find("line23\x1b[0m\n\x1b[0;93;40m(60 min left), (H)elp, More?<key>"),
             std::string::npos);
+}
+
+// A stop at a prompt ends the reading too: nothing after it is read, let alone shown.
+TEST(PcbviewAnsi, AStopEndsTheReading) {
+  const std::string lines = Lines(1, 1000);
+  int reads = 0;
+  const DisplayFile endless{"", "", [&](std::span<char> buffer) {
+                              ++reads;
+                              const std::size_t got = std::min(buffer.size(), lines.size());
+                              return lines.copy(buffer.data(), got);
+                            }};
+  ScriptedConsole console({'n'});
+  AnsiOutput ansi(console, Interaction::kWaitForKeys);
+  ShowDisplayFile(endless, ansi, SampleValues(), IncludeReader());
+  EXPECT_EQ(console.waits.size(), 1u);
+  EXPECT_LE(reads, 2);
 }
 
 // A prompt above rows already drawn is reached with cursor moves; a row drawn again is

@@ -5,14 +5,13 @@
 #include <optional>
 #include <string_view>
 
+#include "pcbview/output.h"
+
 namespace tamzo::pcbview {
 
 /// Where the terminal output goes and keys come from; abstract so that tests can script keys.
-class Console {
+class Console : public Output {
  public:
-  virtual ~Console() = default;
-  /// Writes text as it stands.
-  virtual void Write(std::string_view text) = 0;
   /// The next key pressed, or nothing when the timeout passed or no key can be read.
   virtual std::optional<char> ReadKey(std::optional<std::chrono::seconds> timeout) = 0;
   /// Shows what was written so far, then waits.

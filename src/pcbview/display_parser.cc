@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <set>
 #include <vector>
 
 #include "pcbview/caller_terminal.h"
@@ -11,31 +13,13 @@
 namespace tamzo::pcbview {
 namespace {
 
-constexpr char kEndOfFile = '\x1A';  // DOS editors end text files with Ctrl-Z
 constexpr std::string_view kHangUp = "@HANGUP@";
-// The board reads a line in pieces of at most this many bytes.
-constexpr std::size_t kReadSize = 2047;
 // Moves further right than this are none.
 constexpr int kMaxPositionMove = kScreenColumns;
 
 std::string_view TrimRight(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
-}
-
-std::string_view UpToEndOfFile(std::string_view bytes) {
-  return bytes.substr(0, bytes.find(kEndOfFile));
-}
-
-// Every lone LF made a CR LF.
-std::string WithCrBeforeLoneLf(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 16);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) out += '\r';
-    out += bytes[i];
-  }
-  return out;
 }
 
 PromptStyle BoardPrompts(const MacroValues& values) {
@@ -46,46 +30,33 @@ PromptStyle BoardPrompts(const MacroValues& values) {
 
 class DisplayParser {
  public:
-  DisplayParser(VirtualScreen& screen, const MacroValues& values, const IncludeReader& include,
+  DisplayParser(ScreenSink& sink, const MacroValues& values, const IncludeReader& include,
                 const DisplaySettings& settings)
-      : screen_(screen),
-        terminal_(screen),
-        values_(values),
-        include_(include),
-        settings_(settings) {
+      : screen_(sink), terminal_(screen_), values_(values), include_(include), settings_(settings) {
     PromptStyle style = BoardPrompts(values);
     style.moreColour = BoardColour(style.moreColour);
     style.enterColour = BoardColour(style.enterColour);
     screen_.SetPromptStyle(std::move(style));
   }
 
-  // Every file starts in the default colour, with the caller able to stop it.
-  void Show(const DisplayFile& file) {
-    open_.push_back(file.identity);
-    screen_.SetAttribute(settings_.defaultColour);
-    screen_.SetBreak(true);
-    const std::string tidy =
-        settings_.lfAsNewline ? WithCrBeforeLoneLf(UpToEndOfFile(file.bytes)) : std::string();
-    ShowReads(settings_.lfAsNewline ? std::string_view(tidy) : UpToEndOfFile(file.bytes));
-    screen_.SetBreak(true);
-    open_.pop_back();
+  DisplayReport Show(const DisplayFile& file) {
+    ShowFile(file);
+    screen_.Finish();
+    return std::move(report_);
   }
 
  private:
-  // The board reads up to a CR and drops an LF right after it, and one LF at the start
-  // of each read, so CR LF LF ends one line. Any other LF goes to the caller as it is:
-  // down a row, still in the same column. A read stops after kReadSize bytes, and a NUL
-  // ends its text.
-  void ShowReads(std::string_view bytes) {
-    while (!bytes.empty()) {
-      if (bytes.front() == '\n') bytes.remove_prefix(1);
-      const std::size_t end = bytes.substr(0, kReadSize).find('\r');
-      const bool ended = end != std::string_view::npos;
-      const std::string_view read = bytes.substr(0, ended ? end : kReadSize);
-      std::size_t next = ended ? end + 1 : read.size();
-      if (ended && next < bytes.size() && bytes[next] == '\n') ++next;
-      bytes.remove_prefix(next);
-      ShowLine(read.substr(0, read.find('\0')), ended);
+  // Every file starts in the default colour, with the caller able to stop it.
+  void ShowFile(const DisplayFile& file) {
+    open_.push_back(file.identity);
+    screen_.SetAttribute(settings_.defaultColour);
+    screen_.SetBreak(true);
+    BoardReader reader(file.read, settings_.lfAsNewline);
+    for (BoardRead read; !screen_.Stopped() && reader.Next(read);) ShowLine(read.text, read.ended);
+    screen_.SetBreak(true);
+    open_.pop_back();
+    if (reader.BareLfLineEnds() && warned_.insert(file.identity).second) {
+      report_.bareLfFiles.push_back(file.name);
     }
   }
 
@@ -114,7 +85,7 @@ class DisplayParser {
     std::optional<DisplayFile> file = include_(std::string(name) + "G");
     if (!file) file = include_(name);
     if (!file) return false;
-    if (!IsOpen(file->identity)) Show(*file);
+    if (!IsOpen(file->identity)) ShowFile(*file);
     return true;
   }
 
@@ -208,36 +179,34 @@ class DisplayParser {
     return attribute;
   }
 
-  VirtualScreen& screen_;
+  VirtualScreen screen_;
   CallerTerminal terminal_;
   const MacroValues& values_;
   const IncludeReader& include_;
   const DisplaySettings& settings_;
   std::vector<std::string> open_;  // identities of the files being shown, outermost first
+  std::set<std::string> warned_;   // identities of the files in the report
+  DisplayReport report_;
   TextAttribute saved_ = kDefaultAttribute;
   bool colourCodes_ = true;
 };
 
 }  // namespace
 
-bool HasBareLfLineEnds(std::string_view bytes) {
-  bytes = UpToEndOfFile(bytes);
-  return bytes.find('\n') != std::string_view::npos && bytes.find('\r') == std::string_view::npos;
+DisplayFile BytesFile(std::string identity, std::string bytes) {
+  auto held = std::make_shared<const std::string>(std::move(bytes));
+  auto next = std::make_shared<std::size_t>(0);
+  ByteSource read = [held, next](std::span<char> buffer) {
+    const std::size_t got = held->copy(buffer.data(), buffer.size(), *next);
+    *next += got;
+    return got;
+  };
+  return DisplayFile{identity, identity, std::move(read)};
 }
 
-void ShowDisplayFile(const DisplayFile& file, VirtualScreen& screen, const MacroValues& values,
-                     const IncludeReader& include, const DisplaySettings& settings) {
-  DisplayParser(screen, values, include, settings).Show(file);
-}
-
-void ShowDisplayFile(std::string_view bytes, VirtualScreen& screen, const MacroValues& values) {
-  ShowDisplayFile(DisplayFile{"", std::string(bytes)}, screen, values, IncludeReader());
-}
-
-VirtualScreen ParseDisplayFile(std::string_view bytes) {
-  VirtualScreen screen;
-  ShowDisplayFile(bytes, screen);
-  return screen;
+DisplayReport ShowDisplayFile(const DisplayFile& file, ScreenSink& sink, const MacroValues& values,
+                              const IncludeReader& include, const DisplaySettings& settings) {
+  return DisplayParser(sink, values, include, settings).Show(file);
 }
 
 const MacroValues& SampleValues() {

@@ -5,18 +5,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "pcbview/board_reader.h"
 #include "pcbview/macro_values.h"
 #include "pcbview/virtual_screen.h"
 
 namespace tamzo::pcbview {
 
-/// A display file's bytes and what tells it from every other file (its resolved path),
-/// so that a file already being shown is not included again.
+/// A display file: what tells it from every other file (its resolved path), so that a
+/// file already being shown is not included again, how messages name it, and its bytes.
 struct DisplayFile {
   std::string identity;
-  std::string bytes;
+  std::string name;
+  ByteSource read;
 };
+
+/// A display file whose bytes are at hand; its identity is also its name.
+DisplayFile BytesFile(std::string identity, std::string bytes);
 
 /// The file that a "%file" line names, or nothing when it is missing.
 using IncludeReader = std::function<std::optional<DisplayFile>(std::string_view name)>;
@@ -32,21 +38,18 @@ struct DisplaySettings {
 /// The default sample values on a board named "PCBoard" at 1 January 1993, 13:05.
 const MacroValues& SampleValues();
 
-/// Whether the file (up to its Ctrl-Z) has LF line ends and no CR at all.
-bool HasBareLfLineEnds(std::string_view bytes);
+/// What the sysop should hear of a display.
+struct DisplayReport {
+  /// The names of the files shown that have LF line ends and no CR at all (up to their
+  /// Ctrl-Z), each once.
+  std::vector<std::string> bareLfFiles;
+};
 
-/// Shows the CP437 bytes of a display file on the screen as the board sends them to an
-/// ANSI caller, filling the value codes from values and reading "%file" lines through
-/// include (may be empty).
-void ShowDisplayFile(const DisplayFile& file, VirtualScreen& screen, const MacroValues& values,
-                     const IncludeReader& include, const DisplaySettings& settings = {});
-
-/// The same for bytes that include no files, with the board's default settings.
-void ShowDisplayFile(std::string_view bytes, VirtualScreen& screen,
-                     const MacroValues& values = SampleValues());
-
-/// The screen a caller sees for a whole display file, with SampleValues() and no files
-/// to include.
-VirtualScreen ParseDisplayFile(std::string_view bytes);
+/// Shows the CP437 bytes of a display file as the board sends them to an ANSI caller,
+/// handing the screen to sink as it goes, filling the value codes from values and reading
+/// "%file" lines through include (may be empty). Only the screen and a few kilobytes of
+/// each open file are kept. Stops where the sink stops the display.
+DisplayReport ShowDisplayFile(const DisplayFile& file, ScreenSink& sink, const MacroValues& values,
+                              const IncludeReader& include, const DisplaySettings& settings = {});
 
 }  // namespace tamzo::pcbview

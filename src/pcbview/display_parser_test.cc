@@ -9,6 +9,7 @@
 
 #include "pcbview/macro_values.h"
 #include "pcbview/text_output.h"
+#include "pcbview_screens.h"
 #include "platform/cp437.h"
 #include "real_data.h"
 
@@ -26,14 +27,18 @@ TextAttribute ColourAt(const Row& row, int column) {
   return row.cells[column - 1].attribute;
 }
 
-std::vector<std::string> RowTexts(const Page& page) {
+using testing::PagesOf;
+using testing::RecordedPage;
+using testing::TextOf;
+
+std::vector<std::string> RowTexts(const std::vector<Row>& rows) {
   std::vector<std::string> texts;
-  for (const Row& row : page.rows) texts.push_back(RowText(row));
+  for (const Row& row : rows) texts.push_back(RowText(row));
   return texts;
 }
 
-const Row& FirstRow(const VirtualScreen& screen) {
-  return screen.Pages().at(0).rows.at(0);
+Row FirstRow(const std::vector<RecordedPage>& pages) {
+  return pages.at(0).Rows().at(0);
 }
 
 constexpr char kRealBulletin[] = "verta1878_pcbirc/docs/saltair/OFFLINE";
@@ -45,11 +50,7 @@ struct Snippet {
 
 template <std::size_t N>
 void ExpectTextForms(const Snippet (&snippets)[N], const MacroValues& values) {
-  for (const Snippet& s : snippets) {
-    VirtualScreen screen;
-    ShowDisplayFile(s.file, screen, values);
-    EXPECT_EQ(RenderText(screen), s.text) << s.file;
-  }
+  for (const Snippet& s : snippets) EXPECT_EQ(TextOf(s.file, {}, values), s.text) << s.file;
 }
 
 TEST(PcbviewParser, CodeFamiliesAsTheBoardShowsThem) {
@@ -134,11 +135,11 @@ TEST(PcbviewParser, ValuesComeFromSettingsAndAreNeverScannedAgain) {
 
 // The rows of each step of each page in the colour form: "[hh]" before every run of
 // cells in attribute hh, up to the last cell that shows.
-std::string ColourForm(const VirtualScreen& screen) {
+std::string ColourForm(const std::vector<RecordedPage>& pages) {
   std::string out;
-  for (std::size_t p = 0; p < screen.Pages().size(); ++p) {
+  for (std::size_t p = 0; p < pages.size(); ++p) {
     if (p > 0) out += "\f\n";
-    for (const PageStep& step : StepsOf(screen.Pages()[p])) {
+    for (const testing::RecordedStep& step : pages[p].steps) {
       for (const Row& row : step.rows) {
         for (std::size_t c = 0; c < VisibleWidth(row); ++c) {
           const TextAttribute a = row.cells[c].attribute;
@@ -165,9 +166,10 @@ std::optional<DisplayFile> IncludeFixture(std::string_view name) {
       {"C:\\PCB\\PART", "p@X1C\r\n"},
       {"C:\\PCB\\MENU", "plain"},
       {"C:\\PCB\\MENUG", "ansi"},
+      {"C:\\PCB\\BARE", "x\ny\n"},
   };
   for (const auto& [file, bytes] : kFiles) {
-    if (file == name) return DisplayFile{std::string(file), std::string(bytes)};
+    if (file == name) return BytesFile(std::string(file), std::string(bytes));
   }
   return std::nullopt;
 }
@@ -235,11 +237,14 @@ TEST(PcbviewParser, ScreensAsTheBoardGivesThem) {
        {0x1F}},
   };
   for (const BoardCase& c : kCases) {
-    VirtualScreen screen;
-    ShowDisplayFile(DisplayFile{"TOP", c.file}, screen, SampleValues(), IncludeFixture, c.settings);
-    EXPECT_EQ(RenderText(screen), c.text) << c.file;
+    testing::StringOutput text;
+    TextOutput form(text);
+    ShowDisplayFile(BytesFile("TOP", c.file), form, SampleValues(), IncludeFixture, c.settings);
+    EXPECT_EQ(text.text, c.text) << c.file;
     if (!c.colours.empty()) {
-      EXPECT_EQ(ColourForm(screen), c.colours) << c.file;
+      testing::ScreenRecorder screen;
+      ShowDisplayFile(BytesFile("TOP", c.file), screen, SampleValues(), IncludeFixture, c.settings);
+      EXPECT_EQ(ColourForm(screen.pages), c.colours) << c.file;
     }
   }
 }
@@ -248,26 +253,37 @@ TEST(PcbviewParser, ScreensAsTheBoardGivesThem) {
 // sequence is not, since the terminal sees one stream (the R is red, ESC[ is no text).
 TEST(PcbviewParser, LongLinesAreReadInPieces) {
   const std::string x(2045, 'x');
-  const std::string text = RenderText(ParseDisplayFile(x + "@USER@ " + x + "x\x1b[1;31mR"));
+  const std::string text = TextOf(x + "@USER@ " + x + "x\x1b[1;31mR");
   EXPECT_NE(text.find("@USER@"), std::string::npos);
   EXPECT_EQ(text.find("1;31m"), std::string::npos);
   EXPECT_TRUE(text.ends_with("xR\n")) << text;
 }
 
-TEST(PcbviewParser, BareLfLineEndsAreFound) {
-  EXPECT_TRUE(HasBareLfLineEnds("a\nb\n"));
-  EXPECT_TRUE(HasBareLfLineEnds("a\nb\n\x1A\r\nSAUCE"));
-  EXPECT_FALSE(HasBareLfLineEnds("a\r\nb\n"));
-  EXPECT_FALSE(HasBareLfLineEnds("ab"));
+TEST(PcbviewParser, FilesWithBareLfLineEndsAreReportedOnce) {
+  const struct {
+    std::string file;
+    std::vector<std::string> reported;
+  } kCases[] = {
+      {"a\nb\n", {"TOP"}},
+      {"a\nb\n\x1A\r\nSAUCE", {"TOP"}},
+      {"a\r\nb\n", {}},
+      {"ab", {}},
+      {"%C:\\PCB\\BARE\r\n%C:\\PCB\\BARE\r\n", {"C:\\PCB\\BARE"}},
+  };
+  for (const auto& c : kCases) {
+    testing::ScreenRecorder screen;
+    const DisplayReport report =
+        ShowDisplayFile(BytesFile("TOP", c.file), screen, SampleValues(), IncludeFixture);
+    EXPECT_EQ(report.bareLfFiles, c.reported) << c.file;
+  }
 }
 
 TEST(PcbviewParser, AutomaticMorePromptAfterAFullPage) {
   std::string lines;
   for (int i = 1; i <= 24; ++i) lines += "l" + std::to_string(i) + "\r\n";
-  const VirtualScreen screen = ParseDisplayFile(lines);
-  const std::vector<Page>& pages = screen.Pages();
-  ASSERT_EQ(pages.at(0).frames.size(), 1u);
-  const Prompt& prompt = pages[0].frames[0].prompt;
+  const std::vector<Prompt> prompts = PagesOf(lines).at(0).Prompts();
+  ASSERT_EQ(prompts.size(), 1u);
+  const Prompt& prompt = prompts[0];
   EXPECT_TRUE(prompt.automatic);
   EXPECT_EQ(prompt.row, 23u);
   EXPECT_EQ(prompt.kind, PromptKind::kMore);
@@ -282,16 +298,16 @@ TEST(PcbviewParser, AutomaticMorePromptAfterAFullPage) {
       {"@AUTOMORE@@PAUSE@" + lines, PromptKind::kMore},  // a pause ends the automatic answers
   };
   for (const auto& c : kModes) {
-    EXPECT_EQ(ParseDisplayFile(c.file).Pages().at(0).frames.back().prompt.kind, c.kind) << c.file;
+    EXPECT_EQ(PagesOf(c.file).at(0).Prompts().back().kind, c.kind) << c.file;
   }
-  EXPECT_TRUE(ParseDisplayFile("@POFF@" + lines + lines).Pages().at(0).frames.empty());
+  EXPECT_TRUE(PagesOf("@POFF@" + lines + lines).at(0).Prompts().empty());
   std::string bare;  // lone LFs end no lines, so they never count
   for (int i = 1; i <= 40; ++i) bare += "\nl";
-  EXPECT_TRUE(ParseDisplayFile(bare).Pages().at(0).frames.empty());
+  EXPECT_TRUE(PagesOf(bare).at(0).Prompts().empty());
 }
 
 TEST(PcbviewParser, X00SavesAndXffRestoresTheColour) {
-  const Row row = FirstRow(ParseDisplayFile("@XFFa@X1E@X00@X4Fb@XFFc@X00@X20d@XFFe"));
+  const Row row = FirstRow(PagesOf("@XFFa@X1E@X00@X4Fb@XFFc@X00@X20d@XFFe"));
   EXPECT_EQ(RowText(row), "abcde");
   EXPECT_EQ(ColourAt(row, 1), kDefaultAttribute);  // nothing saved yet
   EXPECT_EQ(ColourAt(row, 2), 0x4F);
@@ -301,7 +317,7 @@ TEST(PcbviewParser, X00SavesAndXffRestoresTheColour) {
 }
 
 TEST(PcbviewParser, PositionBlanksAndClearToEndTakeTheCurrentColour) {
-  const Row row = FirstRow(ParseDisplayFile("ab@X30@POS:5@@X2E@CLREOL@c"));
+  const Row row = FirstRow(PagesOf("ab@X30@POS:5@@X2E@CLREOL@c"));
   EXPECT_EQ(RowText(row), "ab  c");
   EXPECT_EQ(ColourAt(row, 2), kDefaultAttribute);
   EXPECT_EQ(ColourAt(row, 3), 0x30);
@@ -313,36 +329,30 @@ TEST(PcbviewParser, PositionBlanksAndClearToEndTakeTheCurrentColour) {
 }
 
 TEST(PcbviewParser, ClearScreenStartsANewPage) {
-  const VirtualScreen screen = ParseDisplayFile("@X1F@CLS@a\r\n@CLS@\fb\r\n@CLS@");
-  const auto& pages = screen.Pages();
+  const std::vector<RecordedPage> pages = PagesOf("@X1F@CLS@a\r\n@CLS@\fb\r\n@CLS@");
   ASSERT_EQ(pages.size(), 3u);
-  EXPECT_EQ(RowTexts(pages[0]), std::vector<std::string>{"a"});
-  EXPECT_EQ(RowTexts(pages[1]), std::vector<std::string>{"b"});
-  EXPECT_TRUE(pages[2].rows.empty());
-  for (const Page& page : pages) EXPECT_TRUE(page.startsWithClear);
-  EXPECT_EQ(Background(ColourAt(pages[0].rows[0], 80)), 1);  // cleared in blue
+  EXPECT_EQ(RowTexts(pages[0].Rows()), std::vector<std::string>{"a"});
+  EXPECT_EQ(RowTexts(pages[1].Rows()), std::vector<std::string>{"b"});
+  EXPECT_TRUE(pages[2].Rows().empty());
+  for (const RecordedPage& page : pages) EXPECT_TRUE(page.start.afterClear);
+  EXPECT_EQ(Background(ColourAt(pages[0].Rows()[0], 80)), 1);  // cleared in blue
 
-  const VirtualScreen uncleared = ParseDisplayFile("x@CLS@y");
-  ASSERT_EQ(uncleared.Pages().size(), 2u);
-  EXPECT_FALSE(uncleared.Pages()[0].startsWithClear);
+  const std::vector<RecordedPage> uncleared = PagesOf("x@CLS@y");
+  ASSERT_EQ(uncleared.size(), 2u);
+  EXPECT_FALSE(uncleared[0].start.afterClear);
 }
 
 TEST(PcbviewParser, PromptFramesHoldTheRowsChangedSinceThePromptBefore) {
-  const Page page = ParseDisplayFile("a\r\nb@MORE@c\r\nd\x1b[Ae@WAIT@").Pages().at(0);
-  ASSERT_EQ(page.frames.size(), 2u);
-  const auto texts = [](const Frame& frame) {
-    std::vector<std::string> rows;
-    for (const Row& row : frame.rows) rows.push_back(RowText(row));
-    return rows;
-  };
-  EXPECT_EQ(page.frames[0].firstRow, 0u);
-  EXPECT_EQ(texts(page.frames[0]),
+  const RecordedPage page = PagesOf("a\r\nb@MORE@c\r\nd\x1b[Ae@WAIT@").at(0);
+  ASSERT_EQ(page.steps.size(), 2u);  // nothing shows after the last prompt
+  EXPECT_EQ(page.steps[0].first, 0u);
+  EXPECT_EQ(RowTexts(page.steps[0].rows),
             (std::vector<std::string>{"a", "b(60 min left), (H)elp, More?"}));
-  EXPECT_EQ(page.frames[0].prompt.column, 1u);
-  EXPECT_EQ(page.frames[0].prompt.end, 29u);
-  EXPECT_EQ(page.frames[1].firstRow, 1u);  // "e" went back up to the row of "c"
-  EXPECT_EQ(texts(page.frames[1]), (std::vector<std::string>{"cePress (Enter) to continue?", "d"}));
-  EXPECT_EQ(RowTexts(page), (std::vector<std::string>{"a", "", "d"}));  // as the screen ends
+  EXPECT_EQ(page.steps[0].prompt->column, 1u);
+  EXPECT_EQ(page.steps[0].prompt->end, 29u);
+  EXPECT_EQ(page.steps[1].first, 1u);  // "e" went back up to the row of "c"
+  EXPECT_EQ(RowTexts(page.steps[1].rows),
+            (std::vector<std::string>{"cePress (Enter) to continue?", "d"}));
 }
 
 // The real bulletin lost its CRs in a copy: the board shows a staircase, each line
@@ -350,34 +360,30 @@ TEST(PcbviewParser, PromptFramesHoldTheRowsChangedSinceThePromptBefore) {
 TEST(PcbviewParser, RealBulletinIsAStaircaseOrItsBox) {
   const std::optional<std::string> bulletin = testing::ReadRealFile(kRealBulletin);
   if (!bulletin) GTEST_SKIP() << testing::RealFileAbsent(kRealBulletin);
-  ASSERT_TRUE(HasBareLfLineEnds(*bulletin));
-  const VirtualScreen staircase = ParseDisplayFile(*bulletin);
-  const Page& steps = staircase.Pages().at(0);
-  ASSERT_GE(steps.rows.size(), 3u);
-  EXPECT_EQ(Columns(steps.rows[1], 79, 80), " │");  // the second line starts in column 79
-  EXPECT_EQ(Columns(steps.rows[2], 1, 14), "  Please note:");
+  const std::vector<Row> steps = PagesOf(*bulletin).at(0).Rows();
+  ASSERT_GE(steps.size(), 3u);
+  EXPECT_EQ(Columns(steps[1], 79, 80), " │");  // the second line starts in column 79
+  EXPECT_EQ(Columns(steps[2], 1, 14), "  Please note:");
 
-  VirtualScreen screen;
-  ShowDisplayFile(DisplayFile{"", *bulletin}, screen, SampleValues(), IncludeReader(),
-                  DisplaySettings{kDefaultAttribute, true});
-  ASSERT_EQ(screen.Pages().size(), 1u);
-  const Page& page = screen.Pages()[0];
-  ASSERT_EQ(page.rows.size(), 8u);
-  for (const Row& row : page.rows) EXPECT_EQ(RowText(row).find("@X"), std::string::npos);
+  const std::vector<RecordedPage> pages = PagesOf(*bulletin, DisplaySettings{kDefaultAttribute, true});
+  ASSERT_EQ(pages.size(), 1u);
+  const std::vector<Row> rows = pages[0].Rows();
+  ASSERT_EQ(rows.size(), 8u);
+  for (const Row& row : rows) EXPECT_EQ(RowText(row).find("@X"), std::string::npos);
 
   std::string rule;
   for (int i = 0; i < 75; ++i) rule += "─";
-  EXPECT_EQ(RowText(page.rows[0]), " ┌" + rule + "┐");
-  EXPECT_EQ(RowText(page.rows[2]), " └" + rule + "┘");
-  const Row& note = page.rows[1];
+  EXPECT_EQ(RowText(rows[0]), " ┌" + rule + "┐");
+  EXPECT_EQ(RowText(rows[2]), " └" + rule + "┘");
+  const Row& note = rows[1];
   EXPECT_EQ(Columns(note, 1, 16), " │  Please note:");
   EXPECT_EQ(Columns(note, 78, 78), "│");
   EXPECT_EQ(ColourAt(note, 1), 0x07);
   EXPECT_EQ(ColourAt(note, 2), 0x17);
   EXPECT_EQ(ColourAt(note, 5), 0x1E);
   EXPECT_EQ(ColourAt(note, 78), 0x17);
-  EXPECT_EQ(RowText(page.rows[7]), "   Thank you for your patience.");
-  EXPECT_EQ(ColourAt(page.rows[7], 4), 0x07);
+  EXPECT_EQ(RowText(rows[7]), "   Thank you for your patience.");
+  EXPECT_EQ(ColourAt(rows[7], 4), 0x07);
 }
 
 // A conference line in the layout that tamzo writes, fields at their full widths.
@@ -405,8 +411,7 @@ std::string MenuPage() {
 }
 
 TEST(PcbviewParser, MenuHeadingLandsInItsColumns) {
-  const VirtualScreen screen = ParseDisplayFile(MenuPage());
-  const Row& heading = screen.Pages().at(0).rows.at(3);
+  const Row heading = PagesOf(MenuPage()).at(0).Rows().at(3);
   const struct {
     const char* text;
     int first, last;
@@ -424,8 +429,7 @@ TEST(PcbviewParser, MenuHeadingLandsInItsColumns) {
 }
 
 TEST(PcbviewParser, MenuConferenceLineLandsInItsColumns) {
-  const VirtualScreen screen = ParseDisplayFile(MenuPage());
-  const Row& line = screen.Pages().at(0).rows.at(5);
+  const Row line = PagesOf(MenuPage()).at(0).Rows().at(5);
   const struct {
     const char* text;
     int first, last;
@@ -445,15 +449,16 @@ TEST(PcbviewParser, MenuConferenceLineLandsInItsColumns) {
 }
 
 TEST(PcbviewParser, MenuPageIsOneClearedScreenWithoutAutomaticPrompts) {
-  const VirtualScreen screen = ParseDisplayFile(MenuPage());
-  ASSERT_EQ(screen.Pages().size(), 1u);
-  const Page& page = screen.Pages()[0];
-  EXPECT_TRUE(page.startsWithClear);
-  ASSERT_EQ(page.rows.size(), 8u);  // the line end after the clear leaves row 1 empty
-  EXPECT_EQ(RowText(page.rows[0]), "");
-  ASSERT_EQ(page.frames.size(), 1u);
-  EXPECT_EQ(page.frames[0].prompt.row, 7u);
-  EXPECT_EQ(page.frames[0].prompt.column, 0u);
+  const std::vector<RecordedPage> pages = PagesOf(MenuPage());
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_TRUE(pages[0].start.afterClear);
+  const std::vector<Row> rows = pages[0].Rows();
+  ASSERT_EQ(rows.size(), 8u);  // the line end after the clear leaves row 1 empty
+  EXPECT_EQ(RowText(rows[0]), "");
+  const std::vector<Prompt> prompts = pages[0].Prompts();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0].row, 7u);
+  EXPECT_EQ(prompts[0].column, 0u);
 }
 
 }  // namespace

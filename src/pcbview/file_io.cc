@@ -8,9 +8,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace tamzo::pcbview {
 namespace {
@@ -59,7 +61,32 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// An existing file keeps its mode; a new one gets what the umask leaves.
+mode_t ModeFor(bool exists, const struct stat& info) {
+  if (exists) return info.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 }  // namespace
+
+ByteSource OpenInput(const std::string& path) {
+  std::shared_ptr<std::FILE> file;
+  if (path == "-") {
+    file.reset(stdin, [](std::FILE*) {});
+  } else {
+    std::FILE* opened = std::fopen(path.c_str(), "rb");
+    if (!opened) Fail("cannot read", path);
+    file.reset(opened, FileCloser());
+  }
+  const std::string name = path == "-" ? "standard input" : path;
+  return [file, name](std::span<char> buffer) {
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+    if (got == 0 && std::ferror(file.get())) Fail("cannot read", name);
+    return got;
+  };
+}
 
 std::string ReadWholeFile(const std::string& path) {
   if (path == "-") return ReadAll(stdin, "standard input");
@@ -111,13 +138,55 @@ std::optional<std::string> FindIncludedFile(std::string_view name, const std::st
   return std::nullopt;
 }
 
-void WriteWholeFile(const std::string& path, std::string_view bytes) {
-  FilePtr file(std::fopen(path.c_str(), "wb"));
-  if (!file) Fail("cannot write", path);
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+OutputFile::OutputFile(const std::string& path) : path_(path) {
+  if (path == "-") {
+    file_ = stdout;
+    path_ = "standard output";
+    return;
+  }
+  struct stat info {};
+  const bool exists = stat(path.c_str(), &info) == 0;
+  own_ = true;
+  if (exists && !S_ISREG(info.st_mode)) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) Fail("cannot write", path);
+    return;
+  }
+  // Beside the file a link names, so that the link stays.
+  std::filesystem::path target = path;
+  std::error_code error;
+  if (std::filesystem::path real = std::filesystem::canonical(path, error); exists && !error) {
+    target = real;
+  }
+  target_ = target.string();
+  std::string name =
+      (target.parent_path() / ("." + target.filename().string() + ".pcbview-XXXXXX")).string();
+  const int fd = mkstemp(name.data());
+  if (fd < 0) Fail("cannot write", path);
+  temporary_ = name;
+  if (fchmod(fd, ModeFor(exists, info)) != 0 || !(file_ = fdopen(fd, "wb"))) {
+    close(fd);
     Fail("cannot write", path);
   }
-  if (std::fclose(file.release()) != 0) Fail("cannot write", path);
+}
+
+OutputFile::~OutputFile() {
+  if (own_ && file_) std::fclose(file_);
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+}
+
+void OutputFile::Write(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write", path_);
+}
+
+void OutputFile::Commit() {
+  if (std::fflush(file_) != 0) Fail("cannot write", path_);
+  if (!own_) return;
+  const int closed = std::fclose(std::exchange(file_, nullptr));
+  if (closed != 0) Fail("cannot write", path_);
+  if (temporary_.empty()) return;
+  if (std::rename(temporary_.c_str(), target_.c_str()) != 0) Fail("cannot write", path_);
+  temporary_.clear();
 }
 
 }  // namespace tamzo::pcbview

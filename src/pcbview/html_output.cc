@@ -2,6 +2,7 @@
 #include "pcbview/html_output.h"
 
 #include <array>
+#include <utility>
 
 #include "pcbview/console_font.h"
 #include "platform/cp437.h"
@@ -60,26 +61,6 @@ std::string RowHtml(const Row& row) {
   return html;
 }
 
-// A block after a prompt goes on with the same screen; its class says so.
-std::string ScreenStart(const Page& page, bool afterPrompt) {
-  return "<pre class=\"screen b" + std::to_string(Background(page.blank)) +
-         (afterPrompt ? " next" : "") + "\">";
-}
-
-// A caller sees the screen up to each prompt, then what follows it: each step becomes a
-// block of its own.
-std::string PageHtml(const Page& page) {
-  std::string html;
-  bool afterPrompt = false;
-  for (const PageStep& step : StepsOf(page)) {
-    html += ScreenStart(page, afterPrompt);
-    for (const Row& row : step.rows) html += RowHtml(row) + "\n";
-    html += "</pre>\n";
-    afterPrompt = true;
-  }
-  return html;
-}
-
 }  // namespace
 
 std::string EscapeHtml(std::string_view text) {
@@ -106,12 +87,41 @@ std::string EscapeHtml(std::string_view text) {
   return out;
 }
 
-std::string RenderHtml(const VirtualScreen& screen, std::string_view title) {
-  std::string html = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                     EscapeHtml(title) + "</title>\n<style>\n" + StyleSheet() +
-                     "</style>\n</head>\n<body>\n";
-  for (const Page& page : screen.Pages()) html += PageHtml(page);
-  return html + "</body>\n</html>\n";
+HtmlOutput::HtmlOutput(Output& out, std::string_view title) : out_(out) {
+  out_.Write("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+             EscapeHtml(title) + "</title>\n<style>\n" + StyleSheet() +
+             "</style>\n</head>\n<body>\n");
+}
+
+void HtmlOutput::BeginPage(const PageStart& page) {
+  page_ = page;
+  afterPrompt_ = false;
+}
+
+// A block after a prompt goes on with the same screen; its class says so.
+void HtmlOutput::OpenBlock() {
+  if (std::exchange(blockOpen_, true)) return;
+  out_.Write("<pre class=\"screen b" + std::to_string(Background(page_.blank)) +
+             (afterPrompt_ ? " next" : "") + "\">");
+}
+
+void HtmlOutput::ShowRows(std::size_t, std::span<const Row> rows) {
+  OpenBlock();
+  std::string html;
+  for (const Row& row : rows) html += RowHtml(row) + "\n";
+  out_.Write(html);
+}
+
+bool HtmlOutput::EndStep(std::size_t first, std::span<const Row> rows, const Prompt*) {
+  ShowRows(first, rows);
+  out_.Write("</pre>\n");
+  blockOpen_ = false;
+  afterPrompt_ = true;
+  return true;
+}
+
+void HtmlOutput::Finish() {
+  out_.Write("</body>\n</html>\n");
 }
 
 }  // namespace tamzo::pcbview

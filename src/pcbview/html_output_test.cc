@@ -12,15 +12,14 @@
 #include <vector>
 
 #include "pcbview/console_font.h"
-#include "pcbview/display_parser.h"
-#include "pcbview/text_output.h"
+#include "pcbview_screens.h"
 #include "real_data.h"
 
 namespace tamzo::pcbview {
 namespace {
 
 std::string Html(std::string_view file) {
-  return RenderHtml(ParseDisplayFile(file), "t");
+  return testing::HtmlOf(file, "t");
 }
 
 std::size_t Count(const std::string& text, std::string_view what) {
@@ -73,7 +72,7 @@ std::string VisibleText(const std::string& html) {
 }
 
 TEST(PcbviewHtml, IsAStandaloneUtf8PageWithTheSixteenColours) {
-  const std::string html = RenderHtml(ParseDisplayFile("x"), "A&B <menu>");
+  const std::string html = testing::HtmlOf("x", "A&B <menu>");
   EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_NE(html.find("<title>A&amp;B &lt;menu&gt;</title>"), std::string::npos);
@@ -126,8 +125,7 @@ TEST(PcbviewHtml, HoldsTheSameTextAsTheTextOutput) {
     if (std::optional<std::string> bytes = testing::ReadRealFile(real)) files.push_back(*bytes);
   }
   for (const std::string& file : files) {
-    const VirtualScreen screen = ParseDisplayFile(file);
-    EXPECT_EQ(VisibleText(RenderHtml(screen, "t")), RenderText(screen)) << file;
+    EXPECT_EQ(VisibleText(testing::HtmlOf(file, "t")), testing::TextOf(file)) << file;
   }
 }
 
@@ -169,7 +167,7 @@ TEST(PcbviewHtml, RealFilesKeepTheirCheckedPages) {
       std::cout << "skipped: " << testing::RealFileAbsent(c.file) << "\n";
       continue;
     }
-    const std::string html = WithoutFont(RenderHtml(ParseDisplayFile(*bytes), c.title));
+    const std::string html = WithoutFont(testing::HtmlOf(*bytes, c.title));
     if (Fingerprint(html) == c.fingerprint) continue;
     const std::string page = std::string(TAMZO_BINARY_DIR) + "/" + c.title + ".html";
     std::ofstream(page, std::ios::binary) << html;

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -34,19 +33,14 @@ void Print(std::FILE* stream, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// The board shows such a file as a staircase; the sysop wants to know why, once.
-class LineEndWarnings {
- public:
-  void Check(const DisplayFile& file, const std::string& name) {
-    if (!HasBareLfLineEnds(file.bytes) || !warned_.insert(file.identity).second) return;
+// The board shows such a file as a staircase; the sysop wants to know why.
+void WarnOfBareLfLineEnds(const DisplayReport& report) {
+  for (const std::string& name : report.bareLfFiles) {
     Print(stderr, "pcbview: " + name +
                       " has LF line ends without CR; the board shows it as a staircase; "
                       "convert it with unix2dos or `sed 's/$/\\r/'`\n");
   }
-
- private:
-  std::set<std::string> warned_;
-};
+}
 
 // How messages name the display file.
 std::string NameOf(const std::string& input) {
@@ -100,42 +94,49 @@ bool ColoursWanted(ColourChoice choice, bool terminal) {
   return terminal && (noColour == nullptr || *noColour == '\0');
 }
 
+// The forms take the screen as it goes; only the page is put in place at the end.
+DisplayReport ShowIn(const Options& options, const DisplayFile& file, const MacroValues& values,
+                     const IncludeReader& include, const DisplaySettings& settings) {
+  const bool terminal = isatty(STDOUT_FILENO);
+  const bool colours = ColoursWanted(options.colour, terminal);
+  if (options.mode == OutputMode::kHtml) {
+    OutputFile page(options.htmlFile);
+    HtmlOutput html(page, PageTitle(options));
+    DisplayReport report = ShowDisplayFile(file, html, values, include, settings);
+    html.Finish();
+    page.Commit();
+    return report;
+  }
+  if (options.mode == OutputMode::kText || (!terminal && !colours)) {
+    OutputFile out("-");
+    TextOutput text(out);
+    DisplayReport report = ShowDisplayFile(file, text, values, include, settings);
+    out.Commit();
+    return report;
+  }
+  TerminalConsole console;
+  AnsiOutput ansi(console,
+                  console.Interactive() ? Interaction::kWaitForKeys : Interaction::kShowOnly,
+                  colours ? Colours::kOn : Colours::kOff);
+  DisplayReport report = ShowDisplayFile(file, ansi, values, include, settings);
+  ansi.Finish();
+  return report;
+}
+
 void Show(const Options& options) {
   // Reading a display file typed at the keyboard is never what was meant.
   if (!options.inputGiven && isatty(STDIN_FILENO)) throw UsageError("no display file given");
   const MacroValues values = ValuesFor(options);
   const DisplaySettings settings = SettingsFor(options);
   const std::string dir = std::filesystem::path(options.input).parent_path().string();
-  LineEndWarnings warnings;
   const IncludeReader include = [&](std::string_view name) -> std::optional<DisplayFile> {
     const std::optional<std::string> path = FindIncludedFile(name, dir);
     if (!path) return std::nullopt;
-    DisplayFile file{IdentityOf(*path), ReadWholeFile(*path)};
-    warnings.Check(file, *path);
-    return file;
+    return DisplayFile{IdentityOf(*path), *path, OpenInput(*path)};
   };
-  const DisplayFile file{IdentityOf(options.input), ReadWholeFile(options.input)};
-  warnings.Check(file, NameOf(options.input));
-  VirtualScreen screen;
-  ShowDisplayFile(file, screen, values, include, settings);
-
-  const bool terminal = isatty(STDOUT_FILENO);
-  const bool colours = ColoursWanted(options.colour, terminal);
-  if (options.mode == OutputMode::kHtml) {
-    const std::string page = RenderHtml(screen, PageTitle(options));
-    if (options.htmlFile == "-") {
-      Print(stdout, page);
-    } else {
-      WriteWholeFile(options.htmlFile, page);
-    }
-  } else if (options.mode == OutputMode::kText || (!terminal && !colours)) {
-    Print(stdout, RenderText(screen));
-  } else {
-    TerminalConsole console;
-    RenderAnsi(screen, console,
-               console.Interactive() ? Interaction::kWaitForKeys : Interaction::kShowOnly,
-               colours ? Colours::kOn : Colours::kOff);
-  }
+  const DisplayFile file{IdentityOf(options.input), NameOf(options.input),
+                         OpenInput(options.input)};
+  WarnOfBareLfLineEnds(ShowIn(options, file, values, include, settings));
 }
 
 int Run(const std::vector<std::string>& args) {

@@ -170,6 +170,22 @@ TEST(PcbviewProcess, PipesGetTextUnlessColoursAreForced) {
   EXPECT_NE(RunPcbview("--help").out.find("--values FILE"), std::string::npos);
 }
 
+// The page is put in place only when the display is done: a display that fails leaves
+// the page before as it was, and no temporary file.
+TEST(PcbviewProcess, FailedDisplayLeavesThePageAsItWas) {
+  const ScratchDir dir;
+  const std::string page = Put(dir, "menu.html", "old page");
+  const Outcome failed = RunPcbview("--html " + page + " " + dir.At(""));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find("cannot read " + dir.At("")), std::string::npos) << failed.err;
+  EXPECT_EQ(dir.Read("menu.html"), "old page");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+  const Outcome shown = RunPcbview("--html " + page + " " + Put(dir, "BLT", "new\r\n"));
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_NE(dir.Read("menu.html").find(">new</span>"), std::string::npos);
+}
+
 TEST(PcbviewProcess, ExitStatusAndMessages) {
   const struct {
     std::string args;
@@ -208,6 +224,23 @@ constexpr bool kUnderSanitizer = false;
 // pcbview under a limit of its address space, in KiB.
 Outcome RunPcbviewWithin(int kib, const std::string& args, const std::string& input = "/dev/null") {
   return RunPcbview(args, input, "ulimit -v " + std::to_string(kib) + " && ");
+}
+
+// The forms take the screen as it goes, so memory grows with the screen, not the file:
+// kept whole, these 200,000 lines took some 340 MB.
+TEST(PcbviewProcess, LongFilesAreShownInLittleMemory) {
+  if (kUnderSanitizer) GTEST_SKIP() << "a sanitizer's runtime needs more address space";
+  const ScratchDir dir;
+  std::string lines;
+  for (int i = 0; i < 200000; ++i) lines += "x\r\n";
+  const std::string file = Put(dir, "LONG", lines + "end\r\n");
+  const std::string page = dir.At("LONG.html");
+  for (const std::string& form : {std::string("--text"), std::string("--color=always"), "--html " + page}) {
+    const Outcome outcome = RunPcbviewWithin(64 * 1024, form + " " + file);
+    EXPECT_EQ(outcome.status, 0) << form << ": " << outcome.err;
+    const std::string shown = form.starts_with("--html") ? dir.Read("LONG.html") : outcome.out;
+    EXPECT_NE(shown.find("end"), std::string::npos) << form;
+  }
 }
 
 TEST(PcbviewProcess, OutOfMemoryIsAMessage) {

@@ -13,15 +13,21 @@ std::string RowText(const Row& row) {
   return text;
 }
 
-std::string RenderText(const VirtualScreen& screen) {
-  std::string out;
-  for (std::size_t p = 0; p < screen.Pages().size(); ++p) {
-    if (p > 0) out += "\f\n";
-    for (const PageStep& step : StepsOf(screen.Pages()[p])) {
-      for (const Row& row : step.rows) out += RowText(row) + '\n';
-    }
-  }
-  return out;
+void TextOutput::BeginPage(const PageStart&) {
+  if (pageBefore_) out_.Write("\f\n");
+  pageBefore_ = true;
+}
+
+void TextOutput::ShowRows(std::size_t, std::span<const Row> rows) {
+  std::string text;
+  for (const Row& row : rows) text += RowText(row) + '\n';
+  out_.Write(text);
+}
+
+// The prompt's text is in its row already.
+bool TextOutput::EndStep(std::size_t first, std::span<const Row> rows, const Prompt*) {
+  ShowRows(first, rows);
+  return true;
 }
 
 }  // namespace tamzo::pcbview

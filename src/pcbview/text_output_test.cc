@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "pcbview/display_parser.h"
+#include "pcbview_screens.h"
 
 namespace tamzo::pcbview {
 namespace {
 
 TEST(PcbviewText, TrimsRowsAndShowsPromptsInTheirRowsAndPageBreaksOnLines) {
+  const std::string more = "(60 min left), (H)elp, More?\n";
+  std::string ends;  // more rows than a screen has, so some scroll away before the end
+  for (int i = 0; i < 30; ++i) ends += "\r\n";
   const struct {
-    const char* file;
-    const char* text;
+    std::string file;
+    std::string text;
   } kCases[] = {
       {"", ""},
       {"ab   \r\n@X1F  @CLREOL@\r\n   c", "ab\n\n   c\n"},
@@ -21,8 +24,12 @@ TEST(PcbviewText, TrimsRowsAndShowsPromptsInTheirRowsAndPageBreaksOnLines) {
        "a\n(60 min left), (H)elp, More?\nb(60 min left), (H)elp, More?\n\n"
        "Press (Enter) to continue?\n"},
       {"\xB3\x82@X1F<&>", "│é<&>\n"},
+      // after the last prompt, blank rows show only when something shows after them
+      {"@POFF@@MORE@" + ends, more},
+      {"@POFF@@MORE@" + ends + "x", more + std::string(30, '\n') + "x\n"},
+      {"@POFF@" + ends + "@MORE@", std::string(30, '\n') + more},
   };
-  for (const auto& c : kCases) EXPECT_EQ(RenderText(ParseDisplayFile(c.file)), c.text) << c.file;
+  for (const auto& c : kCases) EXPECT_EQ(testing::TextOf(c.file), c.text) << c.file;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "pcbview/virtual_screen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tamzo::pcbview {
 namespace {
@@ -19,10 +20,6 @@ Row BlankRow(TextAttribute blank) {
   return row;
 }
 
-bool ShowsNothing(const Row& row) {
-  return VisibleWidth(row) == 0 && row.events.empty();
-}
-
 }  // namespace
 
 std::size_t VisibleWidth(const Row& row) {
@@ -36,37 +33,100 @@ std::size_t VisibleWidth(const Row& row) {
   return end;
 }
 
-std::vector<PageStep> StepsOf(const Page& page) {
-  std::vector<PageStep> steps;
-  for (const Frame& frame : page.frames) {
-    steps.push_back(PageStep{frame.firstRow, frame.rows, &frame.prompt});
-  }
-  const std::size_t end = std::max(page.restFrom, page.restEnd);
-  const std::span<const Row> rest =
-      std::span(page.rows).subspan(page.restFrom, end - page.restFrom);
-  if (page.frames.empty() || !std::ranges::all_of(rest, ShowsNothing)) {
-    steps.push_back(PageStep{page.restFrom, rest, nullptr});
-  }
-  return steps;
+bool ShowsNothing(const Row& row) {
+  return VisibleWidth(row) == 0 && row.events.empty();
 }
 
-VirtualScreen::VirtualScreen() : pages_(1) {}
+VirtualScreen::VirtualScreen(ScreenSink& sink) : sink_(sink) {}
 
 // Rows come into being when written to or passed by a line end, so a final line end
 // does not leave an empty row behind. Every row made or reached here belongs to what
 // the next prompt, or the end of the page, shows.
-Row& VirtualScreen::CurrentRow() {
-  Page& page = CurrentPage();
-  page.restFrom = std::min({page.restFrom, row_, page.rows.size()});
-  page.restEnd = std::max(page.restEnd, row_ + 1);
-  while (page.rows.size() <= row_) page.rows.push_back(BlankRow(page.blank));
-  return page.rows[row_];
+Row& VirtualScreen::RowAt(std::size_t index) {
+  stepFrom_ = std::min({stepFrom_, index, PageRows()});
+  stepEnd_ = std::max(stepEnd_, index + 1);
+  while (PageRows() <= index) rows_.push_back(BlankRow(page_.blank));
+  return rows_[index - first_];
 }
 
-// The screen scrolls once the cursor goes down past its last row.
+// The screen scrolls once the cursor goes down past its last row; the rows above it can
+// no longer change.
 void VirtualScreen::Down() {
   ++row_;
-  if (row_ >= top_ + kScreenRows) top_ = row_ - (kScreenRows - 1);
+  if (row_ < top_ + kScreenRows) return;
+  top_ = row_ - (kScreenRows - 1);
+  HandOverScrolledRows();
+}
+
+void VirtualScreen::HandOverScrolledRows() {
+  for (; first_ < top_ && !rows_.empty(); ++first_) {
+    if (first_ >= std::max(stepFrom_, handedTo_) && first_ < stepEnd_) {
+      HandOver(first_, rows_.front());
+      handedTo_ = first_ + 1;
+    }
+    rows_.pop_front();
+  }
+}
+
+// After the page's last prompt, blank rows wait until something shows after them: if
+// nothing does, the step is left out.
+void VirtualScreen::HandOver(std::size_t index, const Row& row) {
+  if (stopped_) return;
+  BeginPageOnce();
+  if (pagePrompted_ && !stepShows_ && ShowsNothing(row)) {
+    if (heldCount_++ == 0) heldFrom_ = index;
+    return;
+  }
+  ShowHeldRows();
+  stepShows_ = true;
+  sink_.ShowRows(index, std::span(&row, 1));
+}
+
+// A row that shows nothing looks like any other such row.
+void VirtualScreen::ShowHeldRows() {
+  static const Row kBlank;
+  for (; heldCount_ > 0; --heldCount_) sink_.ShowRows(heldFrom_++, std::span(&kBlank, 1));
+}
+
+void VirtualScreen::BeginPageOnce() {
+  if (!std::exchange(pageBegun_, true)) sink_.BeginPage(page_);
+}
+
+// The rows of the step that are still on the screen go with its end, the prompt's row as
+// the prompt showed it; afterwards a new step begins.
+void VirtualScreen::EndStep(const Prompt* prompt, const Row* promptRow) {
+  const std::size_t from = std::max(stepFrom_, handedTo_);
+  const std::size_t end = std::max(from, stepEnd_);
+  std::vector<Row> rows(rows_.begin() + static_cast<std::ptrdiff_t>(from - first_),
+                        rows_.begin() + static_cast<std::ptrdiff_t>(end - first_));
+  if (prompt) rows[prompt->row - from] = *promptRow;
+  const bool leftOut = !prompt && pagePrompted_ && !stepShows_ &&
+                       std::ranges::all_of(rows, ShowsNothing);
+  if (!stopped_ && !leftOut) {
+    BeginPageOnce();
+    ShowHeldRows();
+    stopped_ = !sink_.EndStep(from, rows, prompt);
+  }
+  stepFrom_ = PageRows();
+  stepEnd_ = 0;
+  handedTo_ = 0;
+  stepShows_ = false;
+  heldCount_ = 0;
+}
+
+// A page that nothing was written to yet is the next one.
+void VirtualScreen::EndPage() {
+  EndStep(nullptr, nullptr);
+  page_ = PageStart();
+  pageBegun_ = false;
+  pagePrompted_ = false;
+  rows_.clear();
+  first_ = 0;
+  stepFrom_ = 0;
+}
+
+void VirtualScreen::Finish() {
+  EndPage();
 }
 
 // The wrap waits for the next glyph, as on a caller's terminal: a line of exactly 80
@@ -117,8 +177,9 @@ void VirtualScreen::LineEnd() {
 // to come; a prompt of the file's own or @CLS@ makes that one unneeded.
 void VirtualScreen::AskIfPageFull() {
   if (lines_ < kPageLength) return;
+  automatic_ = true;
   ShowPrompt(PromptKind::kMore);
-  CurrentPage().frames.back().prompt.automatic = true;
+  automatic_ = false;
 }
 
 void VirtualScreen::Backspace() {
@@ -156,9 +217,9 @@ void VirtualScreen::RestoreCursor() {
 }
 
 void VirtualScreen::ClearScreen() {
-  if (!CurrentPage().rows.empty() || !CurrentPage().frames.empty()) pages_.emplace_back();
-  CurrentPage().startsWithClear = true;
-  CurrentPage().blank = BlankOf(attribute_);
+  if (PageRows() > 0 || pagePrompted_) EndPage();
+  page_.afterClear = true;
+  page_.blank = BlankOf(attribute_);
   row_ = 0;
   top_ = 0;
   column_ = 0;
@@ -175,34 +236,26 @@ void VirtualScreen::ShowPrompt(PromptKind kind) {
 }
 
 // The prompt is written at the cursor (its first glyph wraps like any other) into the
-// copy that the frame keeps; on the screen itself its row is already the erased one,
-// the cursor in column 1, the colour what it was before.
+// copy of its row that the step shows; on the screen itself its row is already the erased
+// one, the cursor in column 1, the colour what it was before. Beeps and waits were shown.
 void VirtualScreen::FreezeFrame(PromptKind kind) {
   if (column_ == kScreenColumns) NewLine();
-  CurrentRow();
-  Page& page = CurrentPage();
-  Frame frame;
-  frame.firstRow = page.restFrom;
-  const auto first = page.rows.begin() + static_cast<std::ptrdiff_t>(page.restFrom);
-  const auto last = page.rows.begin() + static_cast<std::ptrdiff_t>(page.restEnd);
-  frame.rows.assign(first, last);
-  std::for_each(first, last, [](Row& row) { row.events.clear(); });
-
+  Row shown = CurrentRow();
   const bool enter = kind == PromptKind::kWait;
   const std::u32string& text = enter ? style_.enter : style_.more;
   const TextAttribute colour = enter ? style_.enterColour : style_.moreColour;
-  Row& shown = frame.rows[row_ - frame.firstRow];
-  std::size_t end = static_cast<std::size_t>(column_);
-  for (std::size_t i = 0; i < text.size() && end < shown.cells.size(); ++i, ++end) {
-    shown.cells[end] = Cell{text[i], colour};
+  std::size_t textEnd = static_cast<std::size_t>(column_);
+  for (std::size_t i = 0; i < text.size() && textEnd < shown.cells.size(); ++i, ++textEnd) {
+    shown.cells[textEnd] = Cell{text[i], colour};
   }
-  frame.prompt = Prompt{kind, colour, row_, static_cast<std::size_t>(column_), end, false};
-  page.frames.push_back(std::move(frame));
-
-  page.rows[row_].cells.fill(Cell{U' ', colour});
+  const Prompt prompt{kind, colour, row_, static_cast<std::size_t>(column_), textEnd, automatic_};
+  const std::size_t from = std::max(stepFrom_, first_);
+  const std::size_t end = stepEnd_;
+  EndStep(&prompt, &shown);
+  for (std::size_t i = from; i < end; ++i) rows_[i - first_].events.clear();
+  rows_[row_ - first_].cells.fill(Cell{U' ', colour});
+  pagePrompted_ = true;
   column_ = 0;
-  page.restFrom = page.rows.size();
-  page.restEnd = 0;
   lines_ = 0;
 }
 

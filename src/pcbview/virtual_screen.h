@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <string>
 #include <utility>
@@ -41,6 +42,9 @@ struct Row {
 /// Cells of the row up to its last one that differs from a blank on black.
 std::size_t VisibleWidth(const Row& row);
 
+/// Whether a row shows nothing at all: blanks on black, no beeps or waits.
+bool ShowsNothing(const Row& row);
+
 /// The prompts that a display file can ask for: a more prompt waiting for a key, one
 /// that answers itself after a while, and the press-enter prompt.
 enum class PromptKind { kMore, kPause, kWait };
@@ -63,43 +67,36 @@ struct Prompt {
   bool automatic = false;       ///< Asked by the board after a full page, not by the file.
 };
 
-/// The screen as a prompt showed it: the rows from the first to the last one written to
-/// or passed since the prompt before (or since the page began), with the prompt's text
-/// in its row.
-struct Frame {
-  std::size_t firstRow = 0;  ///< Index in the page's rows of rows.front().
-  std::vector<Row> rows;
-  Prompt prompt;
-};
-
-/// Everything shown between two screen clears, rows in scrolling order.
-struct Page {
-  bool startsWithClear = false;
+/// How a page begins: where the display starts, or after the screen was cleared.
+struct PageStart {
+  bool afterClear = false;
   TextAttribute blank = kDefaultAttribute;  ///< Colour of cells nothing was written to.
-  std::vector<Row> rows;                    ///< The rows as they are in the end.
-  std::vector<Frame> frames;                ///< One for each prompt, in order.
-  std::size_t restFrom = 0;  ///< First row written to or passed after the last prompt.
-  std::size_t restEnd = 0;   ///< The row after the last such row.
 };
 
-/// What the caller sees in turn on a page: rows, then the prompt on one of them, if any.
-struct PageStep {
-  std::size_t firstRow = 0;
-  std::span<const Row> rows;
-  const Prompt* prompt = nullptr;
+/// Takes what a caller sees as soon as it can no longer change: the pages in turn, and on
+/// each page its steps, the rows up to a prompt and then those written after it, each
+/// step's rows in order and in parts. After a page's last prompt, a step that only holds
+/// blank rows, the erased line of a prompt or its line end is left out.
+class ScreenSink {
+ public:
+  virtual ~ScreenSink() = default;
+  /// A page begins; its rows are counted from its top.
+  virtual void BeginPage(const PageStart& page) = 0;
+  /// Rows of the current step, the first of them the page's row `first`.
+  virtual void ShowRows(std::size_t first, std::span<const Row> rows) = 0;
+  /// The step's last rows and the prompt that ends it, on one of its rows (none at the end
+  /// of the page). False stops the display.
+  virtual bool EndStep(std::size_t first, std::span<const Row> rows, const Prompt* prompt) = 0;
 };
-
-/// The frames of a page, then what came after the last prompt; that last step is left
-/// out when it only holds blank rows, the erased line of a prompt or its line end.
-std::vector<PageStep> StepsOf(const Page& page);
 
 /// A caller's screen as a sequence of pages; these calls are the only way to change it.
 /// Rows are counted from the top of the page; the cursor moves over the 25 rows of the
-/// screen at its end, which scrolls as the cursor goes down past its last row.
+/// screen at its end, which scrolls as the cursor goes down past its last row. It keeps
+/// only those rows: what can no longer change goes to the sink.
 class VirtualScreen {
  public:
-  /// An empty screen in the default colour.
-  VirtualScreen();
+  /// An empty screen in the default colour, handing what it shows to sink.
+  explicit VirtualScreen(ScreenSink& sink);
 
   /// The colour used for what is written next.
   TextAttribute Attribute() const { return attribute_; }
@@ -156,17 +153,41 @@ class VirtualScreen {
   /// Records a wait of some tenths of a second at the cursor.
   void Delay(int tenths);
 
-  /// The pages so far; there is always at least one.
-  const std::vector<Page>& Pages() const { return pages_; }
+  /// Hands over the rest of the page: the display is over.
+  void Finish();
+  /// Whether the caller stopped the display at a prompt; nothing is shown after it.
+  bool Stopped() const { return stopped_; }
 
  private:
-  Page& CurrentPage() { return pages_.back(); }
-  Row& CurrentRow();
+  std::size_t PageRows() const { return first_ + rows_.size(); }
+  Row& RowAt(std::size_t index);
+  Row& CurrentRow() { return RowAt(row_); }
   void Down();
+  void HandOverScrolledRows();
+  void HandOver(std::size_t index, const Row& row);
+  void ShowHeldRows();
+  void BeginPageOnce();
+  void EndStep(const Prompt* prompt, const Row* promptRow);
+  void EndPage();
   void AskIfPageFull();
   void FreezeFrame(PromptKind kind);
 
-  std::vector<Page> pages_;
+  ScreenSink& sink_;
+  PageStart page_;
+  bool pageBegun_ = false;    // the sink was told of the page
+  bool pagePrompted_ = false;  // a prompt was shown on the page
+  std::deque<Row> rows_;      // the page's rows from first_ on; those above top_ are gone
+  std::size_t first_ = 0;
+  // The step being shown: the rows from stepFrom_ to stepEnd_ were written to or passed
+  // since the last prompt, those before handedTo_ went to the sink already; heldCount_
+  // blank rows from heldFrom_ wait to see whether anything shows after them.
+  std::size_t stepFrom_ = 0;
+  std::size_t stepEnd_ = 0;
+  std::size_t handedTo_ = 0;
+  bool stepShows_ = false;
+  std::size_t heldFrom_ = 0;
+  std::size_t heldCount_ = 0;
+  bool stopped_ = false;
   std::size_t row_ = 0;
   std::size_t top_ = 0;       // the page row shown on the screen's first row
   int column_ = 0;            // 0-based; kScreenColumns means a wrap is pending
@@ -177,6 +198,7 @@ class VirtualScreen {
   bool autoMore_ = true;
   bool autoAnswer_ = false;
   bool break_ = true;
+  bool automatic_ = false;  // the prompt being shown is the board's own after a full page
   int lines_ = 0;  // line ends since the last prompt or @CLS@
 };
 

@@ -13,7 +13,10 @@
 namespace tamzo {
 namespace {
 
-constexpr std::string_view kMagic = "TAMZO COMMIT JOURNAL 2";
+constexpr std::string_view kMagic = "TAMZO COMMIT JOURNAL 3";
+// The format before the writer's directory was recorded; still read, so that a run
+// killed by an upgrade is recovered.
+constexpr std::string_view kMagicWithoutDirectory = "TAMZO COMMIT JOURNAL 2";
 constexpr std::string_view kMagicStem = "TAMZO COMMIT JOURNAL ";
 constexpr std::string_view kTempTag = ".tamzo-";
 constexpr std::string_view kBackupTag = ".old";
@@ -77,11 +80,12 @@ class JournalReader {
     size_t at = 0;
     std::string_view line;
     if (!NextLine(text, &at, &line)) return Damaged("empty");
-    if (line != kMagic) {
+    if (line != kMagic && line != kMagicWithoutDirectory) {
       const bool versioned =
           line.starts_with(kMagicStem) && AllDigits(line.substr(kMagicStem.size()));
       return Damaged(versioned ? "written by another version of tamzo" : "not a commit journal");
     }
+    withDirectory_ = line == kMagic;
     while (NextLine(text, &at, &line)) {
       if (line == "END") {
         if (at != text.size()) return Damaged("text after its end");
@@ -120,6 +124,8 @@ class JournalReader {
       writer.pid = static_cast<int64_t>(number);
     } else if (key == "START" && ParseNumber(value, kAny, &writer.start)) {
     } else if (key == "TOKEN" && ParseNumber(value, kAny, &writer.token)) {
+    } else if (key == "CWD" && withDirectory_ && !value.empty() && PlainText(value)) {
+      journal_.directory = value;
     } else if (key == "STATE" && (value == "FORWARD" || value == "BACK")) {
       journal_.state = value == "FORWARD" ? CommitJournal::State::kForward
                                           : CommitJournal::State::kBack;
@@ -141,6 +147,7 @@ class JournalReader {
     for (const char* key : {"HOST", "BOOT", "PID", "START", "TOKEN", "STATE"}) {
       if (seen_[key] != 1) return Damaged(std::string("no ") + key + " line");
     }
+    if (withDirectory_ && seen_["CWD"] != 1) return Damaged("no CWD line");
     return journal_;
   }
 
@@ -154,6 +161,7 @@ class JournalReader {
   }
 
   std::string* why_;
+  bool withDirectory_ = false;
   CommitJournal journal_;
   std::map<std::string, int> seen_;
 };
@@ -200,13 +208,14 @@ std::string CommitJournal::Format() const {
            std::to_string(id.size);
   };
   std::ostringstream out;
-  out << kMagic << "\n";
+  out << (directory.empty() ? kMagicWithoutDirectory : kMagic) << "\n";
   out << "HOST " << writer.host << "\n";
   out << "BOOT " << writer.boot << "\n";
   out << "PID " << writer.pid << "\n";
   out << "START " << writer.start << "\n";
   out << "TOKEN " << writer.token << "\n";
   out << "STATE " << (state == State::kForward ? "FORWARD" : "BACK") << "\n";
+  if (!directory.empty()) out << "CWD " << directory << "\n";
   for (const File& file : files) {
     out << "FILE " << static_cast<int>(file.old) << " " << file.serial << " "
         << identity(file.temp) << " " << identity(file.backup) << " " << file.dosFinal << "\n";

@@ -30,16 +30,21 @@ struct CommitJournal {
     unsigned serial = 0;   ///< of the temporary file's name (TempNameFor)
     Identity temp;         ///< the new file, under its temporary name
     Identity backup;       ///< the old file's backup link (kBackedUp)
-    std::string dosFinal;  ///< the final file, an absolute DOS path
+    std::string dosFinal;  ///< the final file, the whole DOS path it resolved to
   };
   /// A run puts at most this many files in place together (menu, text copy, table).
   static constexpr size_t kMaxFiles = 3;
 
   RunIdentity writer;
   State state = State::kForward;
+  /// The writer's current DOS directory, which its relative names started from, so that
+  /// a run in any other directory derives the same outputs. Empty in a journal of the
+  /// format before it: its relative names are taken from the reader's own directory.
+  std::string directory;
   std::vector<File> files;
 
-  /// The journal as text.
+  /// The journal as text (in the format before the directory was recorded when there
+  /// is none).
   std::string Format() const;
   /// Reads a journal; nothing when the text is not a whole, well-formed journal, with
   /// the reason in *why.

@@ -10,6 +10,7 @@ CommitJournal Sample() {
   CommitJournal journal;
   journal.writer = {"node1", "boot-id", 4242, 99, 18446744073709551615u};
   journal.state = CommitJournal::State::kBack;
+  journal.directory = "C:\\PCB\\NODE 1";
   journal.files = {
       {CommitJournal::Old::kNone, 3, {2049, 77, 5625}, {}, "C:\\PCB\\GEN\\MY MENU"},
       {CommitJournal::Old::kBackedUp, 4, {2049, 78, 28672}, {2049, 12, 20480},
@@ -33,6 +34,24 @@ TEST(CommitJournal, ReadsBackWhatItWrote) {
   EXPECT_EQ(back->writer.token, 18446744073709551615u);
   EXPECT_EQ(back->files[1].backup, (CommitJournal::Identity{2049, 12, 20480}));
   EXPECT_EQ(back->files[0].dosFinal, "C:\\PCB\\GEN\\MY MENU");
+  EXPECT_EQ(back->directory, "C:\\PCB\\NODE 1");
+}
+
+// The format before the writer's directory was recorded is still read: a run killed
+// before an upgrade is recovered after it.
+TEST(CommitJournal, ReadsTheFormatWithoutTheWritersDirectory) {
+  CommitJournal journal = Sample();
+  journal.directory.clear();
+  const std::string text = journal.Format();
+  EXPECT_TRUE(text.starts_with("TAMZO COMMIT JOURNAL 2\n")) << text;
+  std::optional<CommitJournal> back = CommitJournal::Parse(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->directory, "");
+  EXPECT_EQ(back->Format(), text);
+  std::string why;
+  EXPECT_FALSE(CommitJournal::Parse(
+      text.substr(0, text.find("FILE")) + "CWD C:\\PCB\n" + text.substr(text.find("FILE")), &why));
+  EXPECT_NE(why.find("bad line"), std::string::npos) << why;
 }
 
 // Whatever the text, the parser answers: a journal or the reason it is none.
@@ -59,6 +78,9 @@ TEST(CommitJournal, RefusesDamagedForgedAndForeignTextSayingWhy) {
       {"no host", WithLine("HOST", "HOST "), "bad line"},
       {"a host with a control byte", WithLine("HOST", "HOST a\rb"), "bad line"},
       {"no pid line", WithLine("PID", ""), "no PID line"},
+      {"no directory line", WithLine("CWD", ""), "no CWD line"},
+      {"an empty directory", WithLine("CWD", "CWD "), "bad line"},
+      {"two directories", WithLine("CWD", "CWD C:\\A\nCWD C:\\B"), "two CWD lines"},
       {"two states", WithLine("STATE", "STATE BACK\nSTATE FORWARD"), "two STATE lines"},
       {"an unknown state", WithLine("STATE", "STATE SIDEWAYS"), "bad line"},
       {"an unknown line", WithLine("STATE", "STATE BACK\nDELETE C:\\PCB"), "bad line"},
@@ -70,7 +92,7 @@ TEST(CommitJournal, RefusesDamagedForgedAndForeignTextSayingWhy) {
       {"no path", WithLine("FILE 1", "FILE 1 4 1 2 3 4 5 6"), "FILE"},
       {"four files", WithLine("FILE 1", file + "\n" + file + "\n" + file), "too many"},
       {"text after the end", text + "FILE 0 1 1 1 1 0 0 0 C:\\PCB\\PCBOARD.DAT\n", "after"},
-      {"CR LF lines", "TAMZO COMMIT JOURNAL 2\r\nEND\r\n", "not a commit journal"},
+      {"CR LF lines", "TAMZO COMMIT JOURNAL 3\r\nEND\r\n", "not a commit journal"},
   };
   for (const auto& c : cases) {
     std::string why;

@@ -253,6 +253,21 @@ std::string DosPathResolver::DriveProblem(std::string_view dosPath) const {
 }
 
 Failure DosPathResolver::Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const {
+  return AbsoluteIn(cwdDos_, dosPath, absolute);
+}
+
+Failure DosPathResolver::AbsoluteFrom(std::string_view dosDir, std::string_view dosPath,
+                                      AbsoluteDosPath* absolute) const {
+  AbsoluteDosPath from;
+  if (!HasDriveLetter(dosDir) || !IsRooted(dosDir.substr(2))) {
+    return {kBadFileName, std::string(dosDir) + " is no DOS directory with its drive"};
+  }
+  if (Failure failure = AbsoluteIn(cwdDos_, dosDir, &from)) return failure;
+  return AbsoluteIn(from, dosPath, absolute);
+}
+
+Failure DosPathResolver::AbsoluteIn(const AbsoluteDosPath& cwd, std::string_view dosPath,
+                                    AbsoluteDosPath* absolute) const {
   // DOS has no empty file name and no NUL inside one; a NUL would also cut the host
   // path short.
   if (dosPath.empty() || dosPath.find('\0') != std::string_view::npos) return {kBadFileName, ""};
@@ -262,10 +277,10 @@ Failure DosPathResolver::Absolute(std::string_view dosPath, AbsoluteDosPath* abs
     path.drive = static_cast<char>(FoldByte(rest[0]));
     rest.remove_prefix(2);
     // "C:NAME" is relative to the current directory of that drive.
-    if (!IsRooted(rest) && path.drive == cwdDos_.drive) path.parts = cwdDos_.parts;
+    if (!IsRooted(rest) && path.drive == cwd.drive) path.parts = cwd.parts;
   } else {
-    path.drive = CurrentDrive();
-    if (!IsRooted(rest)) path.parts = cwdDos_.parts;
+    path.drive = cwd.drive;
+    if (!IsRooted(rest)) path.parts = cwd.parts;
   }
   if (!drives_.Error().empty()) return {kDeviceUnavailable, drives_.Error()};
   if (path.drive == 0) {

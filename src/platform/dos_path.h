@@ -4,9 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -16,6 +14,7 @@
 #include "platform/ascii.h"
 #include "platform/drive_map.h"
 #include "platform/failure.h"
+#include "platform/mutex.h"
 
 namespace tamzo {
 
@@ -88,6 +87,10 @@ class DosPathResolver {
   Failure TryExisting(std::string_view dosPath, Attempt attempt);
   /// The absolute form of a DOS path, resolved against the current DOS directory.
   Failure Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const;
+  /// The same as a run whose current DOS directory is dosDir (given with its drive,
+  /// "C:\PCB\NODE1") resolves it.
+  Failure AbsoluteFrom(std::string_view dosDir, std::string_view dosPath,
+                       AbsoluteDosPath* absolute) const;
   /// The drive of paths without a letter: the one holding the working directory,
   /// else the first listed; 0 when no drive is mapped.
   char CurrentDrive() const;
@@ -161,7 +164,7 @@ class DosPathResolver {
     template <class F>
     auto Read(const std::string& key, F f) const {
       const Shard& shard = Of(key);
-      std::shared_lock<std::shared_mutex> lock(shard.mutex);
+      ReaderLock lock(shard.mutex);
       auto found = shard.map.find(key);
       return f(found == shard.map.end() ? nullptr : &found->second);
     }
@@ -169,21 +172,21 @@ class DosPathResolver {
     template <class F>
     auto Write(const std::string& key, F f) {
       Shard& shard = Of(key);
-      std::unique_lock<std::shared_mutex> lock(shard.mutex);
+      WriterLock lock(shard.mutex);
       auto found = shard.map.find(key);
       return f(found == shard.map.end() ? nullptr : &found->second);
     }
     // Adds a value unless another thread added one meanwhile; gives the one kept.
     Value* Add(std::string key, Value value) {
       Shard& shard = Of(key);
-      std::unique_lock<std::shared_mutex> lock(shard.mutex);
+      WriterLock lock(shard.mutex);
       return &shard.map.try_emplace(std::move(key), std::move(value)).first->second;
     }
 
    private:
     struct Shard {
-      mutable std::shared_mutex mutex;
-      std::unordered_map<std::string, Value> map;
+      mutable SharedMutex mutex;
+      std::unordered_map<std::string, Value> map TAMZO_GUARDED_BY(mutex);
     };
     static constexpr size_t kShards = 64;
     Shard& Of(const std::string& key) { return shards_[std::hash<std::string>{}(key) % kShards]; }
@@ -200,6 +203,8 @@ class DosPathResolver {
     bool notDirectoryIsMissing;  // ENOTDIR says "not there" too
     EntryKind* kind = nullptr;   // what the probe found, when it can tell
   };
+  Failure AbsoluteIn(const AbsoluteDosPath& cwd, std::string_view dosPath,
+                     AbsoluteDosPath* absolute) const;
   Failure FindEntry(const std::string& hostDir, std::string_view name, const Probe& probe,
                     const std::string& tried, FoundEntry* found);
   Failure ListingOf(const std::string& hostDir, const Listing** listing);
@@ -213,7 +218,7 @@ class DosPathResolver {
   }
   void Observe(const std::string& hostPath) const {
     if (!observer_) return;
-    std::lock_guard<std::mutex> lock(observerMutex_);
+    MutexLock lock(observerMutex_);
     observer_(hostPath);
   }
 
@@ -228,7 +233,7 @@ class DosPathResolver {
   AbsoluteDosPath cwdDos_;  // the current DOS directory
   bool cwdSet_ = false;     // cwdDos_ was given, not derived from cwd_
   std::function<void(const std::string&)> observer_;
-  mutable std::mutex observerMutex_;
+  mutable Mutex observerMutex_;  // one call of the observer at a time
 };
 
 /// Splits a DOS path before its last name: the directory as written, separator

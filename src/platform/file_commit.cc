@@ -28,36 +28,64 @@ bool SameFile(const HostFileInfo& now, const CommitJournal::Identity& recorded, 
          (!sameBoot || now.device == recorded.device);
 }
 
+// A name the program made holds a file of its own: the regular file recorded, with no
+// other name but, while a commit is under way, the output it was made from or for. A
+// FIFO, a link or a second name of another file (PCBOARD.DAT) planted there is not.
+bool OwnFile(const HostFileInfo& info, const CommitJournal::Identity& recorded,
+             const HostFileInfo& final, bool sameBoot) {
+  const bool sameAsFinal = final.kind == HostFileInfo::Kind::kRegular &&
+                           final.device == info.device && final.inode == info.inode;
+  return info.kind == HostFileInfo::Kind::kRegular && SameFile(info, recorded, sameBoot) &&
+         (info.links == 1 || (info.links == 2 && sameAsFinal));
+}
+
 bool AllDigits(std::string_view text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-std::string AbsoluteUpper(const DosPathResolver& paths, std::string_view dosPath) {
-  AbsoluteDosPath absolute;
-  if (dosPath.empty() || paths.Absolute(dosPath, &absolute)) return "";
-  return DosUpper(absolute.Text());
-}
+// Names made absolute as the journal's writer made them: from the directory it
+// recorded, or, in a journal of the format before, from this run's own.
+class WriterPaths {
+ public:
+  WriterPaths(const DosPathResolver& paths, const CommitJournal& journal)
+      : paths_(paths), directory_(journal.directory) {}
 
-// The output that a journal's final names, spelled as the program spells it: a file
-// as named, or a menu with or without a level, each with or without ".TXT".
-std::optional<std::string> OutputNamed(const DosPathResolver& paths, const RunOutputs& outputs,
+  // The absolute DOS path, empty when there is none.
+  std::string Text(std::string_view dosPath) const {
+    AbsoluteDosPath absolute;
+    if (dosPath.empty()) return "";
+    Failure failure = directory_.empty() ? paths_.Absolute(dosPath, &absolute)
+                                         : paths_.AbsoluteFrom(directory_, dosPath, &absolute);
+    return failure ? "" : absolute.Text();
+  }
+  std::string Upper(std::string_view dosPath) const { return DosUpper(Text(dosPath)); }
+
+ private:
+  const DosPathResolver& paths_;
+  const std::string& directory_;
+};
+
+// The output that a journal's final names, spelled as the program spells it and made
+// absolute: a file as named, or a menu with or without a level, each with or without
+// ".TXT".
+std::optional<std::string> OutputNamed(const WriterPaths& writer, const RunOutputs& outputs,
                                        const std::string& dosFinal) {
-  const std::string final = AbsoluteUpper(paths, dosFinal);
+  const std::string final = writer.Upper(dosFinal);
   if (final.empty()) return std::nullopt;
   for (const std::string& file : outputs.files) {
-    if (AbsoluteUpper(paths, file) == final) return file;
+    if (writer.Upper(file) == final) return writer.Text(file);
   }
   const bool text = final.ends_with(".TXT");
   const std::string stem = text ? final.substr(0, final.size() - 4) : final;
   for (const std::string& menu : outputs.menus) {
-    const std::string base = AbsoluteUpper(paths, menu);
+    const std::string base = writer.Upper(menu);
     if (base.empty() || !stem.starts_with(base)) continue;
     std::string level = stem.substr(base.size());
     if (!outputs.level.empty() && level == DosUpper(outputs.level)) level = outputs.level;
     if (!level.empty() && !(AllDigits(level) && level.size() <= 20) && level != outputs.level) {
       continue;
     }
-    return menu + level + (text ? ".TXT" : "");
+    return writer.Text(menu + level + (text ? ".TXT" : ""));
   }
   return std::nullopt;
 }
@@ -169,6 +197,7 @@ Failure FileCommit::SyncTemporaries(Plan& plan) {
 // so that a rename that fails, or the run after a killed one, can put the old set back.
 Failure FileCommit::KeepOldFiles(Plan& plan) {
   plan.journal.writer = run_;
+  plan.journal.directory = fs_.Paths().CurrentDirectory();
   plan.backups.assign(plan.group.size(), "");
   for (size_t i = 0; i < plan.group.size(); ++i) {
     CommitJournal::File file;
@@ -364,8 +393,9 @@ Failure FileCommit::ReadJournal(const std::string& host, std::optional<CommitJou
 Failure FileCommit::CheckJournal(const CommitJournal& journal, const RunOutputs& outputs,
                                  const std::string& host, std::vector<Checked>* checked) {
   std::set<std::string> finals;
+  const WriterPaths writer(fs_.Paths(), journal);
   for (const CommitJournal::File& file : journal.files) {
-    std::optional<std::string> output = OutputNamed(fs_.Paths(), outputs, file.dosFinal);
+    std::optional<std::string> output = OutputNamed(writer, outputs, file.dosFinal);
     if (!output) return Refused(host, "names " + file.dosFinal + ", which tamzo does not write");
     std::string final;
     // The program's own spelling is resolved, never the journal's.
@@ -380,9 +410,9 @@ Failure FileCommit::CheckJournal(const CommitJournal& journal, const RunOutputs&
   return {};
 }
 
-// The temporary file must be the regular file the journal recorded, the backup the
-// old file, and a new file that BACK would remove the one that was put there; what does
-// not match is named, nullptr when all do.
+// The temporary file and the backup must be the program's own files the journal
+// recorded, and a new file that BACK would remove the one put there; what does not
+// match is named, nullptr when all do.
 const char* FileCommit::CheckFile(const CommitJournal& journal, const CommitJournal::File& file,
                                   const std::string& finalHost, Checked* checked) {
   const bool sameBoot = OfThisBoot(journal.writer);
@@ -391,22 +421,17 @@ const char* FileCommit::CheckFile(const CommitJournal& journal, const CommitJour
                            TempNameFor(NameOf(finalHost), journal.writer.pid, file.serial));
   checked->backup = BackupNameFor(checked->temp);
   HostFileInfo temp, backup, final;
+  fs_.InspectHost(finalHost, &final);
   fs_.InspectHost(checked->temp, &temp);
   checked->tempThere = temp.kind != HostFileInfo::Kind::kMissing;
-  if (checked->tempThere &&
-      (temp.kind != HostFileInfo::Kind::kRegular || !SameFile(temp, file.temp, sameBoot))) {
-    return "temporary file";
-  }
+  if (checked->tempThere && !OwnFile(temp, file.temp, final, sameBoot)) return "temporary file";
   if (file.old == CommitJournal::Old::kBackedUp) {
     fs_.InspectHost(checked->backup, &backup);
     checked->backupThere = backup.kind != HostFileInfo::Kind::kMissing;
-    if (checked->backupThere && !SameFile(backup, file.backup, sameBoot)) {
-      return "backup";
-    }
+    if (checked->backupThere && !OwnFile(backup, file.backup, final, sameBoot)) return "backup";
   }
   if (journal.state == CommitJournal::State::kBack && file.old == CommitJournal::Old::kNone &&
       !checked->tempThere) {
-    fs_.InspectHost(finalHost, &final);
     checked->finalIsNew = final.kind != HostFileInfo::Kind::kMissing;
     if (checked->finalIsNew && !SameFile(final, file.temp, sameBoot)) {
       return "new file";

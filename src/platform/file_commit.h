@@ -69,8 +69,9 @@ class FileCommit {
   /// Completes or undoes the commit of a dead run whose journal is left, then sweeps;
   /// outputs is asked only when there is a journal. A journal whose writer may still
   /// be alive is permission denied. One that is not a regular file, is damaged, names
-  /// a file that is not one of the outputs, or whose files are not those it recorded is
-  /// refused (kPathFileAccess), and nothing is touched.
+  /// a file that is not one of the outputs (relative ones taken from the writer's
+  /// directory), or whose files are not those it recorded (regular files with no name
+  /// elsewhere) is refused (kPathFileAccess), and nothing is touched.
   Failure Recover(std::string_view journalDos, const std::function<RunOutputs()>& outputs);
 
   /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop as a

@@ -46,6 +46,7 @@ struct HostFileInfo {
   enum class Kind { kMissing, kRegular, kOther };  ///< kOther: a link, directory, FIFO...
   Kind kind = Kind::kMissing;
   uint64_t device = 0, inode = 0, size = 0;
+  uint64_t links = 0;                     ///< the names the file has
   int64_t modifiedNs = 0, changedNs = 0;  ///< the times of the last change of data and status
 };
 

@@ -59,6 +59,7 @@ HostFileInfo InfoOf(const struct stat& info) {
   out.device = static_cast<uint64_t>(info.st_dev);
   out.inode = static_cast<uint64_t>(info.st_ino);
   out.size = static_cast<uint64_t>(info.st_size);
+  out.links = static_cast<uint64_t>(info.st_nlink);
   out.modifiedNs = Nanoseconds(info.st_mtim);
   out.changedNs = Nanoseconds(info.st_ctim);
   return out;

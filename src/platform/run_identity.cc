@@ -7,22 +7,24 @@
 #include <cerrno>
 #include <charconv>
 #include <fstream>
-#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
 
+#include "platform/mutex.h"
+
 namespace tamzo {
 namespace {
 
-std::mutex registryMutex;
-std::set<uint64_t>& LiveRuns() {
-  static std::set<uint64_t> runs;
-  return runs;
-}
-std::set<std::string>& LiveTemps() {
-  static std::set<std::string> temps;
-  return temps;
+// The runs of this process that are alive, and the temporary files they still need.
+struct Registry {
+  Mutex mutex;
+  std::set<uint64_t> runs TAMZO_GUARDED_BY(mutex);
+  std::set<std::string> temps TAMZO_GUARDED_BY(mutex);
+};
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
 }
 
 std::string HostName() {
@@ -83,33 +85,39 @@ bool RunMayBeAlive(const RunIdentity& run) {
   if (run.boot != BootId() || !ProcessExists(run.pid)) return false;
   if (run.start != 0 && StartTime(run.pid) != run.start) return false;  // pid reused
   if (run.pid != getpid()) return true;
-  std::lock_guard<std::mutex> lock(registryMutex);
-  return LiveRuns().count(run.token) != 0;
+  Registry& registry = TheRegistry();
+  MutexLock lock(registry.mutex);
+  return registry.runs.count(run.token) != 0;
 }
 
 void NoteRunAlive(uint64_t token) {
-  std::lock_guard<std::mutex> lock(registryMutex);
-  LiveRuns().insert(token);
+  Registry& registry = TheRegistry();
+  MutexLock lock(registry.mutex);
+  registry.runs.insert(token);
 }
 
 void NoteRunEnded(uint64_t token) {
-  std::lock_guard<std::mutex> lock(registryMutex);
-  LiveRuns().erase(token);
+  Registry& registry = TheRegistry();
+  MutexLock lock(registry.mutex);
+  registry.runs.erase(token);
 }
 
 void NoteLiveTemp(const std::string& hostPath) {
-  std::lock_guard<std::mutex> lock(registryMutex);
-  LiveTemps().insert(hostPath);
+  Registry& registry = TheRegistry();
+  MutexLock lock(registry.mutex);
+  registry.temps.insert(hostPath);
 }
 
 void NoteTempGone(const std::string& hostPath) {
-  std::lock_guard<std::mutex> lock(registryMutex);
-  LiveTemps().erase(hostPath);
+  Registry& registry = TheRegistry();
+  MutexLock lock(registry.mutex);
+  registry.temps.erase(hostPath);
 }
 
 bool IsLiveTemp(const std::string& hostPath) {
-  std::lock_guard<std::mutex> lock(registryMutex);
-  return LiveTemps().count(hostPath) != 0;
+  Registry& registry = TheRegistry();
+  MutexLock lock(registry.mutex);
+  return registry.temps.count(hostPath) != 0;
 }
 
 }  // namespace tamzo
