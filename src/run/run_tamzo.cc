@@ -42,7 +42,7 @@ int RunStages(Context& ctx) {
   const std::string commandLine = StartUp(ctx);
   Collection collection(ctx);
   PrepareCollection(ctx, commandLine, collection);
-  MenuCommandInstaller installer(ctx, collection.board.defaultCmdList);
+  MenuCommandInstaller installer(ctx, collection);
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
   while (!PutMenuInPlace(ctx, collection, WriteConferenceMenu(ctx, collection))) {
     ReadKeptTableAgain(ctx, collection);
