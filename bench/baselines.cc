@@ -19,6 +19,7 @@
 
 #include "board_info.h"
 #include "sha256.h"
+#include "work_table_schema.h"
 
 namespace tamzo::bench {
 namespace {
@@ -171,34 +172,6 @@ int Collate(void*, int leftLength, const void* left, int rightLength, const void
   return leftLength < rightLength ? -1 : leftLength > rightLength ? 1 : 0;
 }
 
-constexpr int kColumns = 13;
-constexpr int kNumberColumn = 1, kNetworkColumn = 2, kLevelColumn = 11;
-
-constexpr const char* kCreateTable =
-    "CREATE TABLE TempConfTable (CONFNAME TEXT, CONFNUMBER INTEGER, NETWORK TEXT, "
-    "FILESIN TEXT, MSGSIN TEXT, BLTSIN TEXT, DOORSIN TEXT, ACTIVEMSGS TEXT, FILEAREAS TEXT, "
-    "BLTS TEXT, DOORS TEXT, REQSECLEVEL INTEGER, PUBLICCONF TEXT)";
-
-// The five indexes, each with the ORDER BY that walks it.
-struct IndexSql {
-  const char* name;
-  const char* create;
-  const char* order;
-};
-constexpr std::array<IndexSql, 5> kIndexes = {{
-    {"Idx1", "CREATE INDEX Idx1 ON TempConfTable (CONFNUMBER)", "CONFNUMBER"},
-    {"Idx2", "CREATE INDEX Idx2 ON TempConfTable (CONFNAME COLLATE DOSNOCASE)",
-     "CONFNAME COLLATE DOSNOCASE"},
-    {"Idx3", "CREATE INDEX Idx3 ON TempConfTable (NETWORK COLLATE DOSNOCASE, CONFNUMBER)",
-     "NETWORK COLLATE DOSNOCASE, CONFNUMBER"},
-    {"Idx4",
-     "CREATE INDEX Idx4 ON TempConfTable (CONFNAME COLLATE DOSNOCASE, "
-     "NETWORK COLLATE DOSNOCASE, CONFNUMBER)",
-     "CONFNAME COLLATE DOSNOCASE, NETWORK COLLATE DOSNOCASE, CONFNUMBER"},
-    {"Idx5", "CREATE INDEX Idx5 ON TempConfTable (NETWORK COLLATE DOSNOCASE)",
-     "NETWORK COLLATE DOSNOCASE"},
-}};
-
 sqlite3* OpenTable(const std::string& path, int flags) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
@@ -265,7 +238,9 @@ void BuildTable(const std::string& path, const TableRows& table) {
        "PRAGMA temp_store=MEMORY");
   Exec(db, kCreateTable);
   Exec(db, "BEGIN");
-  sqlite3_stmt* insert = Prepare(db, "INSERT INTO TempConfTable VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+  std::string values = "(?";
+  for (int c = 1; c < kColumns; ++c) values += ",?";
+  sqlite3_stmt* insert = Prepare(db, "INSERT INTO TempConfTable VALUES " + values + ")");
   for (const auto& row : table.rows) {
     for (int c = 0; c < kColumns; ++c) {
       std::string_view text = row[static_cast<size_t>(c)];
@@ -331,7 +306,8 @@ size_t TableScan(const BoardInfo& board) {
   std::vector<Row> rows;
   while (sqlite3_step(scan) == SQLITE_ROW) {
     Row row;
-    for (int c = 0; c < sqlite3_column_count(scan); ++c) row.columns.emplace_back(ColumnText(scan, c));
+    for (int c = 0; c < sqlite3_column_count(scan); ++c)
+      row.columns.emplace_back(ColumnText(scan, c));
     row.number = sqlite3_column_int64(scan, kNumberColumn);
     rows.push_back(std::move(row));
   }
@@ -418,7 +394,8 @@ int FactsMain(const fs::path& boardDir) {
   }
   sqlite3_close(db);
   std::FILE* out = std::fopen(RowsPath(boardDir).c_str(), "wb");
-  if (!out || std::fwrite(rows.data(), 1, rows.size(), out) != rows.size() || std::fclose(out) != 0) {
+  if (!out || std::fwrite(rows.data(), 1, rows.size(), out) != rows.size() ||
+      std::fclose(out) != 0) {
     Fail("cannot write " + RowsPath(boardDir).string());
   }
   Sha256 menu, text;

@@ -3,8 +3,11 @@
 // exit status and a lock held by another process.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include "menu_test_board.h"
 #include "run_harness.h"
 #include "source_tree.h"
+#include "unit_context.h"
 
 namespace tamzo {
 namespace {
@@ -32,7 +36,7 @@ class TamzoProcess {
  public:
   TamzoProcess(const std::vector<std::string>& env, const std::string& cwd,
                const std::string& outPath, const std::string& errPath = "",
-               const std::vector<std::string>& args = {})
+               const std::vector<std::string>& args = {}, uid_t asUser = 0)
       : started_(std::chrono::steady_clock::now()) {
     std::string binary = testing::BuiltProgram("tamzo");
     std::vector<char*> envp;
@@ -46,7 +50,11 @@ class TamzoProcess {
       int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int err = errPath.empty() ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int in = open("/dev/null", O_RDONLY);
-      if (out < 0 || err < 0 || in < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+      if (out < 0 || err < 0 || in < 0) _exit(126);
+      if (asUser != 0 && (setgroups(0, nullptr) != 0 || setgid(asUser) != 0 || setuid(asUser) != 0)) {
+        _exit(126);
+      }
+      if (chdir(cwd.c_str()) != 0) _exit(126);
       dup2(in, 0);
       dup2(out, 1);
       dup2(err, 2);
@@ -191,6 +199,58 @@ TEST(TamzoProcess, AWarningAlsoGoesToStandardErrorWhereNoTerminalShowsTheScreen)
   const std::string warning = "/SEC20: no level is given (/SEC:level); the generic menu is written";
   EXPECT_EQ(dir.Read("err.txt"), "tamzo: warning: " + warning + "\n");
   EXPECT_NE(dir.Read("out.txt").find("│ " + warning), std::string::npos) << dir.Read("out.txt");
+}
+
+std::string AccountName(uid_t uid) {
+  const passwd* entry = getpwuid(uid);
+  return entry ? entry->pw_name : "uid " + std::to_string(uid);
+}
+
+// A directory of the board that the run's user may not write is named with its host
+// path, the user and the owner, never by a temporary file's name. Run as root, the test
+// runs tamzo as nobody over a tree that nobody owns but for that directory; run as
+// another user, it takes write permission from the directory, which that user owns.
+TEST(TamzoProcess, ADirectoryTheUserCannotWriteIsNamedWithItsOwner) {
+  const bool root = geteuid() == 0;
+  const uid_t nobody = 65534;
+  for (const char* refused : {"C:\\KORVATH", "C:\\PCB\\GEN"}) {
+    SCOPED_TRACE(refused);
+    boardgen::Board board = testing::BoardWithNetworks({"0-9:Local"});
+    board.AddConference(0, "Main Board").Messages(0);
+    testing::BoardUnderTest written(board);
+    const std::filesystem::path dir = written.Host(refused);
+    ScratchDir out;
+    if (root) {
+      ASSERT_EQ(lchown(written.Root().c_str(), nobody, nobody), 0);
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(written.Root())) {
+        ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
+      }
+      ASSERT_EQ(chown(dir.c_str(), 0, 0), 0);
+      // The scratch directory that holds the board is made for its owner alone.
+      ASSERT_EQ(chmod(written.Root().parent_path().c_str(), 0755), 0);
+    } else {
+      ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    }
+    TamzoProcess tamzo(written.Environment(), written.Host("C:\\PCB").string(),
+                       out.At("out.txt"), out.At("err.txt"), {}, root ? nobody : 0);
+    const int status = tamzo.Wait(20);
+    chmod(dir.c_str(), 0755);
+    if (status == 126 || status == 127) GTEST_SKIP() << "tamzo cannot be run as uid " << nobody;
+    if (status == 0) GTEST_SKIP() << "this user may write any directory";
+    EXPECT_EQ(status, 75);
+    const std::string user = AccountName(root ? nobody : geteuid());
+    const std::string owner = AccountName(root ? 0 : geteuid());
+    const std::string named = "Permission denied: " + std::string(refused) + " (host " +
+                              dir.string() + ") is not writable by user " + user;
+    const std::string cause =
+        root ? named + "; it belongs to " + owner + ": run tamzo as " + owner
+             : named + ", its owner: chmod u+w " + dir.string();
+    const std::string err = out.Read("err.txt");
+    EXPECT_NE(err.find("; " + cause + "; exit status 75\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find(".tamzo-"), std::string::npos) << err;
+    EXPECT_NE(testing::ErrorBoxText(out.Read("out.txt")).find(cause), std::string::npos)
+        << out.Read("out.txt");
+  }
 }
 
 TEST(TamzoProcess, WaitsForALockOfAnotherProcessAndGoesOnOnceItIsReleased) {

@@ -7,6 +7,7 @@
 #include "platform/real_file_system.h"
 #include "run/run_tamzo.h"
 #include "source_tree.h"
+#include "unit_context.h"
 
 namespace tamzo::testing {
 namespace {
@@ -28,9 +29,13 @@ class RefreshRecordingConsole : public TestConsole {
 }  // namespace
 
 bool RunResult::Showed(const std::string& text) const {
-  if (screen.find(text) != std::string::npos) return true;
+  auto shows = [&](const std::string& shown) {
+    return shown.find(text) != std::string::npos ||
+           ErrorBoxText(shown).find(text) != std::string::npos;
+  };
+  if (shows(screen)) return true;
   for (const std::string& snapshot : snapshots) {
-    if (snapshot.find(text) != std::string::npos) return true;
+    if (shows(snapshot)) return true;
   }
   return false;
 }

@@ -51,4 +51,32 @@ inline std::string ScreenRow(const std::string& screenText, int row) {
   return screenText.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+/// Columns first to last of a screen text's row (UTF-8, a character per column).
+inline std::string ScreenColumns(const std::string& screenText, int row, int first, int last) {
+  const std::string line = ScreenRow(screenText, row);
+  std::string out;
+  int col = 0;
+  for (size_t at = 0; at < line.size(); ++at) {
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) != 0x80) ++col;
+    if (col >= first && col <= last) out += line[at];
+  }
+  return out;
+}
+
+/// The lines of the error box on a screen text, as one text: its rows joined, each
+/// wrapped line whole again (a row that ends in a path separator goes on without a
+/// blank).
+inline std::string ErrorBoxText(const std::string& screenText) {
+  std::string text;
+  for (int row = 11; row <= 16; ++row) {
+    std::string inside = ScreenColumns(screenText, row, 12, 67);
+    inside.erase(0, inside.find_first_not_of(' '));
+    inside.erase(inside.find_last_not_of(' ') + 1);
+    if (inside.empty()) continue;
+    if (!text.empty() && text.back() != '/' && text.back() != '\\') text += ' ';
+    text += inside;
+  }
+  return text;
+}
+
 }  // namespace tamzo::testing

@@ -39,10 +39,14 @@ BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
   std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
   if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
   BoardLines lines;
-  lines.pcboardDat = TrimBlanks(pcbDir) + "\\PCBOARD.DAT";
-  TextReader reader(ctx, name);
+  lines.pcboardDat = SpelledAsOnDrive(ctx, name);
+  TextReader reader(ctx, lines.pcboardDat);
   for (int number = 1; number <= kLinesRequired; ++number) {
-    std::string line = reader.LineInput();
+    std::string line;
+    // Input past the end of the file, saying what is wrong with it.
+    while (!reader.Next(&line)) {
+      HandleFailure(ctx, {kInputPastEnd, TooFewBoardLines(lines.pcboardDat, number - 1)});
+    }
     if (number == 8) lines.line8 = line;
     if (number == 31) lines.line31 = TrimBlanks(line);
     if (number == 42) lines.line42 = TrimBlanks(line);
@@ -82,6 +86,11 @@ std::string RelativeLineHint(Context& ctx, const std::string& line31) {
 }
 
 }  // namespace
+
+std::string TooFewBoardLines(const std::string& pcboardDat, size_t lines) {
+  return pcboardDat + " has " + std::to_string(lines) + (lines == 1 ? " line" : " lines") +
+         "; tamzo reads " + std::to_string(kLinesRequired) + ": is it a PCBOARD.DAT?";
+}
 
 std::string MenuFileName(const Context& ctx, const RunOptions& options, const std::string& line42,
                          const std::string& allConfsLevel) {

@@ -60,6 +60,10 @@ void WarnConferencesAboveBoard(Context& ctx, const BoardConfig& config,
 void WarnConferencesWithoutMessageBase(Context& ctx, const BoardConfig& config,
                                        const std::vector<int64_t>& numbers);
 
+/// What is wrong with a PCBOARD.DAT that stops before line 42: "C:\PCB\PCBOARD.DAT has
+/// 30 lines; tamzo reads 42: is it a PCBOARD.DAT?".
+std::string TooFewBoardLines(const std::string& pcboardDat, size_t lines);
+
 /// Line 108's number: a text of digits (blanks stripped); nothing for any other text.
 std::optional<int64_t> HighestConferenceOfLine(const std::string& line);
 

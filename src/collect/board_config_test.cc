@@ -201,15 +201,25 @@ TEST(BuildConferenceMenu, EmptyLine42IsABadFileNameForTheGenericMenu) {
   }
 }
 
+// One that stops early is named as the drive spells it, saying what is wrong first.
 TEST(BuildConferenceMenu, PcboardDatNeedsFortyTwoLines) {
   const struct {
     int lines;
     int status;
-  } cases[] = {{41, 62}, {42, 0}};
+    boardgen::NameCase spelling;
+    const char* said;
+  } cases[] = {
+      {41, 62, boardgen::NameCase::kAsIs,
+       "C:\\PCB\\PCBOARD.DAT has 41 lines; tamzo reads 42: is it a PCBOARD.DAT?"},
+      {30, 62, boardgen::NameCase::kLower,
+       "C:\\PCB\\pcboard.dat has 30 lines; tamzo reads 42: is it a PCBOARD.DAT?"},
+      {42, 0, boardgen::NameCase::kAsIs, ""},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);
     boardgen::Board board;
     board.pcboardLineCount = c.lines;
+    board.nameCase = c.spelling;
     board.menuConfigLines = {"0:Local"};
     board.AddConference(0, "Main Board");
     CollectBoard written(board);
@@ -217,7 +227,12 @@ TEST(BuildConferenceMenu, PcboardDatNeedsFortyTwoLines) {
     testing::RunResult result = written.Run({});
 
     EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.Showed("Misc Error =  62"), c.status == 62);
+    if (c.status == 62) {
+      EXPECT_EQ(testing::ErrorBoxText(result.screen).rfind(c.said, 0), 0u)
+          << testing::ErrorBoxText(result.screen) << "\n" << result.screen;
+      EXPECT_EQ(result.errors,
+                std::vector<std::string>{"tamzo: " + std::string(c.said) + "; exit status 62"});
+    }
     EXPECT_EQ(written.Exists(testing::kGenericMenu), c.status == 0);
     EXPECT_EQ(written.Exists(testing::kWorkTable), c.status == 0);
   }

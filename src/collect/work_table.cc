@@ -22,11 +22,9 @@ constexpr size_t kBatch = 256;
 
 // A text column without its trailing blanks, which the collation ignores anyway: cut
 // once per walk, not at every comparison.
-template <size_t N>
-std::string_view KeyText(const char (&field)[N]) {
-  size_t n = N;
-  while (n > 0 && field[n - 1] == ' ') --n;
-  return {field, n};
+std::string_view KeyText(std::string_view field) {
+  while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+  return field;
 }
 
 // The key columns of the indexes for one row.
@@ -34,7 +32,9 @@ struct SortKey {
   std::string_view name, network;
   int32_t number;
   explicit SortKey(const PackedRow& row)
-      : name(KeyText(row.confName)), network(KeyText(row.network)), number(row.confNumber) {}
+      : name(KeyText(row.Text<&ConfTableRow::confName>())),
+        network(KeyText(row.Text<&ConfTableRow::network>())),
+        number(row.Number<&ConfTableRow::confNumber>()) {}
 };
 
 int CompareKey(KeyColumn column, const SortKey& a, const SortKey& b) {
@@ -97,9 +97,7 @@ class TableBuilder {
   }
 
   /// Starts the thread; false when none can start (the caller then stores the rows).
-  bool Start(FileSystem& fs) {
-    return !fs.StartThread([this] { Run(); }, &thread_);
-  }
+  bool Start(FileSystem& fs) { return !fs.StartThread([this] { Run(); }, &thread_); }
 
   void Append(const PackedRow& row) {
     size_t count;

@@ -141,9 +141,10 @@ TEST(WorkTable, OutputNamedByADirectoryIsRefusedBeforeTheScan) {
 
     EXPECT_EQ(result.status, 75);
     EXPECT_TRUE(result.Showed("Path/file access error opening:"));
-    // The error box shows the name on row 15 from column 12.
-    EXPECT_NE(testing::ScreenRow(result.screen, 15).find("\xE2\x94\x82 " + output + "   "),
-              std::string::npos)
+    // The error box names the file, then its host path wrapped, not cut.
+    EXPECT_EQ(testing::ErrorBoxText(result.screen),
+              "Path/file access error opening: " + output + " " + written.Host(output).string() +
+                  ": Is a directory")
         << result.screen;
     EXPECT_FALSE(result.Showed("Scanning 0 Conferences..."));
     EXPECT_EQ(written.TempFiles(), std::vector<std::string>{});

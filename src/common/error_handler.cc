@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "common/error_handler.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "common/files.h"
 #include "common/screens.h"
@@ -35,55 +37,82 @@ std::string DateLine(Context& ctx) {
          TwoDigits(now.hour) + ":" + TwoDigits(now.minute) + ") Korvath v1.0";
 }
 
-// A failure while the handler itself works is not handled again: the run stops at
-// once, saying what failed.
-[[noreturn]] void HandlerFailed(Context& ctx, const std::string& what, const Failure& original) {
+// A failure that reaches the handler while it works is not handled again: the run
+// stops at once, saying what failed.
+[[noreturn]] void HandlerFailed(Context& ctx, const Failure& second, const Failure& original) {
   CloseAllFiles(ctx);
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Locate(23, 1);
-  screen.Print("Error handler failed: " + what, true);
   const std::string message = DescribeFailure(ctx, original).message;
-  screen.Print("while reporting: " + message + " " + ctx.errors.currentFileName, true);
-  NoteFailureReport(ctx, message, ctx.errors.currentFileName, "error handler failed: " + what,
-                    original);
+  const std::string what = "a second failure (" + DescribeFailure(ctx, second).message +
+                           ") came while reporting";
+  PrintWrapped(ctx, "Stopped at once: " + what + " " + message + " " +
+                        ctx.errors.currentFileName);
+  NoteFailureReport(ctx, message, ctx.errors.currentFileName, what, original);
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
 
-// The error log, open only while the handler writes to it.
+// Why the host refused a file, from what it tells of the file or directory to blame;
+// the original failure when it tells nothing.
+Failure WithRefusalCause(Context& ctx, const Failure& failure) {
+  const int err = failure.sysError;
+  if (failure.hostPath.empty() || (err != EACCES && err != EPERM && err != EROFS)) return failure;
+  const RefusedAccess why = ctx.fs.WhyRefused(failure.hostPath);
+  if (why.host.empty()) return failure;
+  Failure explained = failure;
+  const std::string cause = RefusalText(ctx, why);
+  explained.detail = failure.detail.empty() ? cause : failure.detail + "; " + cause;
+  // The cause names the host path and the system's text itself.
+  explained.hostPath.clear();
+  explained.sysError = 0;
+  return explained;
+}
+
+// The error log, open only while the handler writes to it. One that cannot be opened or
+// written is done without: the handler says so, and stops at once.
 class ErrorLog {
  public:
-  ErrorLog(Context& ctx, const Failure& original) : ctx_(ctx), original_(original) {
-    path_ = ErrorLogPath(ctx);
-    Failure failure = ctx.fs.Open(path_, OpenMode::kAppend, Create::kYes, &id_);
-    if (failure) {
-      // The detail says what to do, e.g. which drive to map.
-      std::string why = DescribeFailure(ctx, failure).message;
-      if (!failure.detail.empty()) why += "; " + failure.detail;
-      HandlerFailed(ctx, "cannot open the error log " + path_ + " (" + why + ")", original);
-    }
+  explicit ErrorLog(Context& ctx) : ctx_(ctx), path_(ErrorLogPath(ctx)) {
+    problem_ = ctx.fs.Open(path_, OpenMode::kAppend, Create::kYes, &id_);
+    if (problem_) id_ = 0;
   }
   ~ErrorLog() { Close(); }
   ErrorLog(const ErrorLog&) = delete;
   ErrorLog& operator=(const ErrorLog&) = delete;
 
+  bool Available() const { return !problem_; }
   void Line(const std::string& text) {
-    std::string line = text + "\r\n";
-    if (ctx_.fs.Append(id_, line.data(), line.size())) {
-      Close();
-      HandlerFailed(ctx_, "cannot write the error log " + path_, original_);
-    }
+    if (!Available()) return;
+    std::string line = VisibleText(text) + "\r\n";
+    problem_ = ctx_.fs.Append(id_, line.data(), line.size());
+    if (problem_) Close();
   }
   void Close() {
     if (id_ != 0) ctx_.fs.Close(id_);
     id_ = 0;
   }
+  // The error box's row for a log that could not be written.
+  std::string BoxNote() const {
+    const std::string why = problem_.sysError != 0 ? std::strerror(problem_.sysError)
+                            : !problem_.detail.empty() ? problem_.detail
+                                                       : DescribeFailure(ctx_, problem_).message;
+    return "Not logged: " + path_ + ": " + why;
+  }
+  // The same for standard error, with the whole cause.
+  std::string ReportNote() const {
+    const Failure cause = WithRefusalCause(ctx_, problem_);
+    std::string why = cause.detail;
+    const std::string host = HostText(cause);
+    if (!host.empty()) why += (why.empty() ? "host " : "; host ") + host;
+    return "not logged: the error log " + path_ + " cannot be written: " + why;
+  }
 
  private:
   Context& ctx_;
-  const Failure& original_;
   std::string path_;
   FileId id_ = 0;
+  Failure problem_;
 };
 
 void PrintAt(Context& ctx, int row, int col, const std::string& text) {
@@ -101,6 +130,39 @@ void DrawErrorBox(Context& ctx) {
   PrintAt(ctx, 17, 10, "\xC0" + std::string(58, '\xC4') + "\xD9");
 }
 
+// A line of the error box and the row it has while every line fits one row.
+struct BoxLine {
+  int row;
+  std::string text;
+};
+
+// The lines of the box, in the order they are packed in: each on its own row while all
+// of them fit one row (row 0: none of its own),
+// as the box has always shown them; else wrapped and packed from row 12 (from row 11
+// when they need all six rows), the last row cut where they need more. Standard
+// error has them whole.
+void PrintBoxLines(Context& ctx, const std::vector<BoxLine>& lines) {
+  std::vector<std::string> rows;
+  bool oneRowEach = true;
+  for (const BoxLine& line : lines) {
+    std::vector<std::string> wrapped = WrapText(VisibleText(line.text), kBoxWidth, 2);
+    oneRowEach = oneRowEach && wrapped.size() == 1 && line.row != 0;
+    rows.insert(rows.end(), wrapped.begin(), wrapped.end());
+  }
+  ctx.console.Screen().SetColor(0, 7);
+  if (oneRowEach) {
+    for (const BoxLine& line : lines) PrintAt(ctx, line.row, 12, VisibleText(line.text));
+    return;
+  }
+  constexpr size_t kRoom = 6;
+  if (rows.size() > kRoom) {
+    rows.resize(kRoom);
+    rows.back() = rows.back().substr(0, kBoxWidth - 3) + "...";
+  }
+  int row = rows.size() < kRoom ? 12 : 11;
+  for (const std::string& text : rows) PrintAt(ctx, row++, 12, text);
+}
+
 void EndScreen(Context& ctx) {
   ctx.console.Screen().SetColor(15, 0);
   ctx.console.Screen().Locate(23, 1);
@@ -111,7 +173,8 @@ void EndScreen(Context& ctx) {
 bool NamesFileSeparately(const Context& ctx, const Failure& failure, const FailureText& text) {
   if (ctx.errors.currentFileName.empty() || failure.code == kOutOfMemory) return false;
   return text.message.find(ctx.errors.currentFileName) == std::string::npos &&
-         text.detail.find(ctx.errors.currentFileName) == std::string::npos;
+         text.detail.find(ctx.errors.currentFileName) == std::string::npos &&
+         failure.detail.find(ctx.errors.currentFileName) == std::string::npos;
 }
 
 // The platform's own explanation, where the box's detail line does not already give it.
@@ -120,33 +183,86 @@ std::string ExtraDetail(const Failure& failure, const FailureText& text) {
   return failure.detail;
 }
 
-[[noreturn]] void GeneralPath(Context& ctx, const Failure& failure, ErrorLog& log,
-                              const FailureText& text) {
-  const bool nameFile = NamesFileSeparately(ctx, failure, text);
-  const std::string extra = ExtraDetail(failure, text);
-  const std::string host = HostText(failure);
-  const bool hasFile = !ctx.errors.currentFileName.empty() && failure.code != kOutOfMemory;
-  log.Line(text.message);
-  if (hasFile) log.Line("  File: " + ctx.errors.currentFileName);
-  if (!extra.empty()) log.Line("  " + extra);
-  if (!host.empty()) log.Line("  Host: " + host);
+// What the general path shows of a failure, worked out once for the log, the box and
+// the line on standard error.
+struct FailureShown {
+  FailureText text;
+  std::string extra;  // the platform's or the caller's explanation beyond the text
+  std::string host;   // the host path with the system's error text
+  std::string drive;  // what is wrong with the file's drive, which comes first
+  bool hasFile = false;
+  bool nameFile = false;  // the file is named on a row of its own
+  // The explanation leads, where the message tells only the failure's number.
+  bool explainsNumber = false;
+};
+
+FailureShown ShownOf(Context& ctx, const Failure& failure) {
+  FailureShown shown;
+  shown.text = DescribeFailure(ctx, failure);
+  shown.extra = ExtraDetail(failure, shown.text);
+  shown.host = HostText(failure);
+  shown.drive = ctx.fs.Paths().DriveProblem(ctx.errors.currentFileName);
+  shown.hasFile = !ctx.errors.currentFileName.empty() && failure.code != kOutOfMemory;
+  shown.nameFile = NamesFileSeparately(ctx, failure, shown.text);
+  shown.explainsNumber = shown.text.message.starts_with("Misc Error") && !shown.extra.empty();
+  return shown;
+}
+
+void LogGeneralFailure(Context& ctx, ErrorLog& log, const FailureShown& shown) {
+  log.Line(shown.text.message);
+  if (shown.hasFile) log.Line("  File: " + ctx.errors.currentFileName);
+  if (!shown.extra.empty()) log.Line("  " + shown.extra);
+  if (!shown.host.empty()) log.Line("  Host: " + shown.host);
   log.Line("  " + LocationText(ctx));
   log.Close();
-  Sound(ctx, 1000, 2);
-  Sound(ctx, 300, 1);
-  Sound(ctx, 1000, 3);
+}
+
+// The box's lines: the drive's problem first, then the failure as the box has always
+// shown it, and the log's problem last.
+std::vector<BoxLine> BoxLinesOf(Context& ctx, const FailureShown& shown, const ErrorLog& log) {
+  std::vector<BoxLine> lines;
+  if (!shown.drive.empty() && shown.drive != shown.text.detail) lines.push_back({0, shown.drive});
+  if (shown.explainsNumber) lines.push_back({0, shown.extra});
+  lines.push_back({12, shown.text.message});
+  if (shown.nameFile) lines.push_back({13, "File: " + ctx.errors.currentFileName});
+  if (!shown.text.detail.empty()) lines.push_back({15, shown.text.detail});
+  if (!shown.extra.empty() && shown.extra != shown.drive && !shown.explainsNumber) {
+    lines.push_back({14, shown.extra});
+  }
+  if (!shown.host.empty() && shown.drive.empty()) lines.push_back({16, shown.host});
+  if (!log.Available()) lines.push_back({0, log.BoxNote()});
+  return lines;
+}
+
+void NoteGeneralFailure(Context& ctx, const Failure& failure, const FailureShown& shown,
+                        const ErrorLog& log) {
+  const std::string file = shown.hasFile ? ctx.errors.currentFileName : "";
+  if (shown.explainsNumber) {
+    NoteFailureReport(ctx, shown.extra, file, "", failure);
+  } else {
+    // Where the box's detail line is the platform's explanation (an unmapped drive),
+    // the line on standard error needs it too.
+    const bool detailExplains = shown.extra.empty() && shown.text.detail == failure.detail;
+    NoteFailureReport(ctx, shown.text.message, file,
+                      detailExplains ? failure.detail : shown.extra, failure);
+  }
+  if (!log.Available()) ctx.errors.failureReport += "; " + log.ReportNote();
+}
+
+[[noreturn]] void GeneralPath(Context& ctx, const Failure& failure, ErrorLog& log) {
+  const FailureShown shown = ShownOf(ctx, failure);
+  LogGeneralFailure(ctx, log, shown);
+  // A log that cannot be written stops the run at once, without the tones and the wait.
+  const bool logged = log.Available();
+  if (logged) {
+    Sound(ctx, 1000, 2);
+    Sound(ctx, 300, 1);
+    Sound(ctx, 1000, 3);
+  }
   DrawErrorBox(ctx);
-  ctx.console.Screen().SetColor(0, 7);
-  PrintAt(ctx, 12, 12, text.message);
-  if (nameFile) PrintAt(ctx, 13, 12, KeepEnd("File: " + ctx.errors.currentFileName, kBoxWidth));
-  if (!extra.empty()) PrintAt(ctx, 14, 12, KeepEnd(extra, kBoxWidth));
-  PrintAt(ctx, 15, 12, text.detail);
-  if (!host.empty()) PrintAt(ctx, 16, 12, HostLine(failure, kBoxWidth));
-  // Where the box's detail line is the platform's explanation (an unmapped drive), the
-  // line on standard error needs it too.
-  const std::string cause = extra.empty() && text.detail == failure.detail ? failure.detail : extra;
-  NoteFailureReport(ctx, text.message, hasFile ? ctx.errors.currentFileName : "", cause, failure);
-  PauseToRead(ctx, kTenSeconds);
+  PrintBoxLines(ctx, BoxLinesOf(ctx, shown, log));
+  NoteGeneralFailure(ctx, failure, shown, log);
+  if (logged) PauseToRead(ctx, kTenSeconds);
   CloseAllFiles(ctx);
   EndScreen(ctx);
   throw ProgramEnd{failure.code};
@@ -241,29 +357,33 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
       return {"Path/file access error opening:", file};
     case kNotWorkTable:
       return {"Not a Korvath work table:", file};
+    case kPermissionDenied:
+      return {"Permission denied opening file :", file};
     default:
       return {"Misc Error = " + NumberForm(failure.code), location};
   }
 }
 
-void HandleFailure(Context& ctx, const Failure& failure) {
+void HandleFailure(Context& ctx, const Failure& given) {
   DrawPutOff(ctx);
-  if (ctx.errors.inHandler) HandlerFailed(ctx, DescribeFailure(ctx, failure).message, failure);
+  if (ctx.errors.inHandler) HandlerFailed(ctx, given, given);
   ctx.errors.inHandler = true;
   struct Leave {
     Context& ctx;
     ~Leave() { ctx.errors.inHandler = false; }
   } leave{ctx};
-  ErrorLog log(ctx, failure);
+  const Failure failure = WithRefusalCause(ctx, given);
+  ErrorLog log(ctx);
   if (ctx.errors.retryCount[static_cast<int>(ctx.errors.handler)] <= 1) {
     log.Line(" 0 ");
     log.Line(DateLine(ctx));
   }
-  if (failure.code == kPermissionDenied) {
+  // Without a log a lock is not waited for: the run stops at once, saying both.
+  if (failure.code == kPermissionDenied && log.Available()) {
     PermissionPath(ctx, failure, log);
     return;
   }
-  GeneralPath(ctx, failure, log, DescribeFailure(ctx, failure));
+  GeneralPath(ctx, failure, log);
 }
 
 void ShortFormError(Context& ctx, int code) {
@@ -285,31 +405,44 @@ void LogNotice(Context& ctx, const std::vector<std::string>& lines) {
   ctx.fs.Close(id);
 }
 
-std::string KeepEnd(const std::string& text, size_t width) {
-  if (text.size() <= width) return text;
-  if (width <= 3) return text.substr(text.size() - width);
-  return "..." + text.substr(text.size() - (width - 3));
-}
-
-std::string HostLine(const Failure& failure, size_t width) {
-  std::string why = failure.sysError != 0 ? std::strerror(failure.sysError) : "";
-  if (failure.hostPath.empty()) return why.substr(0, width);
-  if (why.empty()) return KeepEnd(failure.hostPath, width);
-  std::string tail = ": " + why;
-  if (tail.size() + 8 > width) return KeepEnd(failure.hostPath, width);
-  return KeepEnd(failure.hostPath, width - tail.size()) + tail;
+std::string RefusalText(const Context& ctx, const RefusedAccess& why) {
+  std::string place = why.host;
+  if (std::optional<std::string> dos = ctx.fs.Paths().DosOfHost(why.host)) {
+    place = *dos + " (host " + why.host + ")";
+  }
+  if (why.readOnlyFileSystem) {
+    return "Read-only file system: " + place + " lies on a file system mounted read-only";
+  }
+  const std::string refused =
+      place + " is not " + why.refused + " by user " + why.user;
+  if (why.owner != why.user) {
+    return "Permission denied: " + refused + "; it belongs to " + why.owner + ": run tamzo as " +
+           why.owner;
+  }
+  const char* mode = why.refused == "writable"   ? "w"
+                     : why.refused == "readable" ? "r"
+                     : why.refused == "searchable" ? "x"
+                                                   : "rw";
+  return "Permission denied: " + refused + ", its owner: chmod u+" + mode + " " + why.host;
 }
 
 void NoteFailureReport(Context& ctx, const std::string& message, const std::string& file,
                        const std::string& detail, const Failure& failure) {
+  // A drive that is not mapped, or whose host directory is missing, comes first: every
+  // other fault on it follows from that.
+  const std::string drive = file.empty() ? "" : ctx.fs.Paths().DriveProblem(file);
   std::string line = TrimBlanks(message);
-  if (!file.empty() && line.find(file) == std::string::npos) {
+  if (!file.empty() && line.find(file) == std::string::npos &&
+      detail.find(file) == std::string::npos) {
     line += (!line.empty() && line.back() == ':' ? " " : ": ") + file;
   }
-  if (!detail.empty()) line += "; " + detail;
+  if (!detail.empty() && detail != drive) {
+    line += (!line.empty() && line.back() == ':' ? " " : "; ") + detail;
+  }
   std::string host = HostText(failure);
-  if (!host.empty()) line += "; host " + host;
-  ctx.errors.failureReport = line;
+  if (!host.empty() && drive.empty()) line += "; host " + host;
+  if (!drive.empty()) line = drive + "; " + line;
+  ctx.errors.failureReport = VisibleText(line);
 }
 
 std::string FailureReportLine(const Context& ctx, int status) {

@@ -44,12 +44,9 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure);
 /// a log that cannot be written is left alone, the screen says it too).
 void LogNotice(Context& ctx, const std::vector<std::string>& lines);
 
-/// Cuts text to width, keeping its end (the file name of a long path).
-std::string KeepEnd(const std::string& text, size_t width);
-
-/// The host path and the system's error text of a failure, cut to width keeping the
-/// error text whole and the end of the path.
-std::string HostLine(const Failure& failure, size_t width);
+/// Why the host refused a run a file, as the sysop needs it: "Permission denied: C:\PCB
+/// (host /srv/pcb) is not writable by user www-data; it belongs to bbs: run tamzo as bbs".
+std::string RefusalText(const Context& ctx, const RefusedAccess& why);
 
 /// Notes what ended the run for its line on standard error: the message, the DOS
 /// file, the detail and the host path with the system's error text.

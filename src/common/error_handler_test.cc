@@ -72,6 +72,34 @@ TEST(DescribeFailure, NamesTheFileForFileFailuresAndTheCodeOtherwise) {
   }
 }
 
+TEST(RefusalText, NamesTheDirectoryItsHostPathTheUserAndWhatToDo) {
+  testing::UnitContext unit;
+  unit.dir.MakeDir("Pcb/Gen");
+  const std::string gen = unit.dir.At("Pcb/Gen");
+  const std::string place = "C:\\Pcb\\Gen (host " + gen + ")";
+  struct Case {
+    RefusedAccess why;
+    std::string text;
+  } cases[] = {
+      {{gen, true, "writable", "www-data", "bbs", false},
+       "Permission denied: " + place +
+           " is not writable by user www-data; it belongs to bbs: run tamzo as bbs"},
+      {{gen, true, "searchable", "bbs", "bbs", false},
+       "Permission denied: " + place + " is not searchable by user bbs, its owner: chmod u+x " +
+           gen},
+      {{gen + "/CNFN", false, "readable or writable", "bbs", "bbs", false},
+       "Permission denied: C:\\Pcb\\Gen\\CNFN (host " + gen +
+           "/CNFN) is not readable or writable by user bbs, its owner: chmod u+rw " + gen + "/CNFN"},
+      {{gen, true, "", "bbs", "bbs", true},
+       "Read-only file system: " + place + " lies on a file system mounted read-only"},
+      // Outside the drives there is no DOS name to give.
+      {{"/srv/other", true, "writable", "uid 1234", "root", false},
+       "Permission denied: /srv/other is not writable by user uid 1234; it belongs to root: run "
+       "tamzo as root"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(RefusalText(unit.ctx, c.why), c.text);
+}
+
 class ErrorHandlerTest : public ::testing::Test {
  protected:
   ErrorHandlerTest() {
@@ -170,13 +198,19 @@ TEST_F(ErrorHandlerTest, RetryCountsArePerHandler) {
   EXPECT_EQ(Handle(70), 70);
 }
 
-TEST_F(ErrorHandlerTest, AFailureOfTheLogItselfStopsAtOnceNamingIt) {
+// The failure is shown in its box all the same, with what keeps the log from being
+// written; the run stops at once, without the tones and the wait.
+TEST_F(ErrorHandlerTest, ALogThatCannotBeWrittenIsSaidAndTheRunStopsAtOnce) {
   struct Case {
     std::string pcbDir;
-    std::vector<std::string> named;
+    std::string boxNote, reported;
   } cases[] = {
-      {"C:\\NOPE", {"C:\\NOPE\\TAMZO.ERR"}},
-      {"Q:\\PCB", {"Q:\\PCB\\TAMZO.ERR", "KORVATH_DRIVES"}},
+      {"C:\\NOPE", "Not logged: C:\\NOPE\\TAMZO.ERR: No such file or directory",
+       "not logged: the error log C:\\NOPE\\TAMZO.ERR cannot be written: Directory not found: "
+       "C:\\NOPE; host "},
+      {"Q:\\PCB",
+       "Not logged: Q:\\PCB\\TAMZO.ERR: Drive Q: is not mapped; add Q=/host/dir to KORVATH_DRIVES",
+       "not logged: the error log Q:\\PCB\\TAMZO.ERR cannot be written: Drive Q: is not mapped"},
   };
   for (const Case& c : cases) {
     testing::UnitContext unit;
@@ -189,16 +223,39 @@ TEST_F(ErrorHandlerTest, AFailureOfTheLogItselfStopsAtOnceNamingIt) {
       status = end.status;
     }
     EXPECT_EQ(status, 53) << c.pcbDir;
-    // Rows joined: the message may wrap.
-    std::string shown;
-    for (int row = 1; row <= TextScreen::kRows; ++row)
-      shown += ScreenChars(unit.console.Screen(), row, 1, 80);
-    for (const std::string& name : c.named) {
-      EXPECT_NE(shown.find(name), std::string::npos) << c.pcbDir << ": " << name;
-    }
+    EXPECT_EQ(testing::ErrorBoxText(unit.console.Screen().Text()),
+              "File not found: C:\\PCB\\GONE.DAT " + c.boxNote);
+    EXPECT_NE(unit.ctx.errors.failureReport.find("File not found: C:\\PCB\\GONE.DAT; " + c.reported),
+              std::string::npos)
+        << unit.ctx.errors.failureReport;
     EXPECT_TRUE(unit.console.Tones().empty());
     EXPECT_DOUBLE_EQ(unit.clock.Waited(), 0);
   }
+  // Nor is a locked file waited for.
+  testing::UnitContext unit;
+  SetPcbDir(unit.ctx, "C:\\NOPE");
+  unit.ctx.errors.currentFileName = "C:\\PCB\\LOCKED.DAT";
+  EXPECT_THROW(HandleFailure(unit.ctx, {70, ""}), ProgramEnd);
+  EXPECT_EQ(testing::ErrorBoxText(unit.console.Screen().Text()),
+            "Permission denied opening file : C:\\PCB\\LOCKED.DAT Not logged: C:\\NOPE\\TAMZO.ERR: "
+            "No such file or directory");
+  EXPECT_EQ(unit.ctx.errors.retryCount[0], 0);
+  EXPECT_DOUBLE_EQ(unit.clock.Waited(), 0);
+}
+
+// More than the box holds is cut on its last row; standard error has it whole.
+TEST_F(ErrorHandlerTest, LinesThatDoNotFitTheBoxAreWrappedThenCut) {
+  const std::string host = "/home/bbs/dos/" + std::string(60, 'p') + "/GONE.DAT";
+  const std::string detail(200, 'x');
+  try {
+    HandleFailure(ctx(), {57, detail, host, 5});
+  } catch (const ProgramEnd&) {
+  }
+  EXPECT_EQ(ScreenChars(Screen(), 11, 12, 16), "Device i/o error");
+  EXPECT_EQ(ScreenChars(Screen(), 16, 62, 8), "xxx... \xB3");
+  EXPECT_EQ(ctx().errors.failureReport,
+            "Device i/o error: C:\\PCB\\GONE.DAT; " + detail + "; host " + host +
+                ": Input/output error");
 }
 
 // Whole runs over a package at C:\KORVATH whose configuration names C:\PCB.

@@ -130,6 +130,13 @@ TextReader::TextReader(FromText, std::string text)
   if (ctrlZ != std::string::npos) buffer_.resize(ctrlZ);
 }
 
+std::string SpelledAsOnDrive(Context& ctx, std::string_view name) {
+  std::string host;
+  if (ctx.fs.HostPath(name, PathPurpose::kExisting, &host)) return std::string(name);
+  const auto [directory, file] = SplitDosPath(name);
+  return (directory == "." ? "" : directory) + host.substr(host.find_last_of('/') + 1);
+}
+
 std::string ReadWholeFile(Context& ctx, std::string_view name) {
   FileId id = OpenShared(ctx, name, OpenMode::kRead);
   std::string bytes(FileLength(ctx, id), '\0');

@@ -47,6 +47,10 @@ void DeleteIfExists(Context& ctx, std::string_view name, bool& notDeleted);
 /// The same, for callers that do not need to know.
 void DeleteIfExists(Context& ctx, std::string_view name);
 
+/// A DOS path with its last name as the drive spells it ("C:\PCB\PCBOARD.DAT" for
+/// "C:\PCB\pcboard.dat"), for messages; as given where the file is not found.
+std::string SpelledAsOnDrive(Context& ctx, std::string_view name);
+
 /// The whole content of a file, read shared; a missing file is a failure.
 std::string ReadWholeFile(Context& ctx, std::string_view name);
 

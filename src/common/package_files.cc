@@ -63,7 +63,11 @@ std::vector<std::string> NoPackageDirectoryHints(Context& ctx) {
       if (!item.empty() && UpperAscii(item) != "NS") named.push_back(item);
     }
   }
-  if (!set) return {"KORVATH is not set", search};
+  // The package's program never runs on Linux, so the search path is no way to name it.
+  if (!set) {
+    return {"KORVATH is not set: set it to the package directory (KORVATH='C:\\KORVATH'); "
+            "korvath-setup writes one, and a korvath.env that sets KORVATH"};
+  }
   if (named.empty()) return {"KORVATH names no package directory", search};
   const std::string& item = named.front();
   const std::string why = item[0] == '/' ? "lies on no drive of KORVATH_DRIVES"
@@ -121,13 +125,13 @@ void OpenPackageText(Context& ctx) {
     TextScreen& screen = ctx.console.Screen();
     screen.SetColor(15, 0);
     screen.Clear();
+    PrintDriveHint(ctx, name);
     screen.Print("Korvath Text File Not Found!", true);
     PrintWrapped(ctx, "File name : " + name);
     screen.Print("Exiting", true);
     MissingFileNote note;
     if (ctx.package.programDir.empty()) note.hints = NoPackageDirectoryHints(ctx);
     for (const std::string& hint : note.hints) PrintWrapped(ctx, hint);
-    PrintDriveHint(ctx, name);
     NoteMissingFile(ctx, name, note);
     CloseAllFiles(ctx);
     // Nothing can be shown or done without the texts: as for any missing required file.

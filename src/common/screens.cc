@@ -225,6 +225,7 @@ void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const Missing
   TextScreen& screen = ctx.console.Screen();
   screen.SetColor(15, 0);
   screen.Clear();
+  PrintDriveHint(ctx, fileName);
   PrintWrapped(ctx, ReadTextRecord(ctx, 102));
   const std::string what =
       note.problem.empty() ? ReadTextRecord(ctx, 87) : note.problem + "  Program aborted.";
@@ -232,7 +233,6 @@ void ShowFatalFileMessage(Context& ctx, std::string_view fileName, const Missing
   const std::string host = NoteMissingFile(ctx, fileName, note);
   if (!host.empty()) PrintWrapped(ctx, "  Host: " + host);
   for (const std::string& hint : note.hints) PrintWrapped(ctx, "  " + hint);
-  PrintDriveHint(ctx, fileName);
   std::vector<std::string> log{
       note.problem.empty() ? "Required file not found:" : "Required file " + note.problem,
       "  File: " + std::string(fileName)};
@@ -474,14 +474,8 @@ std::string NoteMissingFile(Context& ctx, std::string_view fileName, const Missi
 }
 
 void PrintDriveHint(Context& ctx, std::string_view fileName) {
-  const DosPathResolver& paths = ctx.fs.Paths();
-  if (!paths.NamesUnmappedDrive(fileName)) return;
-  const std::string& mapError = paths.Drives().Error();
-  char drive = paths.DriveOf(fileName);
-  std::string hint = !mapError.empty() ? mapError
-                     : drive != 0      ? UnmappedDriveMessage(drive)
-                                       : "No drive is mapped; set KORVATH_DRIVES";
-  PrintWrapped(ctx, hint);
+  const std::string problem = ctx.fs.Paths().DriveProblem(fileName);
+  if (!problem.empty()) PrintWrapped(ctx, problem);
 }
 
 }  // namespace tamzo

@@ -108,7 +108,8 @@ void ShowEndLine(Context& ctx, std::string_view text);
 /// host path with the system's error text, where the host was asked.
 std::string NoteMissingFile(Context& ctx, std::string_view fileName,
                             const MissingFileNote& note = {});
-/// When a name lies on a drive that is not mapped, prints a line saying how to map it.
+/// When a name lies on a drive that is not mapped, or whose host directory is missing,
+/// prints a line saying so, as the first thing to mend.
 void PrintDriveHint(Context& ctx, std::string_view fileName);
 
 }  // namespace tamzo

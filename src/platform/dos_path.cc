@@ -239,6 +239,19 @@ bool DosPathResolver::NamesUnmappedDrive(std::string_view dosPath) const {
   return drive == 0 || drives_.Root(drive).empty();
 }
 
+std::string DosPathResolver::DriveProblem(std::string_view dosPath) const {
+  const char drive = DriveOf(dosPath);
+  if (NamesUnmappedDrive(dosPath)) {
+    if (!drives_.Error().empty()) return drives_.Error();
+    return drive != 0 ? UnmappedDriveMessage(drive) : "No drive is mapped; set KORVATH_DRIVES";
+  }
+  if (drive == 0) return "";
+  const std::string& root = drives_.Root(drive);
+  struct stat info {};
+  if (stat(root.c_str(), &info) != 0) return DriveRootMessage(drive, root, errno);
+  return S_ISDIR(info.st_mode) ? "" : DriveRootMessage(drive, root, ENOTDIR);
+}
+
 Failure DosPathResolver::Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const {
   return AbsoluteIn(cwdDos_, dosPath, absolute);
 }
@@ -413,6 +426,14 @@ struct StatProbe {
 
 }  // namespace
 
+Failure DosPathResolver::MissingRoot(char drive) const {
+  const std::string& root = drives_.Root(drive);
+  Failure failure = HostFailure(ENOENT, root);
+  failure.code = kPathNotFound;
+  failure.detail = DriveRootMessage(drive, root, ENOENT);
+  return failure;
+}
+
 const DosPathResolver::Directory* DosPathResolver::CachedDirectory(const AbsoluteDosPath& path,
                                                                    size_t depth) const {
   return directories_.Read(DirectoryKey(path, depth), [](const Directory* dir) { return dir; });
@@ -442,6 +463,7 @@ Failure DosPathResolver::DirectoryOf(const AbsoluteDosPath& path, size_t depth,
       dir.failure = HostFailure(ENOENT, JoinHost(host, path.parts[i]));
       dir.failure.code = kPathNotFound;
       dir.failure.detail = "Directory not found: " + missing.Text();
+      if (!entry.directoryExists && i == 0) dir.failure = MissingRoot(path.drive);
       *out = directories_.Add(DirectoryKey(path, depth), std::move(dir));
       return {};
     }
@@ -483,6 +505,7 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
     return failure;
   }
   if (!entry.directoryExists) {
+    if (path.parts.size() == 1) return MissingRoot(path.drive);
     Failure failure = HostFailure(ENOENT, dir->host);
     failure.code = kPathNotFound;
     return failure;
@@ -539,6 +562,7 @@ Failure DosPathResolver::TryExisting(std::string_view dosPath, Attempt attempt) 
   }
   if (entry.probed) return {};
   if (!entry.directoryExists) {
+    if (path.parts.size() == 1) return MissingRoot(path.drive);
     Failure failure = HostFailure(ENOENT, dir->host);
     failure.code = kPathNotFound;
     return failure;

@@ -98,6 +98,9 @@ class DosPathResolver {
   char DriveOf(std::string_view dosPath) const;
   /// Whether a DOS path names a drive that is not mapped (or the map is malformed).
   bool NamesUnmappedDrive(std::string_view dosPath) const;
+  /// What is wrong with the drive of a DOS path, as the sysop mends it: a drive that
+  /// is not mapped, or one whose host directory is missing; empty when nothing is.
+  std::string DriveProblem(std::string_view dosPath) const;
   /// The DOS form of an absolute host path inside a mapped drive ("." and ".." applied
   /// to the host path first, so that it cannot climb out of the drive).
   std::optional<std::string> DosOfHost(std::string_view hostPath) const;
@@ -208,6 +211,8 @@ class DosPathResolver {
   Failure DirectoryOf(const AbsoluteDosPath& path, size_t depth, const Directory** out);
   // The cached directory of the first depth components, or null.
   const Directory* CachedDirectory(const AbsoluteDosPath& path, size_t depth) const;
+  /// The failure of a path on a drive whose host directory is missing.
+  Failure MissingRoot(char drive) const;
   bool Listed(const std::string& hostDir) const {
     return listings_.Read(hostDir, [](const auto* listing) { return listing != nullptr; });
   }

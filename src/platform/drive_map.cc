@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "platform/drive_map.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 namespace tamzo {
 namespace {
 
@@ -82,6 +86,14 @@ std::string UnmappedDriveMessage(char letter) {
   char upper = static_cast<char>(LetterIndex(letter) >= 0 ? 'A' + LetterIndex(letter) : letter);
   return std::string("Drive ") + upper + ": is not mapped; add " + upper +
          "=/host/dir to KORVATH_DRIVES";
+}
+
+std::string DriveRootMessage(char letter, const std::string& root, int err) {
+  const std::string why = err == ENOENT    ? "which does not exist"
+                          : err == ENOTDIR ? "which is not a directory"
+                                           : std::string("which cannot be used: ") + std::strerror(err);
+  const char upper = static_cast<char>('A' + std::max(LetterIndex(letter), 0));
+  return std::string("KORVATH_DRIVES maps ") + upper + ": to " + root + ", " + why;
 }
 
 }  // namespace tamzo

@@ -35,5 +35,8 @@ class DriveMap {
 
 /// The message that tells the sysop how to map a drive.
 std::string UnmappedDriveMessage(char letter);
+/// The message for a drive whose host directory cannot be used, from the errno of
+/// looking at it: "KORVATH_DRIVES maps D: to /home/bbs/dso, which does not exist".
+std::string DriveRootMessage(char letter, const std::string& root, int err);
 
 }  // namespace tamzo

@@ -50,6 +50,18 @@ struct HostFileInfo {
   int64_t modifiedNs = 0, changedNs = 0;  ///< the times of the last change of data and status
 };
 
+/// Why the host refused access to a path, as far as it can tell: the file or directory
+/// to blame (a name that is not there is its directory's to make), what of it the run's
+/// user may not do, and whose it is. host is empty when nothing can be told.
+struct RefusedAccess {
+  std::string host;
+  bool directory = false;
+  std::string refused;  ///< "writable", "readable", "readable or writable" or "searchable"
+  std::string user;     ///< the run's user: a name, or "uid N"
+  std::string owner;    ///< the owner of host, the same way
+  bool readOnlyFileSystem = false;  ///< host lies on a file system mounted read-only
+};
+
 /// The file operations of the program, on DOS paths. Abstract so that tests can
 /// inject failures; RealFileSystem is the implementation on the host, and wrappers
 /// (FileSystemWrapper) change a few operations of another file system.
@@ -145,6 +157,9 @@ class FileSystem {
   virtual Failure SetCurrentDirectory(std::string_view dosDir) = 0;
   /// The names of the files of a DOS directory, as the host spells them.
   virtual Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) = 0;
+
+  /// Why a host path that was refused (EACCES, EPERM, EROFS) was, for the message.
+  virtual RefusedAccess WhyRefused(const std::string& host) = 0;
 
   /// The path resolver, for the drive facts that messages need.
   virtual const DosPathResolver& Paths() const = 0;

@@ -86,6 +86,7 @@ class FileSystemWrapper : public FileSystem {
   Failure StatFile(std::string_view dosPath, HostFileInfo* info) override {
     return target_.StatFile(dosPath, info);
   }
+  RefusedAccess WhyRefused(const std::string& host) override { return target_.WhyRefused(host); }
   Failure SetCurrentDirectory(std::string_view dosDir) override {
     return target_.SetCurrentDirectory(dosDir);
   }

@@ -48,6 +48,7 @@ class RealFileSystem : public FileSystem {
   Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override {
     return paths_.ListFiles(dosDir, names);
   }
+  RefusedAccess WhyRefused(const std::string& host) override;
   const DosPathResolver& Paths() const override { return paths_; }
 
   /// For tests: from now on remove nothing, as a run killed at this moment would.

@@ -19,17 +19,14 @@ namespace {
 
 constexpr const char* kCollation = "DOSNOCASE";
 
-constexpr std::array<const char*, 13> kColumns = {
-    "CONFNAME",   "CONFNUMBER", "NETWORK", "FILESIN", "MSGSIN",      "BLTSIN",    "DOORSIN",
-    "ACTIVEMSGS", "FILEAREAS",  "BLTS",    "DOORS",   "REQSECLEVEL", "PUBLICCONF"};
-
-// Rows that one statement inserts (13 parameters each).
+// Rows that one statement inserts (each a parameter a column).
 constexpr size_t kRowsAtOnce = 32;
 
-constexpr const char* kCreateTable =
-    "CREATE TABLE TempConfTable (CONFNAME TEXT, CONFNUMBER INTEGER, NETWORK TEXT, "
-    "FILESIN TEXT, MSGSIN TEXT, BLTSIN TEXT, DOORSIN TEXT, ACTIVEMSGS TEXT, FILEAREAS TEXT, "
-    "BLTS TEXT, DOORS TEXT, REQSECLEVEL INTEGER, PUBLICCONF TEXT)";
+constexpr std::array<const char*, kTableColumnCount> kColumnNames = [] {
+  std::array<const char*, kTableColumnCount> names{};
+  ForEachColumn([&](const auto& column, size_t i) { names[i] = column.name; });
+  return names;
+}();
 
 using Key = KeyColumn;
 constexpr IndexKeys kIndexes[] = {
@@ -53,11 +50,24 @@ std::string KeySql(KeyColumn column) {
   return "";
 }
 
+}  // namespace
+
 std::string IndexSql(const IndexKeys& index) {
   std::string sql = std::string("CREATE INDEX ") + index.name + " ON TempConfTable (";
   for (size_t k = 0; k < index.keyCount; ++k) sql += (k ? ", " : "") + KeySql(index.keys[k]);
   return sql + ")";
 }
+
+std::string TableSql() {
+  std::string sql = "CREATE TABLE TempConfTable (";
+  ForEachColumn([&](const auto& column, size_t i) {
+    sql += std::string(i ? ", " : "") + column.name +
+           (kIsText<decltype(column)> ? " TEXT" : " INTEGER");
+  });
+  return sql + ")";
+}
+
+namespace {
 
 int CollationCallback(void*, int lengthA, const void* a, int lengthB, const void* b) {
   return CompareCollated({static_cast<const char*>(a), static_cast<size_t>(lengthA)},
@@ -94,77 +104,48 @@ int FailureCodeForSqlite(int rc) {
   }
 }
 
-template <size_t N>
-void PutText(char (&field)[N], const std::string& text) {
-  size_t n = std::min(N, text.size());
-  std::memcpy(field, text.data(), n);
-  std::memset(field + n, ' ', N - n);
+// A packed row's column at its place.
+char* At(PackedRow& row, size_t column) {
+  return row.bytes.data() + table_row::kOffsets[column];
+}
+const char* At(const PackedRow& row, size_t column) {
+  return row.bytes.data() + table_row::kOffsets[column];
 }
 
-void PutText(char& field, const std::string& text) {
-  field = text.empty() ? ' ' : text[0];
-}
-
-template <size_t N>
-std::string_view Text(const char (&field)[N]) {
-  return {field, N};
-}
-
-// A text column into its field, cut or blank-padded to the width, as for Pack.
-template <size_t N>
-void ColumnText(sqlite3_stmt* statement, int column, char (&field)[N]) {
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-  size_t n = std::min(N, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
-  if (n > 0) std::memcpy(field, bytes, n);
-  std::memset(field + n, ' ', N - n);
-}
-
-void ColumnText(sqlite3_stmt* statement, int column, char& field) {
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
-  field = bytes && sqlite3_column_bytes(statement, column) > 0 ? bytes[0] : ' ';
-}
-
-// The row outlives the step that reads the bound texts.
-template <size_t N>
-void BindText(sqlite3_stmt* statement, int column, const char (&field)[N]) {
-  sqlite3_bind_text(statement, column, field, static_cast<int>(N), SQLITE_STATIC);
-}
-
-void BindText(sqlite3_stmt* statement, int column, const char& field) {
-  sqlite3_bind_text(statement, column, &field, 1, SQLITE_STATIC);
+// A text into its field, cut or blank-padded to the width.
+void PutText(char* field, size_t width, const char* text, size_t size) {
+  const size_t n = std::min(width, size);
+  if (n > 0) std::memcpy(field, text, n);
+  std::memset(field + n, ' ', width - n);
 }
 
 void ReadRow(sqlite3_stmt* s, PackedRow& row) {
-  ColumnText(s, 0, row.confName);
-  row.confNumber = static_cast<int32_t>(sqlite3_column_int64(s, 1));
-  ColumnText(s, 2, row.network);
-  ColumnText(s, 3, row.filesIn);
-  ColumnText(s, 4, row.msgsIn);
-  ColumnText(s, 5, row.bltsIn);
-  ColumnText(s, 6, row.doorsIn);
-  ColumnText(s, 7, row.activeMsgs);
-  ColumnText(s, 8, row.fileAreas);
-  ColumnText(s, 9, row.blts);
-  ColumnText(s, 10, row.doors);
-  row.reqSecLevel = static_cast<int16_t>(sqlite3_column_int(s, 11));
-  ColumnText(s, 12, row.publicConf);
+  ForEachColumn([&](const auto& column, size_t i) {
+    const int c = static_cast<int>(i);
+    if constexpr (kIsText<decltype(column)>) {
+      PutText(At(row, i), column.width, static_cast<const char*>(sqlite3_column_blob(s, c)),
+              static_cast<size_t>(sqlite3_column_bytes(s, c)));
+    } else {
+      const auto value = static_cast<typename std::remove_cvref_t<decltype(column)>::Type>(
+          sqlite3_column_int64(s, c));
+      std::memcpy(At(row, i), &value, sizeof value);
+    }
+  });
 }
 
-// The row's columns to the statement's parameters after the first `before`.
+// The row's columns to the statement's parameters after the first `before`. The row
+// outlives the step that reads the bound texts.
 void BindRow(sqlite3_stmt* s, int before, const PackedRow& row) {
-  BindText(s, before + 1, row.confName);
-  sqlite3_bind_int64(s, before + 2, row.confNumber);
-  BindText(s, before + 3, row.network);
-  BindText(s, before + 4, row.filesIn);
-  BindText(s, before + 5, row.msgsIn);
-  BindText(s, before + 6, row.bltsIn);
-  BindText(s, before + 7, row.doorsIn);
-  BindText(s, before + 8, row.activeMsgs);
-  BindText(s, before + 9, row.fileAreas);
-  BindText(s, before + 10, row.blts);
-  BindText(s, before + 11, row.doors);
-  sqlite3_bind_int(s, before + 12, row.reqSecLevel);
-  BindText(s, before + 13, row.publicConf);
+  ForEachColumn([&](const auto& column, size_t i) {
+    const int parameter = before + static_cast<int>(i) + 1;
+    if constexpr (kIsText<decltype(column)>) {
+      sqlite3_bind_text(s, parameter, At(row, i), static_cast<int>(column.width), SQLITE_STATIC);
+    } else {
+      typename std::remove_cvref_t<decltype(column)>::Type value;
+      std::memcpy(&value, At(row, i), sizeof value);
+      sqlite3_bind_int64(s, parameter, value);
+    }
+  });
 }
 
 }  // namespace
@@ -191,19 +172,14 @@ const std::vector<TableIndex>& AllTableIndexes() {
 
 PackedRow Pack(const ConfTableRow& row) {
   PackedRow packed;
-  PutText(packed.confName, row.confName);
-  PutText(packed.network, row.network);
-  PutText(packed.filesIn, row.filesIn);
-  PutText(packed.msgsIn, row.msgsIn);
-  PutText(packed.bltsIn, row.bltsIn);
-  PutText(packed.doorsIn, row.doorsIn);
-  PutText(packed.activeMsgs, row.activeMsgs);
-  PutText(packed.fileAreas, row.fileAreas);
-  PutText(packed.blts, row.blts);
-  PutText(packed.doors, row.doors);
-  PutText(packed.publicConf, row.publicConf);
-  packed.reqSecLevel = row.reqSecLevel;
-  packed.confNumber = row.confNumber;
+  ForEachColumn([&](const auto& column, size_t i) {
+    const auto& value = row.*column.field;
+    if constexpr (kIsText<decltype(column)>) {
+      PutText(At(packed, i), column.width, value.data(), value.size());
+    } else {
+      std::memcpy(At(packed, i), &value, sizeof value);
+    }
+  });
   return packed;
 }
 
@@ -214,19 +190,14 @@ ConfTableRow Unpack(const PackedRow& packed) {
 }
 
 void UnpackInto(const PackedRow& packed, ConfTableRow& row) {
-  row.confName.assign(Text(packed.confName));
-  row.confNumber = packed.confNumber;
-  row.network.assign(Text(packed.network));
-  row.filesIn.assign(1, packed.filesIn);
-  row.msgsIn.assign(1, packed.msgsIn);
-  row.bltsIn.assign(1, packed.bltsIn);
-  row.doorsIn.assign(1, packed.doorsIn);
-  row.activeMsgs.assign(Text(packed.activeMsgs));
-  row.fileAreas.assign(Text(packed.fileAreas));
-  row.blts.assign(Text(packed.blts));
-  row.doors.assign(Text(packed.doors));
-  row.reqSecLevel = packed.reqSecLevel;
-  row.publicConf.assign(1, packed.publicConf);
+  ForEachColumn([&](const auto& column, size_t i) {
+    auto& value = row.*column.field;
+    if constexpr (kIsText<decltype(column)>) {
+      value.assign(At(packed, i), column.width);
+    } else {
+      std::memcpy(&value, At(packed, i), sizeof value);
+    }
+  });
 }
 
 WorkTableStore::~WorkTableStore() {
@@ -277,11 +248,11 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
   // The file is built under a temporary name and renamed into place whole, so it
   // needs no journal of its own. Pages of 16 KiB take a quarter of the writes, reads
   // and page splits of the default 4 KiB for about the same file.
-  if (Failure failure = Exec(
-          "PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
-          "PRAGMA temp_store=MEMORY"))
+  if (Failure failure =
+          Exec("PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+               "PRAGMA temp_store=MEMORY"))
     return failure;
-  if (Failure failure = Exec(kCreateTable)) return failure;
+  if (Failure failure = Exec(TableSql().c_str())) return failure;
   // The commit of the rows syncs the file once: the thread that builds it does so
   // while the menu is written, and the sync before the files are put in place then
   // finds nothing left to write.
@@ -304,13 +275,14 @@ Failure WorkTableStore::Validate() {
   bool matches = true;
   while (sqlite3_step(info) == SQLITE_ROW) {
     const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info, 1));
-    if (column >= kColumns.size() || !name || sqlite3_stricmp(name, kColumns[column]) != 0) {
+    if (column >= kColumnNames.size() || !name ||
+        sqlite3_stricmp(name, kColumnNames[column]) != 0) {
       matches = false;
     }
     ++column;
   }
   sqlite3_finalize(info);
-  if (!matches || column != kColumns.size()) {
+  if (!matches || column != kColumnNames.size()) {
     return {kNotWorkTable, "the file holds no table TempConfTable of the expected columns"};
   }
   return {};
@@ -343,10 +315,11 @@ Failure WorkTableStore::Commit() {
 // The statement that inserts that many rows at once, made at its first use.
 Failure WorkTableStore::Prepare(sqlite3_stmt** statement, size_t rows) {
   if (*statement) return {};
+  std::string values = "(?";
+  for (size_t i = 1; i < kTableColumnCount; ++i) values += ",?";
+  values += ")";
   std::string sql = "INSERT INTO TempConfTable VALUES ";
-  for (size_t i = 0; i < rows; ++i) {
-    sql += i ? ",(?,?,?,?,?,?,?,?,?,?,?,?,?)" : "(?,?,?,?,?,?,?,?,?,?,?,?,?)";
-  }
+  for (size_t i = 0; i < rows; ++i) sql += (i ? "," : "") + values;
   return Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, statement, nullptr));
 }
 
@@ -362,7 +335,7 @@ Failure WorkTableStore::Insert(std::span<const PackedRow> rows) {
     sqlite3_stmt** statement = count > 1 ? &insertMany_ : &insert_;
     if (Failure failure = Prepare(statement, count)) return failure;
     for (size_t i = 0; i < count; ++i) {
-      BindRow(*statement, static_cast<int>(i * kColumns.size()), rows[i]);
+      BindRow(*statement, static_cast<int>(i * kTableColumnCount), rows[i]);
     }
     Failure failure = Check(sqlite3_step(*statement));
     sqlite3_reset(*statement);

@@ -11,48 +11,12 @@
 
 #include "platform/ascii.h"
 #include "platform/failure.h"
+#include "platform/work_table_row.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace tamzo {
-
-/// One row of the work table: fixed-width, blank-padded CP437 texts and two integers.
-struct ConfTableRow {
-  std::string confName = std::string(14, ' ');    ///< CONFNAME (14)
-  int32_t confNumber = 0;                         ///< CONFNUMBER
-  std::string network = std::string(14, ' ');     ///< NETWORK (14)
-  std::string filesIn = " ";                      ///< FILESIN (1): 254 counted, 250 none
-  std::string msgsIn = " ";                       ///< MSGSIN (1)
-  std::string bltsIn = " ";                       ///< BLTSIN (1)
-  std::string doorsIn = " ";                      ///< DOORSIN (1)
-  std::string activeMsgs = std::string(5, ' ');   ///< ACTIVEMSGS (5)
-  std::string fileAreas = std::string(3, ' ');    ///< FILEAREAS (3)
-  std::string blts = std::string(3, ' ');         ///< BLTS (3)
-  std::string doors = std::string(3, ' ');        ///< DOORS (3)
-  int16_t reqSecLevel = 0;                        ///< REQSECLEVEL
-  std::string publicConf = std::string(1, '\0');  ///< PUBLICCONF (1): the board's flag byte
-  bool operator==(const ConfTableRow&) const = default;
-};
-
-/// A row as the table's 53 bytes: the texts in their column widths, then the numbers.
-struct PackedRow {
-  char confName[14];
-  char network[14];
-  char filesIn, msgsIn, bltsIn, doorsIn;
-  char activeMsgs[5];
-  char fileAreas[3];
-  char blts[3];
-  char doors[3];
-  char publicConf;
-  int16_t reqSecLevel;
-  int32_t confNumber;
-};
-/// A row with each text cut or blank-padded to its width, as the table gives it back.
-PackedRow Pack(const ConfTableRow& row);
-ConfTableRow Unpack(const PackedRow& row);
-/// Unpack into a row's own strings, which keep their storage.
-void UnpackInto(const PackedRow& packed, ConfTableRow& row);
 
 /// The table's indexes.
 enum class TableIndex { kIdx1 = 1, kIdx2, kIdx3, kIdx4, kIdx5 };
@@ -76,6 +40,10 @@ std::span<const IndexKeys> TableIndexes();
 const IndexKeys& KeysOf(TableIndex index);
 /// Idx1-Idx5.
 const std::vector<TableIndex>& AllTableIndexes();
+
+/// The statements that make the table and an index, from their definitions.
+std::string TableSql();
+std::string IndexSql(const IndexKeys& index);
 
 /// Compares two texts in the table's collating order: a-z fold to A-Z, other bytes by
 /// unsigned value, trailing blanks insignificant. SQLite's collation DOSNOCASE and the

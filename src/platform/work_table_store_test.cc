@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "bench/work_table_schema.h"
 #include "run_harness.h"
 
 namespace tamzo {
@@ -53,6 +54,24 @@ TEST(CompareCollated, FoldsAsciiLettersComparesOtherBytesUnsignedIgnoresTrailing
     SCOPED_TRACE(::testing::PrintToString(c.a) + " vs " + ::testing::PrintToString(c.b));
     EXPECT_EQ(Sign(CompareCollated(c.a, c.b)), c.sign);
     EXPECT_EQ(Sign(CompareCollated(c.b, c.a)), -c.sign);
+  }
+}
+
+// The bench links nothing of the product: its copy of the table is checked here.
+TEST(WorkTableColumns, TheBenchsCopyIsTheTablesOneDefinition) {
+  EXPECT_EQ(bench::kCreateTable, TableSql());
+  EXPECT_EQ(bench::kColumns, static_cast<int>(kTableColumnCount));
+  EXPECT_EQ(bench::kNumberColumn, static_cast<int>(ColumnOf<&ConfTableRow::confNumber>()));
+  EXPECT_EQ(bench::kNetworkColumn, static_cast<int>(ColumnOf<&ConfTableRow::network>()));
+  EXPECT_EQ(bench::kLevelColumn, static_cast<int>(ColumnOf<&ConfTableRow::reqSecLevel>()));
+  ASSERT_EQ(bench::kIndexes.size(), TableIndexes().size());
+  for (size_t i = 0; i < bench::kIndexes.size(); ++i) {
+    const IndexKeys& index = TableIndexes()[i];
+    EXPECT_STREQ(bench::kIndexes[i].name, index.name);
+    EXPECT_EQ(bench::kIndexes[i].create, IndexSql(index));
+    // The walk's order is the index's own keys.
+    const std::string create = bench::kIndexes[i].create;
+    EXPECT_TRUE(create.ends_with(std::string("(") + bench::kIndexes[i].order + ")")) << create;
   }
 }
 

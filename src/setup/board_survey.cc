@@ -59,8 +59,7 @@ bool ReadBoardLines(FileSystem& fs, const std::string& pcbDir, BoardSurvey* surv
   std::vector<std::string> lines = DosTextLines(text);
   survey->lineCount = lines.size();
   if (lines.size() < kLinesRead) {
-    *problem = survey->pcboardDat + " has " + std::to_string(lines.size()) +
-               " lines; tamzo reads 42 (is it a PCBOARD.DAT?)";
+    *problem = TooFewBoardLines(survey->pcboardDat, lines.size());
     return false;
   }
   survey->line31 = TrimBlanks(lines[30]);

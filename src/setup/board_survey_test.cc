@@ -64,7 +64,7 @@ TEST(SurveyBoard, ReadsTheBoardsLinesAndConferencesAsTamzoDoes) {
 
   unit.dir.Write("PCB/PCBOARD.DAT", "only\r\nthree\r\nlines\r\n");
   EXPECT_FALSE(SurveyBoard(unit.fs, "C:\\PCB", &survey, &problem));
-  EXPECT_EQ(problem, "C:\\PCB\\PCBOARD.DAT has 3 lines; tamzo reads 42 (is it a PCBOARD.DAT?)");
+  EXPECT_EQ(problem, "C:\\PCB\\PCBOARD.DAT has 3 lines; tamzo reads 42: is it a PCBOARD.DAT?");
 }
 
 }  // namespace

@@ -201,15 +201,17 @@ TEST_F(StartUpRun, AMissingTextFileEndsTheRunWithItsName) {
             "Exiting\n");
 }
 
-// When no package directory is found, the message says why: KORVATH is unset or names
-// none, and the search path holds none either.
+// When no package directory is found, the message says why: KORVATH is unset (and how
+// to set it), or names none and the search path holds none either.
 TEST_F(StartUpRun, WithoutAPackageDirectoryTheMissingTextFileSaysWhatKorvathNames) {
   const std::string search = "\nNo directory on PATH holds Korvath.exe and Korvath.dat";
   struct Case {
     std::vector<std::string> env;
     std::string said;
   } cases[] = {
-      {{}, "KORVATH is not set" + search},
+      {{},
+       "KORVATH is not set: set it to the package directory (KORVATH='C:\\KORVATH');\n  "
+       "korvath-setup writes one, and a korvath.env that sets KORVATH"},
       {{"KORVATH=NS", "PATH=/usr/bin:" + dir_.At("c/KORVATH")},
        "KORVATH names no package directory" + search},
       {{"KORVATH=korvath;NS"},
@@ -225,8 +227,40 @@ TEST_F(StartUpRun, WithoutAPackageDirectoryTheMissingTextFileSaysWhatKorvathName
               "Korvath Text File Not Found!\nFile name : Korvath.dat\nExiting\n" + c.said + "\n");
     ASSERT_EQ(result.errors.size(), 1u);
     std::string line = c.said;
-    line.replace(line.find('\n'), 1, "; ");
+    if (line.find("\n  ") != std::string::npos) {
+      line.replace(line.find("\n  "), 3, " ");
+    } else {
+      line.replace(line.find('\n'), 1, "; ");
+    }
     EXPECT_NE(result.errors[0].find(line), std::string::npos) << result.errors[0];
+  }
+}
+
+// A drive mapped to a host directory that is not there (a typo) is said first, on the
+// screen and on standard error, whatever file the run missed on it.
+TEST_F(StartUpRun, ADriveWhoseHostDirectoryIsMissingIsNamedFirst) {
+  struct Case {
+    std::string drives;
+    std::string pcbDir;  // of the package configuration
+    std::string missed;
+  } cases[] = {
+      {"C=" + dir_.At("cx"), "C:\\PCB", "Required file not found: C:\\KORVATH\\Korvath.dat"},
+      {"C=" + dir_.At("c") + ";D=" + dir_.At("dx"), "D:\\PCB",
+       "Required file not found: D:\\PCB\\pcboard.dat"},
+  };
+  for (const Case& c : cases) {
+    testing::WritePackage(dir_, "c/KORVATH", c.pcbDir);
+    dir_.Write("c/KORVATH/Tamzo.cfg", "0:Local\r\n");
+    setup_.drives = c.drives;
+    RunResult result = Run();
+    EXPECT_EQ(result.status, 5) << c.drives;
+    const char letter = c.missed.find("D:") != std::string::npos ? 'D' : 'C';
+    const std::string root = dir_.At(letter == 'D' ? "dx" : "cx");
+    const std::string said =
+        std::string("KORVATH_DRIVES maps ") + letter + ": to " + root + ", which does not exist";
+    EXPECT_EQ(ScreenRow(result.screen, 1), said) << result.screen;
+    EXPECT_EQ(result.errors,
+              std::vector<std::string>{"tamzo: " + said + "; " + c.missed + "; exit status 5"});
   }
 }
 
@@ -260,10 +294,10 @@ TEST_F(StartUpRun, APackageOnAnUnmappedDriveIsDeviceUnavailableSayingHowToMapIt)
   setup_.env = {"KORVATH=Q:\\KORVATH"};
   RunResult result = Run();
   EXPECT_EQ(result.status, 68);
-  EXPECT_NE(ScreenRow(result.screen, 12).find("Device unavailable"), std::string::npos);
-  std::string detail = ScreenRow(result.screen, 15);
-  EXPECT_NE(detail.find("Q:"), std::string::npos) << result.screen;
-  EXPECT_NE(detail.find("KORVATH_DRIVES"), std::string::npos) << result.screen;
+  EXPECT_EQ(testing::ErrorBoxText(result.screen),
+            "Device unavailable File: Q:\\KORVATH\\Korvath.opt Drive Q: is not mapped; add "
+            "Q=/host/dir to KORVATH_DRIVES")
+      << result.screen;
 }
 
 TEST_F(StartUpRun, RefusesToRunWithoutFileSharingUnlessWaived) {
