@@ -41,6 +41,10 @@ std::optional<SetupOptions> ParseSetupOptions(const std::vector<std::string>& ar
   options.drives = EnvValue(environment, "KORVATH_DRIVES");
   options.package = PackageOfKorvath(EnvValue(environment, "KORVATH"));
   options.cwdSetting = EnvValue(environment, "KORVATH_CWD");
+  options.threads = EnvValue(environment, "KORVATH_THREADS");
+  for (const char* name : {"KORVATH=", "KORVATH_DRIVES=", "KORVATH_CWD="}) {
+    for (const std::string& entry : environment) options.korvathVariables |= entry.starts_with(name);
+  }
   bool gotPackage = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -61,6 +65,8 @@ std::optional<SetupOptions> ParseSetupOptions(const std::vector<std::string>& ar
       return options;
     } else if (arg == "--check") {
       options.mode = SetupMode::kCheck;
+    } else if (arg == "--install") {
+      options.install = true;
     } else if (arg == "--force") {
       options.force = true;
     } else if (arg == "--drives") {
@@ -94,6 +100,10 @@ std::optional<SetupOptions> ParseSetupOptions(const std::vector<std::string>& ar
       return std::nullopt;
     }
   }
+  if (options.install && options.mode != SetupMode::kCheck) {
+    *error = "--install goes with --check";
+    return std::nullopt;
+  }
   if (options.mode == SetupMode::kWrite) {
     if (!gotPackage || options.pcb.empty() || options.drives.empty()) {
       *error = "writing a package needs --drives, --package and --pcb";
@@ -107,7 +117,7 @@ std::string SetupHelp() {
   return R"(Usage:
   korvath-setup --drives MAP --package DIR --pcb DIR [--node DIR] [--network NAME]
                 [--force] [--dat FILE] [--sound on|off] [--beep HZ]
-  korvath-setup --check [--drives MAP] [--package DIR] [--node DIR]
+  korvath-setup --check [--install] [--drives MAP] [--package DIR] [--node DIR]
   korvath-setup --version | --help
 
 Writes the package directory that tamzo reads: Korvath.opt, Korvath.cfg, Korvath.dat,
@@ -124,13 +134,17 @@ records. Existing files are kept unless --force, which replaces them atomically.
   --network NAME   the network of every conference in the starter Tamzo.cfg [Local]
   --dat FILE       the package texts to copy [the copy installed with korvath-setup]
   --sound on|off   the attention beep [off]; --beep HZ its tone [800]
-  --force          replace files that exist
-  --check          report what is wrong with an existing package directory, reading
-                   the board as tamzo does; drives, package and node default to
-                   KORVATH_DRIVES, KORVATH and KORVATH_CWD (without one, relative
-                   paths start from the working directory)
+  --force          replace files that exist, a korvath.env set up for another tree too
+  --check          go through a run of tamzo as this user, writing nothing, and report
+                   every problem that would stop it (the conference, the file, its host
+                   path, the cause, the status) and every warning it would give; drives,
+                   package and node default to KORVATH_DRIVES, KORVATH and KORVATH_CWD,
+                   and without any of these to the package directory's korvath.env
+                   (without KORVATH_CWD, relative paths start from the working directory)
+  --install        with --check: also every command list that tamzo /INSTALL writes
 
-Exit status: 0 done (or no problems), 1 a problem (nothing changed), 2 bad usage.
+Exit status: 0 done (or no problem that stops a run), 1 a problem (nothing changed),
+2 bad usage.
 )";
 }
 
