@@ -72,28 +72,48 @@ off_t SizeOf(const std::string& path) {
   return info.st_size;
 }
 
-int CountLines(const std::string& path) {
-  int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+// Counts the lines of a doors list; a read that comes back short is the end of a regular
+// file, so one read serves a small list.
+int CountLines(int fd) {
   char buffer[4096];
   int lines = 0;
   for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
     lines += static_cast<int>(std::count(buffer, buffer + got, '\n'));
+    if (got < static_cast<ssize_t>(sizeof buffer)) break;
   }
-  close(fd);
   return lines;
 }
 
-Facts GatherFacts(const ConferenceFiles& files) {
+// Opens a list for reading; with lockTest, asks for another process's write lock on it
+// as every correct run must (the nodes' files are shared without locks).
+int OpenList(const std::string& path, bool lockTest) {
+  int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0 && lockTest) {
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (fcntl(fd, F_GETLK, &lock) != 0 || lock.l_type != F_UNLCK) {
+      close(fd);
+      return -1;
+    }
+  }
+  return fd;
+}
+
+// What a run needs of a conference's lists: two stats, and the open, the read and the
+// close of the message base and the doors list (8 calls; 10 with the lock tests).
+Facts GatherFacts(const ConferenceFiles& files, bool lockTests) {
   Facts facts;
   facts.bulletinsSize = SizeOf(files.bulletins);
   facts.directoriesSize = SizeOf(files.directories);
-  int fd = files.messageBase.empty() ? -1 : open(files.messageBase.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
+  if (int fd = OpenList(files.messageBase, lockTests); fd >= 0) {
     if (pread(fd, facts.header, sizeof facts.header, 0) < 0) facts.header[0] = 0xff;
     close(fd);
   }
-  facts.doorLines = CountLines(files.doors);
+  if (int fd = OpenList(files.doors, lockTests); fd >= 0) {
+    facts.doorLines = CountLines(fd);
+    close(fd);
+  }
   return facts;
 }
 
@@ -105,10 +125,10 @@ size_t Checksum(const std::vector<Facts>& facts) {
   return sum;
 }
 
-size_t GatherAll(const BoardInfo& board, unsigned threads) {
+size_t GatherAll(const BoardInfo& board, unsigned threads, bool lockTests = false) {
   std::vector<Facts> facts(board.conferences.size());
   if (threads <= 1) {
-    for (size_t i = 0; i < facts.size(); ++i) facts[i] = GatherFacts(board.conferences[i]);
+    for (size_t i = 0; i < facts.size(); ++i) facts[i] = GatherFacts(board.conferences[i], lockTests);
     return Checksum(facts);
   }
   std::atomic<size_t> next{0};
@@ -118,7 +138,7 @@ size_t GatherAll(const BoardInfo& board, unsigned threads) {
     workers.emplace_back([&] {
       for (size_t at; (at = next.fetch_add(kChunk)) < facts.size();) {
         for (size_t i = at; i < std::min(at + kChunk, facts.size()); ++i) {
-          facts[i] = GatherFacts(board.conferences[i]);
+          facts[i] = GatherFacts(board.conferences[i], lockTests);
         }
       }
     });
@@ -265,17 +285,9 @@ void Sync(const fs::path& path, int flags) {
   close(fd);
 }
 
-// min-N, the table, and the three files put in place durably, in scratch directories
-// laid out as the board's: the menu and its text copy in one, the table in another.
-int Floor(const BoardInfo& board, const fs::path& boardDir) {
-  const TableRows table = LoadRows(boardDir);
-  const MenuBytes bytes = LoadMenuBytes(board);
-  const fs::path menuDir = board.Scratch() / "gen", tableDir = board.Scratch() / "korvath";
-  double start = Now();
-  size_t sum = GatherAll(board, Cores());
-  double gathered = Now();
-  BuildTable((tableDir / ".CMENU.MDB.new").string(), table);
-  double built = Now();
+// The menu, its text copy and the table put in place durably: the two written under
+// temporary names and synced, the table synced, all renamed, the directories synced.
+void PutInPlace(const fs::path& menuDir, const fs::path& tableDir, const MenuBytes& bytes) {
   WriteFile(menuDir / ".CNFN.new", bytes.menu, true);
   WriteFile(menuDir / ".CNFN.TXT.new", bytes.text, true);
   Sync(tableDir / ".CMENU.MDB.new", O_RDONLY);
@@ -287,10 +299,31 @@ int Floor(const BoardInfo& board, const fs::path& boardDir) {
   }
   Sync(menuDir, O_RDONLY | O_DIRECTORY);
   Sync(tableDir, O_RDONLY | O_DIRECTORY);
-  double done = Now();
-  std::printf("%zu %zu gather %.6f table %.6f durable %.6f\n", sum, table.rows.size(),
-              gathered - start, built - gathered, done - built);
-  return 0;
+}
+
+// The least a run could do, overlapped as a run overlaps it: min-N on every core while
+// the table is built into SQLite on a thread of its own, then the three files put in
+// place durably, in scratch directories laid out as the board's (the menu and its text
+// copy in one, the table in another).
+size_t Floor(const BoardInfo& board, const fs::path& boardDir, double parts[3]) {
+  const TableRows table = LoadRows(boardDir);
+  const MenuBytes bytes = LoadMenuBytes(board);
+  const fs::path menuDir = board.Scratch() / "gen", tableDir = board.Scratch() / "korvath";
+  const double start = Now();
+  double built = start;
+  std::thread builder([&] {
+    BuildTable((tableDir / ".CMENU.MDB.new").string(), table);
+    built = Now();
+  });
+  size_t sum = GatherAll(board, Cores());
+  const double gathered = Now();
+  builder.join();
+  const double both = std::max(gathered, built);
+  PutInPlace(menuDir, tableDir, bytes);
+  parts[0] = gathered - start;
+  parts[1] = built - start;
+  parts[2] = Now() - both;
+  return sum + table.rows.size();
 }
 
 // One scan of the work table, the rows sorted by network (collated) and conference
@@ -327,17 +360,20 @@ size_t TableScan(const BoardInfo& board) {
 }  // namespace
 
 bool IsBaselineKind(std::string_view kind) {
-  for (std::string_view known : {"start", "read", "min-1", "min-N", "floor", "scan"}) {
+  for (std::string_view known : {"start", "read", "min-1", "min-N", "limit", "floor", "scan"}) {
     if (kind == known) return true;
   }
   return false;
 }
 
-int BaselineMain(std::string_view kind, const fs::path& boardDir) {
+int BaselineMain(std::string_view kind, const fs::path& boardDir, unsigned threads) {
   if (!IsBaselineKind(kind)) return 2;
+  const double started = Now();
   // The scan needs only the table's and the menu's paths.
   const BoardInfo board = ReadBoardInfo(boardDir, kind != "scan");
+  const double load = Now() - started;
   size_t sum = 0;
+  double parts[3] = {};
   if (kind == "start") {
     sum = board.conferences.size();
   } else if (kind == "read") {
@@ -346,12 +382,18 @@ int BaselineMain(std::string_view kind, const fs::path& boardDir) {
     const MenuBytes bytes = LoadMenuBytes(board);
     sum = GatherAll(board, kind == "min-1" ? 1 : Cores());
     WriteMenu(board, bytes);
+  } else if (kind == "limit") {
+    sum = GatherAll(board, std::max(1U, threads), true);
   } else if (kind == "floor") {
-    return Floor(board, boardDir);
+    sum = Floor(board, boardDir, parts);
   } else if (kind == "scan") {
     sum = TableScan(board);
   }
-  std::printf("%zu\n", sum);
+  std::printf("sum %zu load %.6f", sum, load);
+  if (kind == "floor") {
+    std::printf(" gather %.6f table %.6f durable %.6f", parts[0], parts[1], parts[2]);
+  }
+  std::printf("\n");
   return 0;
 }
 

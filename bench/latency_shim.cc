@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // LD_PRELOAD library that makes a directory tree behave like a network share: every
-// file-system metadata operation on a path under TAMZO_LATENCY_ROOT (open, the stat
-// family, access, a directory listing's open and each of its reads, a lock request)
-// first waits TAMZO_LATENCY_US microseconds, as a round trip to the server would.
-// Data reads and writes and close are not delayed: a client caches them. Each caller's
-// thread waits on its own, so parallel requests overlap as they do on a real share.
+// file-system operation on a path under TAMZO_LATENCY_ROOT that asks the server (open,
+// the stat family, access, a directory listing's open and each of its reads, a lock
+// request, a data read) first waits TAMZO_LATENCY_US microseconds, as a round trip to
+// the server would. Writes and close are not delayed: a client sends them behind the
+// caller's back. Each caller's thread waits on its own, so parallel requests overlap as
+// they do on a real share.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -304,6 +305,44 @@ int fcntl64(int fd, int cmd, ...) {
   REAL(fcntl64);
   if (IsLockCommand(cmd) && Tracked(fd)) Wait();
   return real(fd, cmd, argument);
+}
+
+// Data reads: a board's lists are read by few nodes at once, so a client asks the server.
+ssize_t read(int fd, void* buffer, size_t n) {
+  REAL(read);
+  if (Tracked(fd)) Wait();
+  return real(fd, buffer, n);
+}
+
+ssize_t pread(int fd, void* buffer, size_t n, off_t offset) {
+  REAL(pread);
+  if (Tracked(fd)) Wait();
+  return real(fd, buffer, n, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t n, off64_t offset) {
+  REAL(pread64);
+  if (Tracked(fd)) Wait();
+  return real(fd, buffer, n, offset);
+}
+
+// What the reads above become in a program built with _FORTIFY_SOURCE.
+ssize_t __read_chk(int fd, void* buffer, size_t n, size_t size) {
+  REAL(__read_chk);
+  if (Tracked(fd)) Wait();
+  return real(fd, buffer, n, size);
+}
+
+ssize_t __pread_chk(int fd, void* buffer, size_t n, off_t offset, size_t size) {
+  REAL(__pread_chk);
+  if (Tracked(fd)) Wait();
+  return real(fd, buffer, n, offset, size);
+}
+
+ssize_t __pread64_chk(int fd, void* buffer, size_t n, off64_t offset, size_t size) {
+  REAL(__pread64_chk);
+  if (Tracked(fd)) Wait();
+  return real(fd, buffer, n, offset, size);
 }
 
 // opendir's own open and fstat happen inside the C library, out of reach: two waits here.

@@ -4,16 +4,20 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -176,6 +180,42 @@ bool CpuTicks(long long* idle, long long* total) {
 }
 
 }  // namespace
+
+std::string DropCaches() {
+  sync();
+  int fd = open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+  // 3: the page cache, and the dentries and inodes, as after a reboot.
+  if (fd < 0 || write(fd, "3", 1) != 1) {
+    std::string why = std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return "/proc/sys/vm/drop_caches: " + why;
+  }
+  close(fd);
+  return "";
+}
+
+double CachedShare(const std::filesystem::path& file) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || info.st_size == 0) {
+    if (fd >= 0) close(fd);
+    return NAN;
+  }
+  const auto length = static_cast<size_t>(info.st_size);
+  void* map = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return NAN;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((length + page - 1) / page);
+  double share = NAN;
+  if (mincore(map, length, resident.data()) == 0) {
+    share = static_cast<double>(std::count_if(resident.begin(), resident.end(),
+                                              [](unsigned char r) { return r & 1; })) /
+            static_cast<double>(resident.size());
+  }
+  munmap(map, length);
+  return share;
+}
 
 int OnlineCores() {
   return static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));

@@ -49,6 +49,11 @@ SystemCalls CountSystemCalls(Launch launch, const std::filesystem::path& summary
 /// Cores the machine had idle over the next SECONDS: (idle + iowait) / all ticks of
 /// /proc/stat's cpu line, times the online cores. Negative when /proc/stat is unreadable.
 double IdleCores(double seconds);
+/// Writes the kernel's dirty pages to disk and drops its page cache, dentries and inodes,
+/// as root may. Gives why it could not; empty when it did.
+std::string DropCaches();
+/// The share of a file's pages that are in the page cache (mincore); NAN when unknown.
+double CachedShare(const std::filesystem::path& file);
 /// Online cores (sysconf).
 int OnlineCores();
 /// The resident memory of this process now, in kB (/proc/self/status VmRSS).

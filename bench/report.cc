@@ -67,6 +67,16 @@ void PrintGoal(const GoalLine& line) {
               verdict);
 }
 
+// "1: 40.1, 2: 21.0, ... 16*: 6.2, ..."
+std::string LimitCurve(const LimitThreads& limit) {
+  std::string curve;
+  for (const auto& [threads, seconds] : limit.seconds) {
+    curve += (curve.empty() ? "" : ", ") + std::to_string(threads) +
+             (threads == limit.fastest ? "*" : "") + ": " + Ms(seconds);
+  }
+  return curve;
+}
+
 Stat Single(double value) {
   return {value, value, value};
 }
@@ -92,19 +102,26 @@ void PrintMethod(const Options& options, const Measures& m) {
   std::printf(
       "sides: full   tamzo, no switches (KORVATH_THREADS unset)\n"
       "       sort   tamzo /SORTCMD:3:0, the same menu from the kept CMENU.MDB\n"
-      "       start  this program started as a baseline that only loads the board's file list\n"
-      "              (every baseline below starts so)\n"
+      "       start  this program started as a baseline that only loads the board's file list;\n"
+      "              every baseline below starts so, and its time is taken less what it\n"
+      "              printed that loading took (so start's time is the process's start alone)\n"
       "       read   open and read every input file once\n"
       "       min-1  the minimal work on one thread: stat the bulletin and directory lists, read\n"
       "              12 header bytes of the message base, count the doors list's lines, write\n"
       "              the menu's bytes\n"
       "       min-N  the same on %u threads\n"
-      "       floor  min-N, then the same rows into SQLite with the five indexes (collation\n"
-      "              DOSNOCASE), then the menu, its text copy and the table put in place durably\n"
-      "              (temporary file written and synced, renamed, directory synced)\n"
+      "       limit  the bare gather: only the 10 calls a conference every correct run makes\n"
+      "              (two stats; open, lock test, read and close of the message base and of the\n"
+      "              doors list), nothing written, on the thread count of 1..64 that was fastest\n"
+      "              on that board (%d alternating rounds at each of 1, 2, 3, 4, 6, 8, 12, 16,\n"
+      "              24, 32, 48, 64)\n"
+      "       floor  min-N while the same rows go into SQLite with the five indexes (collation\n"
+      "              DOSNOCASE) on a thread of its own, then the menu, its text copy and the\n"
+      "              table put in place durably (temporary file written and synced, renamed,\n"
+      "              directory synced)\n"
       "       scan   one scan of TempConfTable in CMENU.MDB, sorted in memory, the menu's bytes\n"
       "              written (against sort)\n\n",
-      std::max(1U, std::thread::hardware_concurrency()));
+      std::max(1U, std::thread::hardware_concurrency()), options.limitRounds);
   Stat idle = Of(m.main.idleBetweenRounds);
   std::printf("idle cores between the rounds (0.2 s each): median %.1f, min %.1f, max %.1f\n",
               idle.median, idle.min, idle.max);
@@ -127,8 +144,12 @@ void PrintTimes(const std::vector<Board>& boards, const Measures& m) {
 }
 
 void PrintRatios(const std::vector<Board>& boards, const Measures& m) {
-  const std::array<std::pair<int, int>, 5> ratios = {
-      {{kFull, kRead}, {kFull, kMin1}, {kFull, kFloor}, {kSort, kScan}, {kFull, kMinN}}};
+  const std::array<std::pair<int, int>, 6> ratios = {{{kFull, kRead},
+                                                      {kFull, kMin1},
+                                                      {kFull, kLimit},
+                                                      {kFull, kFloor},
+                                                      {kSort, kScan},
+                                                      {kFull, kMinN}}};
   std::printf("\nRatios, median [min, max] of the per-round ratios\n%-15s %6s", "layout", "confs");
   for (const auto& [a, b] : ratios) {
     std::printf("  %-20s", (std::string(kSideNames[static_cast<size_t>(a)]) + "/" +
@@ -143,7 +164,13 @@ void PrintRatios(const std::vector<Board>& boards, const Measures& m) {
     std::printf("\n");
   }
 
-  std::printf("\nThe floor's parts, median ms, timed inside its process (for information only):\n");
+  std::printf("\nThe limit's thread counts: median ms at each, the fastest marked *\n");
+  for (size_t b = 0; b < boards.size(); ++b) {
+    std::printf("  %-22s %s\n", boards[b].Name().c_str(), LimitCurve(m.main.boards[b].limit).c_str());
+  }
+  std::printf(
+      "\nThe floor's parts, median ms, timed inside its process (for information only; the\n"
+      "gather and the table overlap, the durable write follows both):\n");
   for (size_t b = 0; b < boards.size(); ++b) {
     const BoardSamples& s = m.main.boards[b];
     std::printf("  %-22s gather %s, table %s, durable write %s\n", boards[b].Name().c_str(),
@@ -189,16 +216,16 @@ void PrintGrowths(const std::vector<Growth>& growths) {
 void PrintSystemCalls(const std::vector<Board>& boards, const Measures& m) {
   if (m.strace) {
     std::printf("\nSystem calls per conference (strace -c -f; a baseline's less those of start)\n");
-    std::printf("  %-22s %7s %7s %7s %7s   tamzo's most frequent\n", "", "full", "read", "min-1",
-                "floor");
+    std::printf("  %-22s %7s %7s %7s %7s %7s   tamzo's most frequent\n", "", "full", "read",
+                "min-1", "limit", "floor");
     for (size_t b = 0; b < boards.size(); ++b) {
       const CallCounts& c = m.calls[b];
       std::string top;
       for (size_t i = 0; i < std::min<size_t>(6, c.tamzoTop.size()); ++i) {
         top += (i ? ", " : "") + c.tamzoTop[i].second + " " + std::to_string(c.tamzoTop[i].first);
       }
-      std::printf("  %-22s %7.2f %7.2f %7.2f %7.2f   %s\n", boards[b].Name().c_str(), c.tamzo,
-                  c.read, c.minimal, c.floor, top.c_str());
+      std::printf("  %-22s %7.2f %7.2f %7.2f %7.2f %7.2f   %s\n", boards[b].Name().c_str(),
+                  c.tamzo, c.read, c.minimal, c.limit, c.floor, top.c_str());
     }
   } else {
     std::printf("\nSystem calls per conference: n/a (needs strace)\n");
@@ -238,7 +265,7 @@ void PrintChecksums(const std::vector<Board>& boards, const Measures& m) {
                                                                                           : "NO");
 }
 
-void PrintTerminalsAndShares(const Options& options, const Measures& m) {
+void PrintTerminals(const Measures& m) {
   if (!m.terminals.empty()) {
     std::printf("\nTerminal drawing: the full run on an 80x25 pseudo-terminal against to a file\n");
   }
@@ -247,22 +274,54 @@ void PrintTerminalsAndShares(const Options& options, const Measures& m) {
                 t.board.c_str(), Ms(t.onTerminal).c_str(), t.drawn, Ms(t.toFile).c_str(),
                 Shown(t.overhead, "%+.1f").c_str());
   }
+}
 
+void PrintThreadRatios(const ThreadRatios& threads, const char* against) {
+  for (const auto& [count, ratio] : threads) {
+    std::printf("  %-22s with KORVATH_THREADS=%d: full/%s %s\n", "", count, against,
+                Shown(ratio, "%.3f").c_str());
+  }
+}
+
+void PrintColds(const Options& options, const Measures& m) {
+  if (options.coldSize <= 0) return;
+  if (!m.coldSkipped.empty()) {
+    std::printf("\nCold cache: skipped, the cache cannot be dropped here (%s)\n",
+                m.coldSkipped.c_str());
+    return;
+  }
+  std::printf(
+      "\nCold cache: before every side of every round, sync and /proc/sys/vm/drop_caches = 3\n"
+      "(the page cache, dentries and inodes); %d rounds, each starting at another side\n",
+      options.coldRounds);
+  for (const ColdResult& c : m.colds) {
+    std::printf("  %-22s full %s ms, limit on %d threads %s ms, on 64 %s ms (idle cores %.1f)\n",
+                c.board.c_str(), Ms(c.full).c_str(), c.limit.fastest, Ms(c.limitFastest).c_str(),
+                Ms(c.limit64).c_str(), c.idle.median);
+    std::printf("  %-22s full/limit %s, full/limit on 64 threads %s\n", "",
+                Shown(c.perLimit).c_str(), Shown(c.perLimit64).c_str());
+    std::printf("  %-22s limit's thread counts, cold: %s\n", "", LimitCurve(c.limit).c_str());
+    PrintThreadRatios(c.threads, "limit");
+  }
+}
+
+void PrintShares(const Options& options, const Measures& m) {
   if (options.shareSize > 0 && !m.haveShim) {
     std::printf("\nSimulated share: n/a (no latency library at %s)\n", options.shim.c_str());
   }
   if (!m.shares.empty()) {
     std::printf(
-        "\nSimulated share: %d us per metadata operation under the board's directory, %d rounds\n",
-        options.latencyMicros, options.shareRounds);
+        "\nSimulated share: each open, stat, lock test, listing and data read under the board's\n"
+        "directory waits the latency first, as a round trip to the server; %d rounds\n",
+        options.shareRounds);
   }
   for (const ShareResult& s : m.shares) {
-    std::printf("  %-22s full %.2f s, min-1 %.2f s: full/min-1 %s\n", s.board.c_str(),
-                s.full.median, s.minimal.median, Shown(s.ratio, "%.3f").c_str());
-    for (const auto& [threads, ratio] : s.threads) {
-      std::printf("  %-22s with KORVATH_THREADS=%d: full/min-1 %s\n", "", threads,
-                  Shown(ratio, "%.3f").c_str());
-    }
+    std::printf("  %-22s %.1f ms: full %.2f s, min-1 %.2f s, limit on 64 threads %.2f s\n",
+                s.board.c_str(), s.latencyMicros / 1000.0, s.full.median, s.minimal.median,
+                s.limit64.median);
+    std::printf("  %-22s full/min-1 %s, full/limit on 64 threads %s (idle cores %.1f)\n", "",
+                Shown(s.ratio, "%.3f").c_str(), Shown(s.perLimit64).c_str(), s.idle.median);
+    PrintThreadRatios(s.threads, "min-1");
   }
 }
 
@@ -279,27 +338,40 @@ void PrintMemory(const Options& options, const Measures& m) {
   }
 }
 
-std::vector<GoalLine> Goals(const std::vector<Board>& boards, const Measures& m,
-                            const std::vector<Growth>& growths) {
-  std::vector<GoalLine> goals;
+// The goals of the rounds on a warm cache, per board.
+void WarmGoals(const std::vector<Board>& boards, const Measures& m, std::vector<GoalLine>* goals) {
   for (size_t b = 0; b < boards.size(); ++b) {
     const BoardSamples& s = m.main.boards[b];
     const std::string name = ", " + boards[b].Name();
-    goals.push_back(
-        {"full run / read-everything" + name, s.RatioOf(kFull, kRead), "%.2f", 0.6, "at most 0.6"});
-    goals.push_back(
+    goals->push_back(
+        {"full run / read-everything" + name, s.RatioOf(kFull, kRead), "%.2f", 0.3, "at most 0.3"});
+    goals->push_back(
         {"full run / min-1" + name, s.RatioOf(kFull, kMin1), "%.2f", 0.5, "at most 0.5"});
-    goals.push_back(
+    goals->push_back(
+        {"full run / limit" + name, s.RatioOf(kFull, kLimit), "%.2f", 1.5, "at most 1.5"});
+    goals->push_back(
         {"full run / floor" + name, s.RatioOf(kFull, kFloor), "%.2f", 1.3, "at most 1.3"});
-    goals.push_back(
-        {"sort-only / scan" + name, s.RatioOf(kSort, kScan), "%.2f", 1.2, "at most 1.2"});
+    goals->push_back(
+        {"sort-only / scan" + name, s.RatioOf(kSort, kScan), "%.2f", 1.0, "at most 1.0"});
+  }
+}
+
+std::vector<GoalLine> Goals(const std::vector<Board>& boards, const Measures& m,
+                            const std::vector<Growth>& growths) {
+  std::vector<GoalLine> goals;
+  WarmGoals(boards, m, &goals);
+  for (const ColdResult& c : m.colds) {
+    goals.push_back({"cold: full run / limit, " + c.board, c.perLimit, "%.2f", 1.05, "at most 1.05"});
   }
   for (const ShareResult& s : m.shares) {
-    goals.push_back({"share: full run / min-1, " + s.board, s.ratio, "%.3f", 0.05, "at most 0.05"});
+    char what[96];
+    std::snprintf(what, sizeof what, "share %.1f ms: full run / min-1, %s", s.latencyMicros / 1000.0,
+                  s.board.c_str());
+    goals.push_back({what, s.ratio, "%.3f", 0.018, "at most 0.018"});
   }
   for (size_t b = 0; b < boards.size(); ++b) {
     goals.push_back({"system calls per conference, " + boards[b].Name(), Single(m.calls[b].tamzo),
-                     "%.2f", 10, "at most 10"});
+                     "%.2f", 10.1, "at most 10.1"});
   }
   for (size_t i = boards.size(); i < m.memory.size(); ++i) {
     goals.push_back({"peak memory, " + m.memory[i].board.Name() + " (MB)",
@@ -307,15 +379,14 @@ std::vector<GoalLine> Goals(const std::vector<Board>& boards, const Measures& m,
   }
   for (const Growth& g : growths) {
     char goal[32];
-    std::snprintf(goal, sizeof goal, "at most %.2f", 1.05 * g.sizes);
-    goals.push_back({"growth, time, " + g.what, g.time, "%.2f", 1.05 * g.sizes, goal});
-    goals.push_back({"growth, memory, " + g.what, Single(g.memory), "%.2f", 1.05 * g.sizes, goal});
+    std::snprintf(goal, sizeof goal, "at most %.2f", g.sizes);
+    goals.push_back({"growth, time, " + g.what, g.time, "%.2f", g.sizes, goal});
+    goals.push_back({"growth, memory, " + g.what, Single(g.memory), "%.2f", g.sizes, goal});
   }
   for (const TerminalResult& t : m.terminals) {
     goals.push_back(
         {"terminal drawing overhead, " + t.board + " (%)", t.overhead, "%+.1f", 3, "at most 3"});
   }
-
   return goals;
 }
 
@@ -330,7 +401,9 @@ void PrintReport(const Options& options, const std::vector<Board>& boards,
   PrintGrowths(growths);
   PrintSystemCalls(boards, measures);
   PrintChecksums(boards, measures);
-  PrintTerminalsAndShares(options, measures);
+  PrintTerminals(measures);
+  PrintColds(options, measures);
+  PrintShares(options, measures);
   PrintMemory(options, measures);
   std::printf("\nGoals (medians; [min, max] of the per-round ratios)\n");
   for (const GoalLine& goal : Goals(boards, measures, growths)) PrintGoal(goal);

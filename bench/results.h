@@ -20,12 +20,18 @@ struct Options {
   std::vector<boardgen::BenchLayout> layouts = {boardgen::BenchLayout::kGrouped,
                                                 boardgen::BenchLayout::kPerConference};
   int rounds = 15;
+  // The rounds that time the bare gather at each thread count to find its fastest.
+  int limitRounds = 3;
+  int coldSize = 10000;
+  int coldRounds = 7;
+  std::vector<int> coldThreads;  // extra cold sides: tamzo with KORVATH_THREADS set
   int shareSize = 10000;
   // A share's times are mostly the injected waits, which vary little from round to
-  // round, and a round of min-1 there takes about 20 s at 10,000 conferences.
-  int shareRounds = 5;
+  // round, and a round of min-1 there takes about 40 s at 10,000 conferences and 0.5 ms
+  // (160 s at 2 ms).
+  int shareRounds = 3;
   std::vector<int> shareThreads;  // extra share sides: tamzo with KORVATH_THREADS set
-  int latencyMicros = 500;
+  std::vector<int> latencies = {500, 2000};  // microseconds, one share for each
   int memorySize = 65535;
   int memoryRuns = 3;
   bool terminal = true;
@@ -70,14 +76,22 @@ struct Board {
   }
 };
 
-enum Side { kStart, kRead, kMin1, kMinN, kFloor, kScan, kFull, kSort, kSides };
-inline constexpr std::array<const char*, kSides> kSideNames = {"start", "read", "min-1", "min-N",
-                                                               "floor", "scan", "full",  "sort"};
+enum Side { kStart, kRead, kMin1, kMinN, kLimit, kFloor, kScan, kFull, kSort, kSides };
+inline constexpr std::array<const char*, kSides> kSideNames = {
+    "start", "read", "min-1", "min-N", "limit", "floor", "scan", "full", "sort"};
 
-// The sides of one board, each round's times in order.
+// The bare gather's time at each thread count tried, and the fastest.
+struct LimitThreads {
+  int fastest = 1;
+  std::vector<std::pair<int, Stat>> seconds;  // the median time at each count tried
+};
+
+// The sides of one board, each round's times in order (a baseline's less the loading of
+// its file list).
 struct BoardSamples {
+  LimitThreads limit;                             // the limit side runs on limit.fastest
   std::array<std::vector<double>, kSides> seconds;
-  std::array<std::vector<double>, 3> floorParts;  // gather, table, durable write
+  std::array<std::vector<double>, 3> floorParts;  // gather, table (overlapping), durable write
 
   Stat RatioOf(int a, int b) const {
     return Of(Ratios(seconds[static_cast<size_t>(a)], seconds[static_cast<size_t>(b)]));
@@ -91,14 +105,32 @@ struct MainResults {
 };
 
 struct CallCounts {
-  double tamzo = NAN, read = NAN, minimal = NAN, floor = NAN;  // per conference
+  double tamzo = NAN, read = NAN, minimal = NAN, limit = NAN, floor = NAN;  // per conference
   std::vector<std::pair<long, std::string>> tamzoTop;
 };
 
+// tamzo with KORVATH_THREADS set: the setting, and its per-round ratio to a baseline.
+using ThreadRatios = std::vector<std::pair<int, Stat>>;
+
+// A full run on a board whose files are not in the page cache: every side of every
+// round runs after the cache was dropped.
+struct ColdResult {
+  std::string board;
+  LimitThreads limit;               // cold, as the rounds run it
+  Stat full, limitFastest, limit64;  // seconds
+  Stat perLimit, perLimit64;        // full / limit at its fastest, full / limit on 64
+  ThreadRatios threads;             // to limit at its fastest
+  Stat idle;                        // idle cores before each round
+};
+
+// A full run on a simulated share of a given latency.
 struct ShareResult {
   std::string board;
-  Stat full, minimal, ratio;
-  std::vector<std::pair<int, Stat>> threads;  // KORVATH_THREADS, ratio to min-1
+  int latencyMicros = 0;
+  Stat full, minimal, limit64;  // seconds
+  Stat ratio, perLimit64;       // full / min-1, full / limit on 64 threads
+  ThreadRatios threads;         // to min-1
+  Stat idle;
 };
 
 struct TerminalResult {
@@ -123,6 +155,8 @@ struct Measures {
   bool strace = false;
   std::vector<CallCounts> calls;  // as the boards
   std::vector<TerminalResult> terminals;
+  std::string coldSkipped;  // why there is no cold measure; empty when there is one
+  std::vector<ColdResult> colds;
   bool haveShim = false;
   std::vector<ShareResult> shares;
   bool untraced = false;             // the peaks are wait4's: tracing was refused
