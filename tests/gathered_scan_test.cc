@@ -7,8 +7,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -174,44 +172,6 @@ TEST(GatheredScan, ThreadsThatCannotStartLeaveFewerAndTheSameFiles) {
   EXPECT_TRUE(result.Showed("Out of memory")) << result.screen;
   EXPECT_EQ(outputs(), written);
   EXPECT_TRUE(board.TempFiles().empty());
-}
-
-// Whether some thread of the process waits in open(): the scan waiting for a FIFO's
-// writer.
-bool WaitsInOpen(pid_t pid) {
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream in(task.path() / "syscall");
-    long number = -1;
-    if (!(in >> number)) continue;
-#ifdef SYS_open
-    if (number == SYS_open) return true;
-#endif
-    if (number == SYS_openat) return true;
-  }
-  return false;
-}
-
-// A FIFO as a list file: the scan waits for its writer as it would for any slow file,
-// gathering threads never do, and SIGTERM ends the run whatever they are doing.
-TEST(GatheredScan, AFifoAsAListFileWaitsOnlyUntilSigterm) {
-  BoardUnderTest board(MixedBoard());
-  const std::filesystem::path fifo = board.Host("C:\\PCB\\CONF121\\DOORS.LST");
-  std::filesystem::remove(fifo);
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  for (const char* threads : {"1", "8"}) {
-    SCOPED_TRACE(std::string("threads ") + threads);
-    std::vector<std::string> env = board.Environment();
-    env.push_back(std::string("KORVATH_THREADS=") + threads);
-    pid_t tamzo = testing::StartTamzo(board.Host("C:\\PCB").string(), env, {});
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!WaitsInOpen(tamzo) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(tamzo, SIGTERM);
-    EXPECT_EQ(testing::AwaitExit(tamzo, 20), 143);
-  }
 }
 
 // Gathering threads hold a descriptor each: with few left to the process, fewer gather,

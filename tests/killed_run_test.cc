@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -187,6 +188,34 @@ TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {
   EXPECT_EQ(RecoveringRun(board).status, 5);
   EXPECT_EQ(board.Read(kMenu), fresh.menu);
   EXPECT_FALSE(board.Exists(kJournal));
+}
+
+// A full run killed before its commit leaves its temporary files, the table's among
+// them; the next run that reaches the package directory removes what is there, also
+// one that stops after the recovery or a sort-only run that writes no table.
+TEST(KilledRun, ItsTemporariesGoWithTheNextRunThatWritesNoTable) {
+  BoardUnderTest board(SmallBoard(4));
+  ASSERT_EQ(board.Run({}).status, 0);
+  auto inPackage = [&] {
+    std::vector<std::string> names;
+    for (const std::string& temp : board.TempFiles()) {
+      if (temp.starts_with("c/KORVATH/")) names.push_back(temp);
+    }
+    return names;
+  };
+  const std::vector<std::pair<const char*, std::function<RunResult()>>> next = {
+      {"a run that stops after the recovery", [&] { return RecoveringRun(board); }},
+      {"a sort-only run", [&] { return board.Run({"/SORTCMD:2"}); }},
+  };
+  for (const auto& [what, run] : next) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(
+        board.RunAdjusted({}, [](RunSetup& setup) { setup.abandonCommitAtStep = 1; }).abandoned);
+    ASSERT_FALSE(inPackage().empty());
+    run();
+    EXPECT_TRUE(inPackage().empty()) << inPackage().front();
+  }
+  EXPECT_TRUE(board.TempFiles().empty()) << board.TempFiles().front();
 }
 
 TEST(KilledRun, LeftoversOfDeadRunsAreRemovedAndNothingElse) {

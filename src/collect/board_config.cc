@@ -185,10 +185,14 @@ BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string
   return config;
 }
 
+std::vector<std::string> PackageOutputs(const Context& ctx) {
+  return {WorkTableFile(ctx)};
+}
+
 RunOutputs OutputsOfRuns(Context& ctx) {
   const BoardLines lines = ReadBoardLines(ctx, ctx.package.PcbDir());
   RunOutputs outputs;
-  outputs.files = {WorkTableFile(ctx)};
+  outputs.files = PackageOutputs(ctx);
   // The names MenuFileName gives, without the level: the board's menu and the PPE menu.
   outputs.menus = {ctx.package.programDir + "CNFN"};
   if (!lines.line42.empty()) outputs.menus.push_back(lines.line42);

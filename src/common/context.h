@@ -14,6 +14,7 @@
 namespace tamzo {
 
 class GatheringFileSystem;
+struct RunCheck;
 
 /// Which error handler failures go to.
 enum class HandlerKind { kStartUp = 0, kCollection = 1 };
@@ -119,6 +120,10 @@ struct Context {
   /// How the scan gathers: finished counts only where the gathering wrapper is fs
   /// itself, since a wrapper above it (the fault seam) must see every operation.
   Gathering ScanGathering() const;
+
+  /// Set for a check of the run (RunCheck): the run writes nothing, notes where it
+  /// would stop and goes on where it can.
+  RunCheck* check = nullptr;
 
   PackageSettings package;
   ErrorState errors;

@@ -62,9 +62,11 @@ std::string CommitJournalName(const Context& ctx);
 bool ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group,
                      CommitGuard* guard = nullptr);
 /// Completes or undoes a commit that a killed run left in the package directory, and
-/// removes what dead runs left there; a commit of a live run is waited for. outputs
-/// names the files that runs write, and is asked only when there is a journal.
-void RecoverInterruptedCommit(Context& ctx, const std::function<RunOutputs()>& outputs);
+/// removes what dead runs left there of the journal and of packageFiles (the files runs
+/// put in place there); a commit of a live run is waited for. outputs names the files
+/// that runs write, and is asked only when there is a journal.
+void RecoverInterruptedCommit(Context& ctx, const std::vector<std::string>& packageFiles,
+                              const std::function<RunOutputs()>& outputs);
 
 /// Reads a text file line by line: lines end in CR LF, a lone CR or LF, or the end of
 /// the file; a Ctrl-Z ends the text as DOS editors write it.

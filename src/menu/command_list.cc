@@ -2,10 +2,12 @@
 #include "menu/command_list.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <tuple>
 
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/run_check.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/warnings.h"
@@ -42,8 +44,18 @@ std::string ReadAll(Context& ctx, FileId id, uint64_t length) {
   return records;
 }
 
-// An included list's whole records; a missing one holds none.
+// An included list's whole records; a missing one holds none. The board skips an
+// include it cannot open as a file, and so is one that is anything else (a FIFO, a
+// device, a directory), which would also hold the run.
 std::string IncludedRecords(Context& ctx, const std::string& list) {
+  HostFileInfo info;
+  Failure failure = ctx.fs.StatFile(list, &info);
+  if (failure.sysError == EISDIR || (!failure && info.kind != HostFileInfo::Kind::kRegular)) {
+    ShowNotice(ctx, "Include skipped (not a file): " + list);
+    Warn(ctx, list,
+         "is included but is not a regular file; the board skips it, and so did /INSTALL");
+    return "";
+  }
   FileId id = OpenForRecords(ctx, list);
   uint64_t length = FileLength(ctx, id);
   std::string records = ReadAll(ctx, id, length - length % kCmdListRecordSize);
@@ -169,11 +181,19 @@ void ReportShadowed(Context& ctx, const std::string& list, const BoundJ& bound) 
   }
 }
 
+// A list is opened for writing, whatever is then found in it. A check reads it (a
+// missing one as empty) and asks whether the run's open could write it.
+FileId OpenList(Context& ctx, const std::string& list, Create create) {
+  if (!Checking(ctx)) return OpenShared(ctx, list, OpenMode::kReadWrite, create);
+  CheckWritable(ctx, list, WriteKind::kInPlace);
+  return OpenForRecords(ctx, list);
+}
+
 // One list the board loads: the record appended unless a J comes first.
 void InstallInList(Context& ctx, const std::string& list, Create create,
                    const std::string& commandFile, CommandListTally& tally) {
   ShowProgress(ctx, "Reading CMD List : " + list);
-  FileId id = OpenShared(ctx, list, OpenMode::kReadWrite, create);
+  FileId id = OpenList(ctx, list, create);
   uint64_t length = FileLength(ctx, id);
   // Appending after a partial record would shift every later record for the board.
   if (length % kCmdListRecordSize != 0) {
@@ -199,7 +219,7 @@ void InstallInList(Context& ctx, const std::string& list, Create create,
     return;
   }
   ShowProgress(ctx, "Updating CMD List : " + list);
-  WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
+  if (!Checking(ctx)) WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
   CloseFile(ctx, id);
   ++tally.installed;
 }

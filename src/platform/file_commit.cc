@@ -348,6 +348,7 @@ Failure FileCommit::LinkJournal(const std::string& temp, const std::string& host
 }
 
 Failure FileCommit::Recover(std::string_view journalDos,
+                            const std::vector<std::string>& packageFiles,
                             const std::function<RunOutputs()>& outputs) {
   std::string host;
   if (Failure failure = fs_.HostPath(journalDos, PathPurpose::kCreate, &host)) {
@@ -357,7 +358,7 @@ Failure FileCommit::Recover(std::string_view journalDos,
   std::optional<CommitJournal> journal;
   if (Failure failure = ReadJournal(host, &journal)) return failure;
   if (!journal) {
-    SweepLeftoversOf(host);
+    SweepPackage(host, packageFiles);
     return {};
   }
   if (RunMayBeAlive(journal->writer)) {
@@ -370,6 +371,7 @@ Failure FileCommit::Recover(std::string_view journalDos,
   if (Failure failure = CheckJournal(*journal, outputs(), host, &checked)) return failure;
   if (Failure failure = Apply(*journal, checked)) return failure;
   Finish(host, checked);
+  SweepPackage(host, packageFiles);
   return {};
 }
 
@@ -465,8 +467,19 @@ void FileCommit::Finish(const std::string& host, const std::vector<Checked>& che
   for (const std::string& dir : dirs) fs_.SyncHostDirectory(dir);
   fs_.UnlinkHost(host);
   fs_.SyncHostDirectory(DirectoryOf(host));
-  SweepLeftoversOf(host);
   for (const Checked& file : checked) SweepLeftoversOf(file.final);
+}
+
+// What dead runs left of the journal and of the files put in place in the package
+// directory goes in every run, also in one that writes none of them (a sort-only run
+// keeps the table).
+void FileCommit::SweepPackage(const std::string& journalHost,
+                              const std::vector<std::string>& packageFiles) {
+  SweepLeftoversOf(journalHost);
+  for (const std::string& dos : packageFiles) {
+    std::string host;
+    if (!fs_.HostPath(dos, PathPurpose::kCreate, &host)) SweepLeftoversOf(host);
+  }
 }
 
 // Only the names the program makes for this one file, in its own directory, whose run

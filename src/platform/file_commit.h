@@ -66,13 +66,16 @@ class FileCommit {
   /// could not be put in place, or kJournalFailed.
   Failure Replace(const std::vector<HostReplacement>& group, std::string_view journalDos,
                   size_t* failed = nullptr, CommitGuard* guard = nullptr);
-  /// Completes or undoes the commit of a dead run whose journal is left, then sweeps;
-  /// outputs is asked only when there is a journal. A journal whose writer may still
+  /// Completes or undoes the commit of a dead run whose journal is left, then sweeps
+  /// the leftovers of dead runs of the journal, of packageFiles (the outputs in the
+  /// package directory, DOS paths) and of the files it recovered; outputs is asked only
+  /// when there is a journal. A journal whose writer may still
   /// be alive is permission denied. One that is not a regular file, is damaged, names
   /// a file that is not one of the outputs (relative ones taken from the writer's
   /// directory), or whose files are not those it recorded (regular files with no name
   /// elsewhere) is refused (kPathFileAccess), and nothing is touched.
-  Failure Recover(std::string_view journalDos, const std::function<RunOutputs()>& outputs);
+  Failure Recover(std::string_view journalDos, const std::vector<std::string>& packageFiles,
+                  const std::function<RunOutputs()>& outputs);
 
   /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop as a
   /// killed run would: onAbandon is called (to keep the file system from removing
@@ -104,6 +107,7 @@ class FileCommit {
                         const std::string& finalHost, Checked* checked);
   Failure Apply(const CommitJournal& journal, const std::vector<Checked>& checked);
   void Finish(const std::string& host, const std::vector<Checked>& checked);
+  void SweepPackage(const std::string& journalHost, const std::vector<std::string>& packageFiles);
 
   void SweepLeftoversOf(const std::string& finalHost);
   void Step();

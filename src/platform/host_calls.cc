@@ -65,6 +65,20 @@ HostFileInfo InfoOf(const struct stat& info) {
   return out;
 }
 
+const char* OtherKindOf(mode_t mode) {
+  if (S_ISREG(mode) || S_ISDIR(mode)) return nullptr;
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+Failure NotRegularFile(std::string_view dosPath, const char* kind, std::string hostPath) {
+  return {kPathFileAccess, std::string(dosPath) + " is not a regular file (" + kind + ")",
+          std::move(hostPath), 0};
+}
+
 bool Interrupted(int err) {
   if (err != EINTR) return false;
   ThrowIfInterrupted();

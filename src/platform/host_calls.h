@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -22,6 +23,13 @@ int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, std::string* bytes);
 
 /// What stat or lstat told of a name.
 HostFileInfo InfoOf(const struct stat& info);
+
+/// What a name that is neither a regular file nor a directory is ("a FIFO", "a
+/// character device"); nullptr for those two.
+const char* OtherKindOf(mode_t mode);
+/// The failure of a file the program must read or write as a file that is something
+/// else: "C:\PCB\GEN\F.LST is not a regular file (a FIFO)".
+Failure NotRegularFile(std::string_view dosPath, const char* kind, std::string hostPath);
 
 /// A call that a signal interrupted: the run ends if the signal is one that ends it,
 /// else (true) the call is made again.

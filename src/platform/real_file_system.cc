@@ -20,8 +20,9 @@ Failure FromErrno(int err, const std::string& hostPath) {
   return HostFailure(err, hostPath);
 }
 
+// Every open is without waiting: a FIFO would wait in open for its other end.
 int OpenFlags(OpenMode mode, Create create) {
-  int flags = O_CLOEXEC;
+  int flags = O_CLOEXEC | O_NONBLOCK;
   switch (mode) {
     case OpenMode::kRead:
       flags |= O_RDONLY;
@@ -36,6 +37,16 @@ int OpenFlags(OpenMode mode, Create create) {
   }
   if (create == Create::kYes) flags |= O_CREAT;
   return flags;
+}
+
+// An open refused for writing to a FIFO without a reader (or a device not there) says
+// what the name is.
+Failure OpenFailure(std::string_view dosPath, int err, const std::string& host) {
+  struct stat info {};
+  if (err == ENXIO && stat(host.c_str(), &info) == 0) {
+    if (const char* other = OtherKindOf(info.st_mode)) return NotRegularFile(dosPath, other, host);
+  }
+  return FromErrno(err, host);
 }
 
 std::string DirectoryOf(const std::string& hostPath) {
@@ -90,7 +101,6 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
   PathPurpose purpose = create == Create::kYes ? PathPurpose::kCreate : PathPurpose::kExisting;
   if (Failure failure = paths_.Resolve(dosPath, purpose, &host, &kind)) return failure;
   if (kind == EntryKind::kDirectory) return FromErrno(EISDIR, host);
-  // A FIFO waits in open for a writer; a signal that ends the run ends the wait.
   int fd;
   do {
     fd = open(host.c_str(), OpenFlags(mode, create), 0666);
@@ -100,19 +110,21 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
     mode = OpenMode::kRead;
     fd = open(host.c_str(), OpenFlags(mode, create), 0666);
   }
-  if (fd < 0) return FromErrno(errno, host);
+  if (fd < 0) return OpenFailure(dosPath, errno, host);
   OpenFile file;
   file.fd = fd;
   file.hostPath = host;
   file.readOnly = mode == OpenMode::kRead;
-  // The listing already tells files from directories; only names it could not type
-  // are looked at once more.
+  // The listing already tells regular files; only names it could not type are looked
+  // at once more. Anything but a file (a FIFO, a device) would stall the run or feed it
+  // without end.
   if (kind == EntryKind::kUnknown) {
     struct stat info {};
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-      int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    int err = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+    const char* other = err == 0 ? OtherKindOf(info.st_mode) : nullptr;
+    if (err != 0 || other) {
       close(fd);
-      return FromErrno(err, host);
+      return other ? NotRegularFile(dosPath, other, host) : FromErrno(err, host);
     }
     file.lengthKnown = true;
     file.length = static_cast<uint64_t>(info.st_size);
@@ -208,42 +220,55 @@ uint64_t MonotonicNs() {
   return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
-}  // namespace
-
-Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
-                               size_t maxBytes, GatheredFile* out) {
-  std::string buffer = std::move(out->bytes);  // read into again: its room is kept
+// Empties out for a file gathered afresh, keeping its buffer's room.
+void ResetGathered(std::string_view dosPath, bool sizeOnly, GatheredFile* out) {
+  std::string buffer = std::move(out->bytes);
   *out = {};
   out->bytes = std::move(buffer);
   out->bytes.clear();
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
+}
+
+}  // namespace
+
+Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
+                               size_t maxBytes, GatheredFile* out) {
+  ResetGathered(dosPath, sizeOnly, out);
+  return sizeOnly ? GatherSize(dosPath, out) : GatherBytes(dosPath, offset, maxBytes, out);
+}
+
+Failure RealFileSystem::GatherSize(std::string_view dosPath, GatheredFile* out) {
   const uint64_t started = MonotonicNs();
-  if (sizeOnly) {
-    Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
-      struct stat info {};
-      if (stat(host.c_str(), &info) != 0) return errno;
-      if (S_ISDIR(info.st_mode)) return EISDIR;
-      out->hostPath = host;
-      out->size = static_cast<uint64_t>(info.st_size);
-      return 0;
-    });
-    out->callsNs = MonotonicNs() - started;
-    out->calls = 1;
-    return failure;
-  }
+  Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
+    struct stat info {};
+    if (stat(host.c_str(), &info) != 0) return errno;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    out->hostPath = host;
+    out->size = static_cast<uint64_t>(info.st_size);
+    return 0;
+  });
+  out->callsNs = MonotonicNs() - started;
+  out->calls = 1;
+  return failure;
+}
+
+Failure RealFileSystem::GatherBytes(std::string_view dosPath, uint64_t offset, size_t maxBytes,
+                                    GatheredFile* out) {
+  const uint64_t started = MonotonicNs();
   bool locked = false;
   uint64_t closeNs = 0;
-  // Opened without waiting: a FIFO's open would wait for a writer, and its pread then
-  // fails, so only files that can be read at an offset are gathered.
+  // Opened without waiting: a FIFO's open would wait for a writer. Only regular files
+  // are gathered; the scan's own open names anything else.
   Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     out->hostPath = host;
-    int err = 0;
-    if (LockConflicts(fd, OpenMode::kRead)) {
+    struct stat info {};
+    int err = fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : ESPIPE;
+    if (err == 0 && LockConflicts(fd, OpenMode::kRead)) {
       locked = true;
-    } else {
+    } else if (err == 0) {
       err = ReadUpTo(fd, offset, maxBytes, &out->bytes);
     }
     const uint64_t read = MonotonicNs();
@@ -268,7 +293,7 @@ Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t
 }
 
 Failure RealFileSystem::OpenGathered(const std::string& hostPath, FileId* id) {
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FromErrno(errno, hostPath);
   OpenFile file;
   file.fd = fd;

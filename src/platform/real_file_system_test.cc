@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -166,6 +167,33 @@ TEST_F(RealFileSystemTest, MapsMissingPartsAndDirectoriesToTheirFailureCodes) {
   FileId id = 0;
   EXPECT_EQ(fs.CreateTemp("C:\\NODIR\\MENU", &id).code, kPathNotFound);
   EXPECT_FALSE(fs.Exists("C:\\PCB\\SUB"));
+}
+
+// A FIFO or a device is opened without waiting for its other end, in every mode, and
+// refused by name: the program reads and writes only files.
+TEST_F(RealFileSystemTest, OpensAnythingButAFileWithoutWaitingAndRefusesIt) {
+  dir_.MakeDir("c/Pcb");
+  ASSERT_EQ(mkfifo(dir_.At("c/Pcb/fifo.lst").c_str(), 0644), 0);
+  std::filesystem::create_symlink("/dev/null", dir_.At("c/Pcb/null.lst"));
+  RealFileSystem fs = Drives();
+  const struct {
+    const char* path;
+    OpenMode mode;
+    const char* detail;
+  } cases[] = {
+      {"C:\\PCB\\FIFO.LST", OpenMode::kRead, "C:\\PCB\\FIFO.LST is not a regular file (a FIFO)"},
+      {"C:\\PCB\\FIFO.LST", OpenMode::kReadWrite,
+       "C:\\PCB\\FIFO.LST is not a regular file (a FIFO)"},
+      {"C:\\PCB\\FIFO.LST", OpenMode::kAppend, "C:\\PCB\\FIFO.LST is not a regular file (a FIFO)"},
+      {"C:\\PCB\\NULL.LST", OpenMode::kRead,
+       "C:\\PCB\\NULL.LST is not a regular file (a character device)"},
+  };
+  for (const auto& c : cases) {
+    FileId id = 0;
+    const Failure failure = fs.Open(c.path, c.mode, Create::kYes, &id);
+    EXPECT_EQ(failure.code, kPathFileAccess) << c.path;
+    EXPECT_EQ(failure.detail, c.detail);
+  }
 }
 
 TEST_F(RealFileSystemTest, ALockOfAnotherProcessRefusesConflictingOpensAsPermissionDenied) {
