@@ -54,7 +54,6 @@ std::string DateLine(Context& ctx) {
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
 
-
 // The error log, open only while the handler writes to it. One that cannot be opened or
 // written is done without: the handler says so, and stops at once.
 class ErrorLog {
@@ -123,10 +122,9 @@ struct BoxLine {
 };
 
 // The lines of the box, in the order they are packed in: each on its own row while all
-// of them fit one row (row 0: none of its own),
-// as the box has always shown them; else wrapped and packed from row 12 (from row 11
-// when they need all six rows), the last row cut where they need more. Standard
-// error has them whole.
+// of them fit one row and have one (row 0: none), as the box has always shown them;
+// else wrapped and packed from row 12 (from row 11 when they need all six rows), the
+// last row cut where they need more. Standard error has them whole.
 void PrintBoxLines(Context& ctx, const std::vector<BoxLine>& lines) {
   std::vector<std::string> rows;
   bool oneRowEach = true;
