@@ -101,22 +101,6 @@ std::optional<BoundJ> FirstJ(Context& ctx, const std::string& list, std::string_
   return std::nullopt;
 }
 
-// Whether a list is there at all; a missing directory holds none either.
-bool ListIsThere(Context& ctx, const std::string& list) {
-  ctx.errors.currentFileName = list;
-  HostFileInfo info;
-  bool there = true;
-  Attempt(ctx, [&] {
-    Failure failure = ctx.fs.StatFile(list, &info);
-    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
-      there = false;
-      return Failure{};
-    }
-    return failure;
-  });
-  return there;
-}
-
 // The list's directory as a DOS path, and its name split before the extension.
 struct ListName {
   std::string directory;
@@ -276,7 +260,7 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandLis
   // Conferences often share one list: it is looked at, and counted, once.
   if (!tally.seen.insert(ListKey(ctx, cmdListPath)).second) return;
   // The stock PCBOARD.DAT names a default list that most boards never make.
-  if (owner == ListOwner::kBoardDefault && !ListIsThere(ctx, cmdListPath)) {
+  if (owner == ListOwner::kBoardDefault && !MeasuredLengthIfThere(ctx, cmdListPath)) {
     ++tally.skipped;
     ShowNotice(ctx, "The board's default list " + cmdListPath + " is not there: its own J serves");
     return;
