@@ -192,7 +192,8 @@ Board GenerateBoard(const Options& options, BenchLayout layout, int size) {
 // Removes a board's tree and the files the bench keeps beside it.
 void RemoveBoard(const Board& board) {
   fs::remove_all(board.dir);
-  for (const char* suffix : {".info", ".rows", ".strace", ".tamzo.out", ".facts.out"}) {
+  for (const char* suffix :
+       {".info", ".rows", ".strace", ".tamzo.out", ".facts.out", ".check.out"}) {
     fs::remove(board.dir.string() + suffix);
   }
   for (const char* kind : {"start", "read", "min-1", "min-N", "floor", "scan"}) {
@@ -435,6 +436,23 @@ TerminalResult MeasureTerminal(const Options& options, const Board& board) {
   for (double& value : overhead) value = (value - 1) * 100;
   result.overhead = Of(overhead);
   return result;
+}
+
+// korvath-setup --check goes through the full run's stages writing nothing: it should
+// take no longer than the run.
+struct CheckResult {
+  std::string board;
+  Stat check, full, ratio;
+};
+
+CheckResult MeasureCheck(const Options& options, const Board& board) {
+  Launch check = TamzoLaunch(options, board);
+  check.argv = {(fs::path(options.tamzo).parent_path() / "korvath-setup").string(), "--check"};
+  check.output = board.dir.string() + ".check.out";
+  const std::string what = "check, " + board.Name();
+  auto seconds = Alternate({check, TamzoLaunch(options, board)}, {false, false}, options.rounds,
+                           what.c_str());
+  return {board.Name(), Of(seconds[0]), Of(seconds[1]), Of(Ratios(seconds[0], seconds[1]))};
 }
 
 struct MemoryResult {
@@ -692,6 +710,11 @@ int BenchMain(int argc, char** argv) {
     }
   }
   phase("terminal");
+  std::vector<CheckResult> checks;
+  for (const Board& board : boards) {
+    if (board.size == options.sizes.front()) checks.push_back(MeasureCheck(options, board));
+  }
+  phase("check");
   std::vector<ShareResult> shares;
   const bool haveShim = fs::exists(options.shim);
   if (options.shareSize > 0 && haveShim) {
@@ -837,6 +860,12 @@ int BenchMain(int argc, char** argv) {
                 Shown(t.overhead, "%+.1f").c_str());
   }
 
+  if (!checks.empty()) std::printf("\nkorvath-setup --check against the full run, median ms\n");
+  for (const CheckResult& c : checks) {
+    std::printf("  %-22s check %s ms, full run %s ms: check/full %s\n", c.board.c_str(),
+                Ms(c.check).c_str(), Ms(c.full).c_str(), Shown(c.ratio).c_str());
+  }
+
   if (options.shareSize > 0 && !haveShim) {
     std::printf("\nSimulated share: n/a (no latency library at %s)\n", options.shim.c_str());
   }
@@ -896,6 +925,9 @@ int BenchMain(int argc, char** argv) {
   for (const TerminalResult& t : terminals) {
     goals.push_back({"terminal drawing overhead, " + t.board + " (%)", t.overhead, "%+.1f", 3,
                      "at most 3"});
+  }
+  for (const CheckResult& c : checks) {
+    goals.push_back({"check / full run, " + c.board, c.ratio, "%.2f", 1.0, "at most 1.0"});
   }
   for (const GoalLine& goal : goals) PrintGoal(goal);
 
