@@ -146,28 +146,39 @@ std::vector<int64_t> ConferencesLeftOut(const RunOptions& options, const BoardCo
   return numbers;
 }
 
-void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
-                     WorkTable& table, ConferenceStep* step) {
-  ConfDefReader definitions(ctx, board.confDefFile);
-  ConfAddReader additions(ctx, board.confAddFile);
-  const uint64_t records = definitions.CompleteRecords();
-  const uint64_t scanned = RecordsOfBoard(board, records);
-  // The board's highest number when it bounds the scan, else the file's last record.
+// Says how many conferences there are: the board's highest number where it bounds the
+// scan, else the definition file's last record.
+void AnnounceScan(Context& ctx, const BoardConfig& board, const ConfDefReader& definitions,
+                  uint64_t records) {
   const int64_t announced =
       board.highestConference && static_cast<uint64_t>(*board.highestConference) < records
           ? *board.highestConference
           : definitions.RecordCount() - 1;
   ClearBottomRow(ctx);
   ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
-  std::optional<ConferenceGatherer> gatherer;
+}
+
+// Starts the workers that gather ahead of the scan, where the run gathers and the pool
+// has any to start.
+void StartGathering(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                    uint64_t records, std::optional<ConferenceGatherer>& gatherer) {
   const Gathering mode = ctx.ScanGathering();
-  if (mode != Gathering::kNone) {
-    const PoolFacts facts = FirstPoolFacts(ctx);
-    if (PoolWorkers(facts) > 0) {
-      gatherer.emplace(ctx, options, board, scanned, facts, mode == Gathering::kFinished);
-    }
-  }
-  if (gatherer && !gatherer->Gathering()) gatherer.reset();
+  if (mode == Gathering::kNone) return;
+  const PoolFacts facts = FirstPoolFacts(ctx);
+  if (PoolWorkers(facts) == 0) return;
+  gatherer.emplace(ctx, options, board, records, facts, mode == Gathering::kFinished);
+  if (!gatherer->Gathering()) gatherer.reset();
+}
+
+void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                     WorkTable& table, ConferenceStep* step) {
+  ConfDefReader definitions(ctx, board.confDefFile);
+  ConfAddReader additions(ctx, board.confAddFile);
+  const uint64_t records = definitions.CompleteRecords();
+  const uint64_t scanned = RecordsOfBoard(board, records);
+  AnnounceScan(ctx, board, definitions, records);
+  std::optional<ConferenceGatherer> gatherer;
+  StartGathering(ctx, options, board, scanned, gatherer);
   ScanOutput out{table, step, {}};
   for (uint64_t number = 0; number < scanned; ++number) {
     GatheredConference gathered;
@@ -176,10 +187,7 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     ConfDefRecord record = DecodeConfDef(bytes);
     ConfAddRecord addition = additions.Read(number);
     const ConferenceEntry entry = EntryOf(options, board, static_cast<int64_t>(number), record);
-    if (entry.fate == ConferenceFate::kNotDefined) {
-      ShowNotDefined(ctx, number);
-      continue;
-    }
+    if (entry.fate == ConferenceFate::kNotDefined) ShowNotDefined(ctx, number);
     if (entry.fate != ConferenceFate::kEntered) continue;
     const EnteredConference conference{number, bytes, record, addition, entry.network};
     EnterChecked(ctx, conference, gatherer ? &gathered : nullptr, out);

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dos_path.h"
+#include "platform/dos_path_resolver.h"
 #include "platform/failure.h"
 #include "platform/gathered_file.h"
 

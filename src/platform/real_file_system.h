@@ -72,6 +72,10 @@ class RealFileSystem : public FileSystem {
     unsigned serial = 0;    // of the temporary name
   };
   Failure Lookup(FileId id, OpenFile** file);
+  // Gather's two ways: one stat, or the open, lock check and read of the first bytes.
+  Failure GatherSize(std::string_view dosPath, GatheredFile* out);
+  Failure GatherBytes(std::string_view dosPath, uint64_t offset, size_t maxBytes,
+                      GatheredFile* out);
   FileId Remember(OpenFile file);
   void Unlink(const std::string& hostPath);
 

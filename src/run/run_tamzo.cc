@@ -50,7 +50,7 @@ int RunStages(Context& ctx, CheckedRun* seen = nullptr) {
     seen->menuFile = collection.board.menuFile;
     seen->confDefFile = collection.board.confDefFile;
   }
-  MenuCommandInstaller installer(ctx, collection.board.defaultCmdList);
+  MenuCommandInstaller installer(ctx, collection);
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
   if (Checking(ctx)) {
     WriteConferenceMenu(ctx, collection);
