@@ -21,7 +21,6 @@ using testing::BoardUnderTest;
 using testing::kGenericMenu;
 using testing::kGenericMenuText;
 
-constexpr char kSaved[] = "C:\\KORVATH\\SAVED\\";
 const std::string kArt = "\x1B[1;33mThe board's own menu, drawn in 1993\x1B[0m\r\n\x1A";
 
 // The files of the saved folder, by name.
