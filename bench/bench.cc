@@ -120,7 +120,8 @@ Board GenerateBoard(const Options& options, BenchLayout layout, int size) {
 // Removes a board's tree and the files the bench keeps beside it.
 void RemoveBoard(const Board& board) {
   fs::remove_all(board.dir);
-  for (const char* suffix : {".info", ".rows", ".strace", ".tamzo.out", ".facts.out"}) {
+  for (const char* suffix :
+       {".info", ".rows", ".strace", ".tamzo.out", ".facts.out", ".check.out"}) {
     fs::remove(board.dir.string() + suffix);
   }
   for (const char* kind : {"start", "read", "min-1", "min-N", "floor", "scan"}) {
@@ -534,6 +535,26 @@ std::vector<TerminalResult> MeasureTerminals(const Options& options,
   return terminals;
 }
 
+// korvath-setup --check goes through the full run's stages writing nothing: it should
+// take no longer than the run.
+CheckResult MeasureCheck(const Options& options, const Board& board) {
+  Launch check = TamzoLaunch(options, board);
+  check.argv = {(fs::path(options.tamzo).parent_path() / "korvath-setup").string(), "--check"};
+  check.output = board.dir.string() + ".check.out";
+  const std::string what = "check, " + board.Name();
+  auto seconds = Alternate({check, TamzoLaunch(options, board)}, {false, false}, options.rounds,
+                           what.c_str());
+  return {board.Name(), Of(seconds[0]), Of(seconds[1]), Of(Ratios(seconds[0], seconds[1]))};
+}
+
+std::vector<CheckResult> MeasureChecks(const Options& options, const std::vector<Board>& boards) {
+  std::vector<CheckResult> checks;
+  for (const Board& board : boards) {
+    if (board.size == options.sizes.front()) checks.push_back(MeasureCheck(options, board));
+  }
+  return checks;
+}
+
 // On the share's size in each layout: a board of the rounds, else one made for it.
 std::vector<ShareResult> MeasureShares(const Options& options, const std::vector<Board>& boards) {
   std::vector<ShareResult> shares;
@@ -560,6 +581,8 @@ Measures MeasureAll(const Options& options, const std::vector<Board>& boards, Ph
   phases.Done("system calls");
   if (options.terminal) m.terminals = MeasureTerminals(options, boards);
   phases.Done("terminal");
+  m.checks = MeasureChecks(options, boards);
+  phases.Done("check");
   m.haveShim = fs::exists(options.shim);
   if (options.shareSize > 0 && m.haveShim) m.shares = MeasureShares(options, boards);
   phases.Done("share");

@@ -248,6 +248,12 @@ void PrintTerminalsAndShares(const Options& options, const Measures& m) {
                 Shown(t.overhead, "%+.1f").c_str());
   }
 
+  if (!m.checks.empty()) std::printf("\nkorvath-setup --check against the full run, median ms\n");
+  for (const CheckResult& c : m.checks) {
+    std::printf("  %-22s check %s ms, full run %s ms: check/full %s\n", c.board.c_str(),
+                Ms(c.check).c_str(), Ms(c.full).c_str(), Shown(c.ratio).c_str());
+  }
+
   if (options.shareSize > 0 && !m.haveShim) {
     std::printf("\nSimulated share: n/a (no latency library at %s)\n", options.shim.c_str());
   }
@@ -314,6 +320,9 @@ std::vector<GoalLine> Goals(const std::vector<Board>& boards, const Measures& m,
   for (const TerminalResult& t : m.terminals) {
     goals.push_back(
         {"terminal drawing overhead, " + t.board + " (%)", t.overhead, "%+.1f", 3, "at most 3"});
+  }
+  for (const CheckResult& c : m.checks) {
+    goals.push_back({"check / full run, " + c.board, c.ratio, "%.2f", 1.0, "at most 1.0"});
   }
 
   return goals;

@@ -278,7 +278,8 @@ TEST_F(ForgedJournal, OfADeadRunOverItsOwnOutputsIsCompletedAndOtherNamesStay) {
     EXPECT_FALSE(board_.Exists(temp));
     EXPECT_FALSE(board_.Exists(BackupNameFor(Temp(output.dir, output.name, 2))));
   }
-  ASSERT_EQ(board_.Run({}).status, 0);
+  const RunResult last = board_.Run({});
+  ASSERT_EQ(last.status, 0) << last.screen;
   for (const fs::path& other : others) EXPECT_TRUE(fs::exists(other)) << other;
 }
 

@@ -11,6 +11,7 @@
 #include "common/files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
+#include "common/written_files.h"
 #include "common/warnings.h"
 
 namespace tamzo {
@@ -186,7 +187,7 @@ BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string
 }
 
 std::vector<std::string> PackageOutputs(const Context& ctx) {
-  return {WorkTableFile(ctx)};
+  return {WorkTableFile(ctx), WrittenRecordFile(ctx)};
 }
 
 RunOutputs OutputsOfRuns(Context& ctx) {

@@ -65,12 +65,13 @@ struct CommitGuard {
 /// their temporary names (so the error handler can retry) and the old ones back to
 /// theirs; a signal before step 3 keeps the old files. A guard (a sort-only run's
 /// CMENU.MDB as it read it) that changed once the journal is in place puts nothing in
-/// place: the run reads the new table and writes its menu again, so the three files
-/// on disk always belong together.
+/// place: the run reads the new table and writes its menu again, so the files on disk
+/// always belong together.
 ///
 /// Recover trusts nothing it reads back. It opens the journal without following a
 /// link and without waiting, and refuses one that is not a regular file, is over
-/// 64 KiB or does not parse (checked conversions, each key once, at most three files);
+/// 64 KiB or does not parse (checked conversions, each key once, at most
+/// CommitJournal::kMaxFiles files);
 /// one gone by then is none, and one whose writer may be alive (same host and boot,
 /// the pid alive with its start time, or another host) is a locked file. The finals it
 /// may name are derived from what runs write (RunOutputs); only the program's own
@@ -86,8 +87,8 @@ struct CommitGuard {
 ///
 /// The trust model: whoever can write the package directory can write a journal, and
 /// so can make recovery act on the program's own outputs (the menus runs write, their
-/// text copies, CMENU.MDB) as a sysop with the same rights could; every other name is
-/// refused before anything moves, and DOS paths cannot leave the drives.
+/// text copies, CMENU.MDB, TAMZO.SUM) as a sysop with the same rights could; every
+/// other name is refused before anything moves, and DOS paths cannot leave the drives.
 ///
 /// The sweep removes leftovers of dead runs (names whose pid is not alive; this
 /// process's own only when no live run needs them), and only names the program makes
