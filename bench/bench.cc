@@ -542,8 +542,8 @@ CheckResult MeasureCheck(const Options& options, const Board& board) {
   check.argv = {(fs::path(options.tamzo).parent_path() / "korvath-setup").string(), "--check"};
   check.output = board.dir.string() + ".check.out";
   const std::string what = "check, " + board.Name();
-  auto seconds = Alternate({check, TamzoLaunch(options, board)}, {false, false}, options.rounds,
-                           what.c_str());
+  auto seconds =
+      Alternate({check, TamzoLaunch(options, board)}, {false, false}, options.rounds, what.c_str());
   return {board.Name(), Of(seconds[0]), Of(seconds[1]), Of(Ratios(seconds[0], seconds[1]))};
 }
 

@@ -238,7 +238,7 @@ void PrintChecksums(const std::vector<Board>& boards, const Measures& m) {
                                                                                           : "NO");
 }
 
-void PrintTerminalsAndShares(const Options& options, const Measures& m) {
+void PrintTerminalsChecksAndShares(const Options& options, const Measures& m) {
   if (!m.terminals.empty()) {
     std::printf("\nTerminal drawing: the full run on an 80x25 pseudo-terminal against to a file\n");
   }
@@ -339,7 +339,7 @@ void PrintReport(const Options& options, const std::vector<Board>& boards,
   PrintGrowths(growths);
   PrintSystemCalls(boards, measures);
   PrintChecksums(boards, measures);
-  PrintTerminalsAndShares(options, measures);
+  PrintTerminalsChecksAndShares(options, measures);
   PrintMemory(options, measures);
   std::printf("\nGoals (medians; [min, max] of the per-round ratios)\n");
   for (const GoalLine& goal : Goals(boards, measures, growths)) PrintGoal(goal);

@@ -11,8 +11,8 @@
 #include "common/written_files.h"
 #include "output_set.h"
 #include "platform/real_file_system.h"
-#include "setup/setup_command.h"
 #include "platform/test_console.h"
+#include "setup/setup_command.h"
 
 namespace tamzo {
 namespace {
@@ -21,7 +21,6 @@ using testing::BoardUnderTest;
 using testing::kGenericMenu;
 using testing::kGenericMenuText;
 
-constexpr char kSaved[] = "C:\\KORVATH\\SAVED\\";
 const std::string kArt = "\x1B[1;33mThe board's own menu, drawn in 1993\x1B[0m\r\n\x1A";
 
 // The files of the saved folder, by name.
@@ -112,21 +111,21 @@ TEST(KeptCopies, SetupAndItsCheckSayWhatTheFirstRunKeeps) {
   board.Write(kGenericMenu, kArt);
   const std::string drives = board.Environment()[1].substr(15);
   std::ostringstream out, err;
-  ASSERT_EQ(setup::RunKorvathSetup({"--drives", drives, "--package", "C:\\KORVATH", "--pcb",
-                                    "C:\\PCB"},
-                                   {}, TAMZO_BINARY_DIR, "/", out, err),
-            0)
+  ASSERT_EQ(
+      setup::RunKorvathSetup({"--drives", drives, "--package", "C:\\KORVATH", "--pcb", "C:\\PCB"},
+                             {}, TAMZO_BINARY_DIR, "/", out, err),
+      0)
       << err.str();
   const std::string said =
       "C:\\PCB\\GEN\\CNFN exists and was not written by tamzo; the first run keeps a copy in "
       "C:\\KORVATH\\SAVED\\";
   EXPECT_NE(out.str().find("Note: " + said + "\n"), std::string::npos) << out.str();
   std::ostringstream checked;
-  EXPECT_EQ(setup::RunKorvathSetup({"--check"},
-                                   {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + drives,
-                                    "KORVATH_CWD=C:\\PCB"},
-                                   TAMZO_BINARY_DIR, "/", checked, err),
-            0);
+  EXPECT_EQ(
+      setup::RunKorvathSetup(
+          {"--check"}, {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + drives, "KORVATH_CWD=C:\\PCB"},
+          TAMZO_BINARY_DIR, "/", checked, err),
+      0);
   EXPECT_NE(checked.str().find("  warning  " + said + "\n"), std::string::npos) << checked.str();
   EXPECT_TRUE(Saved(board).empty());
   EXPECT_EQ(board.Read(kGenericMenu), kArt);

@@ -11,8 +11,8 @@
 #include "common/files.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
-#include "common/written_files.h"
 #include "common/warnings.h"
+#include "common/written_files.h"
 
 namespace tamzo {
 namespace {

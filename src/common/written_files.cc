@@ -76,18 +76,22 @@ std::string SaveCopy(Context& ctx, const std::string& name, std::string_view byt
     return CopyName(folder, file, latest);
   }
   for (int number = latest + 1;; ++number) {
-    if (WriteCopy(ctx, CopyName(folder, file, number), bytes)) return CopyName(folder, file, number);
+    if (WriteCopy(ctx, CopyName(folder, file, number), bytes))
+      return CopyName(folder, file, number);
   }
 }
 
 // What a check's run would keep, and whether it could.
 void SayKept(Context& ctx, const WrittenRecord& record, const std::string& name) {
   const std::string folder = SavedFolder(ctx);
-  HostFileInfo info;
-  if (!ctx.fs.StatFile(folder, &info)) CheckWritable(ctx, folder + "\\" + name, WriteKind::kReplace);
+  std::string host;  // a folder there already must be writable; else the run makes it
+  if (!ctx.fs.HostPath(folder, PathPurpose::kExisting, &host)) {
+    CheckWritable(ctx, folder + "\\" + SplitDosPath(name).second, WriteKind::kReplace);
+  }
   Warn(ctx, "",
        record.Names(name)
-           ? name + " was changed since tamzo wrote it; the next run keeps a copy in " + folder + "\\"
+           ? name + " was changed since tamzo wrote it; the next run keeps a copy in " + folder +
+                 "\\"
            : name + " exists and was not written by tamzo; the first run keeps a copy in " +
                  folder + "\\");
 }
@@ -104,7 +108,8 @@ void KeepFileNotWritten(Context& ctx, const WrittenRecord& record, const std::st
     return;
   }
   const std::string copy = SaveCopy(ctx, name, bytes, now);
-  Warn(ctx, "", name + " was not written by tamzo (or was changed since); a copy is kept as " + copy);
+  Warn(ctx, "",
+       name + " was not written by tamzo (or was changed since); a copy is kept as " + copy);
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ TEST(WrittenRecord, ReadsBackWhatItWritesByTheWholePathInAnyCase) {
   EXPECT_FALSE(read.WroteUnchanged("C:\\PCB\\GEN\\CNFN", FingerprintOf("menu ")));
   EXPECT_FALSE(read.WroteUnchanged("C:\\PCB\\GEN\\CNFN20", FingerprintOf("menu")));
   EXPECT_EQ(read.Format(), text);
-
 }
 
 // A record is data from disk: a line that is not whole and well formed names nothing,
@@ -54,8 +53,9 @@ TEST(WrittenRecord, ALineThatIsNotWellFormedNamesNothing) {
       {heading + hex.substr(1) + " 4 C:\\PCB\\GEN\\CNFN\n", false},
   };
   for (const auto& [text, known] : cases) {
-    EXPECT_EQ(WrittenRecord::Parse(text).WroteUnchanged("C:\\PCB\\GEN\\CNFN", FingerprintOf("menu")),
-              known)
+    EXPECT_EQ(
+        WrittenRecord::Parse(text).WroteUnchanged("C:\\PCB\\GEN\\CNFN", FingerprintOf("menu")),
+        known)
         << text;
   }
 }
