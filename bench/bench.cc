@@ -88,8 +88,8 @@ void WriteInfo(const boardgen::Board& board, const boardgen::WrittenBoard& writt
 }
 
 fs::path BoardDir(const Options& options, BenchLayout layout, int size) {
-  return options.workdir /
-         (std::string(boardgen::BenchLayoutName(layout)) + "-" + std::to_string(size));
+  return options.workdir / (std::string(boardgen::BenchLayoutName(layout)) + "-" +
+                            std::to_string(size));
 }
 
 // Generates the board in a child process, which keeps this one small.
@@ -161,8 +161,8 @@ Launch UnderShim(const Options& options, const Board& board, Launch launch) {
 RunTime RunChecked(const Launch& launch, const std::string& what) {
   RunTime run = Run(launch);
   if (run.status != 0) {
-    Fatal(what + " ended with status " + std::to_string(run.status) +
-          " (its output: " + launch.output.string() + ")");
+    Fatal(what + " ended with status " + std::to_string(run.status) + " (its output: " +
+          launch.output.string() + ")");
   }
   return run;
 }
@@ -234,8 +234,9 @@ MainResults MeasureRounds(const Options& options, const std::vector<Board>& boar
       for (int step = 0; step < kSides; ++step) {
         const int side = (step + std::max(round, 0)) % kSides;
         Launch launch = SideLaunch(options, boards[b], side);
-        RunTime run = RunChecked(
-            launch, std::string(kSideNames[static_cast<size_t>(side)]) + " on " + boards[b].Name());
+        RunTime run =
+            RunChecked(launch, std::string(kSideNames[static_cast<size_t>(side)]) + " on " +
+                                   boards[b].Name());
         if (round < 0) continue;
         BoardSamples& samples = results.boards[b];
         samples.seconds[static_cast<size_t>(side)].push_back(run.seconds);
@@ -274,9 +275,7 @@ std::vector<std::vector<double>> Alternate(const std::vector<Launch>& launches,
 CallCounts MeasureSystemCalls(const Options& options, const Board& board) {
   CallCounts counts;
   const fs::path summary = board.dir.string() + ".strace";
-  auto calls = [&](int side) {
-    return CountSystemCalls(SideLaunch(options, board, side), summary);
-  };
+  auto calls = [&](int side) { return CountSystemCalls(SideLaunch(options, board, side), summary); };
   SystemCalls start = calls(kStart), tamzo = calls(kFull);
   SystemCalls read = calls(kRead), minimal = calls(kMin1), floor = calls(kFloor);
   const double n = board.size;
@@ -294,17 +293,16 @@ CallCounts MeasureSystemCalls(const Options& options, const Board& board) {
 }
 
 ShareResult MeasureShare(const Options& options, const Board& board) {
-  std::vector<Launch> launches = {
-      UnderShim(options, board, TamzoLaunch(options, board)),
-      UnderShim(options, board, BaselineLaunch(options, board, "min-1"))};
+  std::vector<Launch> launches = {UnderShim(options, board, TamzoLaunch(options, board)),
+                                  UnderShim(options, board, BaselineLaunch(options, board, "min-1"))};
   for (int threads : options.shareThreads) {
     Launch launch = UnderShim(options, board, TamzoLaunch(options, board));
     launch.env.emplace_back("KORVATH_THREADS", std::to_string(threads));
     launches.push_back(launch);
   }
   const std::string what = "share, " + board.Name();
-  auto seconds = Alternate(launches, std::vector<bool>(launches.size(), false), options.shareRounds,
-                           what.c_str());
+  auto seconds = Alternate(launches, std::vector<bool>(launches.size(), false),
+                           options.shareRounds, what.c_str());
   ShareResult result;
   result.board = board.Name();
   result.full = Of(seconds[0]);
@@ -320,8 +318,8 @@ TerminalResult MeasureTerminal(const Options& options, const Board& board) {
   const Launch launch = TamzoLaunch(options, board);
   const std::string what = "terminal, " + board.Name();
   TerminalResult result;
-  auto seconds =
-      Alternate({launch, launch}, {false, true}, options.rounds, what.c_str(), &result.drawn);
+  auto seconds = Alternate({launch, launch}, {false, true}, options.rounds, what.c_str(),
+                           &result.drawn);
   result.board = board.Name();
   result.toFile = Of(seconds[0]);
   result.onTerminal = Of(seconds[1]);

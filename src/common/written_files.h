@@ -26,8 +26,10 @@ bool WrittenByTamzoUnchanged(Context& ctx, const WrittenRecord& record, std::str
 
 /// Before files are replaced: each that exists and that the record does not know as it
 /// is now (another program's, the sysop's, one edited since) is copied durably into the
-/// saved folder, as its name with the next number, and named in a warning; a copy of
-/// the same bytes there already stands for it. A check says what its run would keep.
+/// saved folder, as its name with the next number (written under a temporary name,
+/// synced, linked to its name, which never replaces a copy, and the folder synced), and
+/// named in a warning; the latest copy of the same bytes there stands for a new one. A
+/// check says what its run would keep.
 void KeepFilesNotWritten(Context& ctx, const WrittenRecord& record,
                          const std::vector<std::string>& dosPaths);
 
