@@ -167,6 +167,9 @@ class FileSystem {
   /// spelled exists.
   virtual Failure StatFile(std::string_view dosPath, HostFileInfo* info) = 0;
 
+  /// Makes a directory (its parent must exist); one that exists already is no failure.
+  virtual Failure MakeDirectory(std::string_view dosDir) = 0;
+
   /// Makes a DOS directory the current one that relative paths start from
   /// (DosPathResolver::SetCurrentDirectory).
   virtual Failure SetCurrentDirectory(std::string_view dosDir) = 0;

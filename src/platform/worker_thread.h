@@ -13,7 +13,10 @@ namespace tamzo {
 /// Starts a thread that runs body with every signal blocked, so that the signals that
 /// end a run reach the main thread, whose next wait or file operation turns them into
 /// the end of the run. kOutOfMemory when the system cannot start one (no memory for its
-/// stack, a limit on threads): the caller then does with fewer.
+/// stack, a limit on threads): the caller then does with fewer (the gatherer with the
+/// workers that started, the work table built on the main thread once the menu is
+/// written). The one function that starts threads; FileSystem::StartThread calls it, so
+/// that the fault seam can refuse a start.
 Failure StartWorker(std::function<void()> body, std::thread* thread);
 
 /// Waits while word holds seen, at most timeoutMs; a signal that reaches this thread
