@@ -91,7 +91,7 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
   std::optional<ConferenceGatherer> gatherer;
   const Gathering mode = ctx.ScanGathering();
   if (mode != Gathering::kNone) {
-    const PoolFacts facts = FirstPoolFacts(ctx);
+    const PoolFacts facts = FirstPoolFacts(ctx, scanned);
     if (PoolWorkers(facts) > 0) {
       gatherer.emplace(ctx, options, board, scanned, facts, mode == Gathering::kFinished);
     }

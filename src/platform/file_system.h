@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/dos_path.h"
 #include "platform/failure.h"
 #include "platform/gathered_file.h"
+#include "platform/worker_thread.h"
 
 namespace tamzo {
 
@@ -131,7 +131,7 @@ class FileSystem {
   /// Starts a worker thread that runs body with every signal blocked (StartWorker);
   /// kOutOfMemory when the system cannot start one. Here so that the fault seam can
   /// refuse a start.
-  virtual Failure StartThread(std::function<void()> body, std::thread* thread) = 0;
+  virtual Failure StartThread(std::function<void()> body, WorkerThread* thread) = 0;
 
   /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
   /// length, as Open for reading and Read would, lock check included, without keeping

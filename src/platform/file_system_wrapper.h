@@ -69,7 +69,7 @@ class FileSystemWrapper : public FileSystem {
     return target_.ListHostDirectory(hostDir, names);
   }
 
-  Failure StartThread(std::function<void()> body, std::thread* thread) override {
+  Failure StartThread(std::function<void()> body, WorkerThread* thread) override {
     return target_.StartThread(std::move(body), thread);
   }
   Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,

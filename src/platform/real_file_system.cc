@@ -386,7 +386,7 @@ Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose, 
   return paths_.Resolve(dosPath, purpose, host);
 }
 
-Failure RealFileSystem::StartThread(std::function<void()> body, std::thread* thread) {
+Failure RealFileSystem::StartThread(std::function<void()> body, WorkerThread* thread) {
   return StartWorker(std::move(body), thread);
 }
 
