@@ -355,49 +355,72 @@ int BaselineMain(std::string_view kind, const fs::path& boardDir) {
   return 0;
 }
 
+namespace {
+
+// The table's rows in insertion order, then in each index's order; rowid settles ties as
+// the index does.
+std::vector<std::string> TableWalks() {
+  std::vector<std::string> walks = {"SELECT * FROM TempConfTable ORDER BY rowid"};
+  for (const IndexSql& index : kIndexes) {
+    walks.push_back(std::string("SELECT * FROM TempConfTable INDEXED BY ") + index.name +
+                    " ORDER BY " + index.order + ", rowid");
+  }
+  return walks;
+}
+
+// One walk into the checksum: each column's type and text; with rows, also the rows as
+// the floor loads them (the columns separated by tabs). Gives the rows walked.
+size_t WalkTable(sqlite3* db, const std::string& walk, Sha256& table, std::string* rows) {
+  sqlite3_stmt* select = Prepare(db, walk);
+  size_t count = 0;
+  int rc;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    for (int c = 0; c < kColumns; ++c) {
+      // The type first: reading the value as text may convert it.
+      const char type = static_cast<char>('0' + sqlite3_column_type(select, c));
+      std::string_view text = ColumnText(select, c);
+      table.Add(std::string_view(&type, 1));
+      table.Add(text);
+      table.Add("\x1f");
+      if (!rows) continue;
+      if (text.find_first_of("\t\n") != std::string_view::npos) {
+        Fail("a table text holds a tab or a line end; the floor cannot load it");
+      }
+      rows->append(text);
+      *rows += c + 1 == kColumns ? '\n' : '\t';
+    }
+    table.Add("\x1e");
+    ++count;
+  }
+  if (rc != SQLITE_DONE) Fail(walk + ": " + sqlite3_errmsg(db));
+  sqlite3_finalize(select);
+  table.Add("\x1d");
+  return count;
+}
+
+void WriteRows(const fs::path& path, const std::string& rows) {
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out || std::fwrite(rows.data(), 1, rows.size(), out) != rows.size() ||
+      std::fclose(out) != 0) {
+    Fail("cannot write " + path.string());
+  }
+}
+
+}  // namespace
+
 int FactsMain(const fs::path& boardDir) {
   const BoardInfo board = ReadBoardInfo(boardDir, false);
   sqlite3* db = OpenTable(board.database, SQLITE_OPEN_READONLY);
   std::string rows;
   size_t count = 0;
   Sha256 table;
-  // Insertion order, then each index's order; rowid settles ties as the index does.
-  std::vector<std::string> walks = {"SELECT * FROM TempConfTable ORDER BY rowid"};
-  for (const IndexSql& index : kIndexes) {
-    walks.push_back(std::string("SELECT * FROM TempConfTable INDEXED BY ") + index.name +
-                    " ORDER BY " + index.order + ", rowid");
-  }
+  const std::vector<std::string> walks = TableWalks();
   for (size_t walk = 0; walk < walks.size(); ++walk) {
-    sqlite3_stmt* select = Prepare(db, walks[walk]);
-    int rc;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-      for (int c = 0; c < kColumns; ++c) {
-        // The type first: reading the value as text may convert it.
-        const char type = static_cast<char>('0' + sqlite3_column_type(select, c));
-        std::string_view text = ColumnText(select, c);
-        table.Add(std::string_view(&type, 1));
-        table.Add(text);
-        table.Add("\x1f");
-        if (walk > 0) continue;
-        if (text.find_first_of("\t\n") != std::string_view::npos) {
-          Fail("a table text holds a tab or a line end; the floor cannot load it");
-        }
-        rows.append(text);
-        rows += c + 1 == kColumns ? '\n' : '\t';
-      }
-      table.Add("\x1e");
-      if (walk == 0) ++count;
-    }
-    if (rc != SQLITE_DONE) Fail(walks[walk] + ": " + sqlite3_errmsg(db));
-    sqlite3_finalize(select);
-    table.Add("\x1d");
+    const size_t walked = WalkTable(db, walks[walk], table, walk == 0 ? &rows : nullptr);
+    if (walk == 0) count = walked;
   }
   sqlite3_close(db);
-  std::FILE* out = std::fopen(RowsPath(boardDir).c_str(), "wb");
-  if (!out || std::fwrite(rows.data(), 1, rows.size(), out) != rows.size() ||
-      std::fclose(out) != 0) {
-    Fail("cannot write " + RowsPath(boardDir).string());
-  }
+  WriteRows(RowsPath(boardDir), rows);
   Sha256 menu, text;
   menu.Add(Slurp(board.menu));
   text.Add(Slurp(board.menu + ".TXT"));

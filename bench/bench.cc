@@ -38,6 +38,7 @@
 #include "boardgen/bench_board.h"
 #include "boardgen/board_writer.h"
 #include "processes.h"
+#include "results.h"
 
 namespace fs = std::filesystem;
 namespace boardgen = tamzo::boardgen;
@@ -46,62 +47,9 @@ using boardgen::BenchLayout;
 namespace tamzo::bench {
 namespace {
 
-struct Options {
-  std::vector<int> sizes = {10000, 20000};
-  std::vector<BenchLayout> layouts = {BenchLayout::kGrouped, BenchLayout::kPerConference};
-  int rounds = 15;
-  int shareSize = 10000;
-  // A share's times are mostly the injected waits, which vary little from round to
-  // round, and a round of min-1 there takes about 20 s at 10,000 conferences.
-  int shareRounds = 5;
-  std::vector<int> shareThreads;  // extra share sides: tamzo with KORVATH_THREADS set
-  int latencyMicros = 500;
-  int memorySize = 65535;
-  int memoryRuns = 3;
-  bool terminal = true;
-  bool keep = false;
-  std::string tamzo;
-  std::string self;
-  std::string shim = TAMZO_LATENCY_SHIM;
-  fs::path workdir;
-  std::string commandLine;
-};
-
 [[noreturn]] void Fatal(const std::string& what) {
   std::fprintf(stderr, "\ntamzo_bench: %s\n", what.c_str());
   std::exit(1);
-}
-
-// ---------------------------------------------------------------------------------------
-// Statistics.
-
-struct Stat {
-  double median = NAN, min = NAN, max = NAN;
-};
-
-Stat Of(std::vector<double> values) {
-  Stat stat;
-  if (values.empty()) return stat;
-  std::sort(values.begin(), values.end());
-  size_t n = values.size();
-  stat.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  stat.min = values.front();
-  stat.max = values.back();
-  return stat;
-}
-
-std::vector<double> Ratios(const std::vector<double>& a, const std::vector<double>& b) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) ratios.push_back(a[i] / b[i]);
-  return ratios;
-}
-
-std::string Shown(const Stat& stat, const char* format = "%.2f") {
-  if (std::isnan(stat.median)) return "n/a";
-  char text[96];
-  std::string f = std::string(format) + " [" + format + ", " + format + "]";
-  std::snprintf(text, sizeof text, f.c_str(), stat.median, stat.min, stat.max);
-  return text;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -139,29 +87,9 @@ void WriteInfo(const boardgen::Board& board, const boardgen::WrittenBoard& writt
   }
 }
 
-// What the facts run found (FactsMain).
-struct Checksums {
-  std::string menu, text, table;
-  long rows = -1;
-  bool operator==(const Checksums&) const = default;
-};
-
-struct Board {
-  BenchLayout layout = BenchLayout::kGrouped;
-  int size = 0;
-  fs::path dir;
-  BoardInfo info;  // without the file list
-  Checksums sums;
-  std::string sortMenu;  // the menu's checksum after a sort-only run
-
-  std::string Name() const {
-    return std::string(boardgen::BenchLayoutName(layout)) + " " + std::to_string(size);
-  }
-};
-
 fs::path BoardDir(const Options& options, BenchLayout layout, int size) {
-  return options.workdir / (std::string(boardgen::BenchLayoutName(layout)) + "-" +
-                            std::to_string(size));
+  return options.workdir /
+         (std::string(boardgen::BenchLayoutName(layout)) + "-" + std::to_string(size));
 }
 
 // Generates the board in a child process, which keeps this one small.
@@ -232,8 +160,8 @@ Launch UnderShim(const Options& options, const Board& board, Launch launch) {
 RunTime RunChecked(const Launch& launch, const std::string& what) {
   RunTime run = Run(launch);
   if (run.status != 0) {
-    Fatal(what + " ended with status " + std::to_string(run.status) + " (its output: " +
-          launch.output.string() + ")");
+    Fatal(what + " ended with status " + std::to_string(run.status) +
+          " (its output: " + launch.output.string() + ")");
   }
   return run;
 }
@@ -273,26 +201,11 @@ Board PrepareBoard(const Options& options, BenchLayout layout, int size) {
 // ---------------------------------------------------------------------------------------
 // The sides and the rounds.
 
-enum Side { kStart, kRead, kMin1, kMinN, kFloor, kScan, kFull, kSort, kSides };
-constexpr std::array<const char*, kSides> kSideNames = {"start", "read",  "min-1", "min-N",
-                                                        "floor", "scan",  "full",  "sort"};
-
 Launch SideLaunch(const Options& options, const Board& board, int side) {
   if (side == kFull) return TamzoLaunch(options, board);
   if (side == kSort) return TamzoLaunch(options, board, {kSortSwitch});
   return BaselineLaunch(options, board, kSideNames[static_cast<size_t>(side)]);
 }
-
-// The sides of one board, each round's times in order.
-struct BoardSamples {
-  std::array<std::vector<double>, kSides> seconds;
-  std::array<std::vector<double>, 3> floorParts;  // gather, table, durable write
-
-  Stat RatioOf(int a, int b) const {
-    return Of(Ratios(seconds[static_cast<size_t>(a)], seconds[static_cast<size_t>(b)]));
-  }
-  Stat TimeOf(int side) const { return Of(seconds[static_cast<size_t>(side)]); }
-};
 
 void ReadFloorParts(const Launch& launch, BoardSamples& samples) {
   std::ifstream in(launch.output);
@@ -301,11 +214,6 @@ void ReadFloorParts(const Launch& launch, BoardSamples& samples) {
   in >> sum >> rows >> word >> parts[0] >> word >> parts[1] >> word >> parts[2];
   for (size_t i = 0; i < 3; ++i) samples.floorParts[i].push_back(parts[i]);
 }
-
-struct MainResults {
-  std::vector<BoardSamples> boards;  // as the boards
-  std::vector<double> idleBetweenRounds;
-};
 
 void Progress(const char* what, int round, int rounds) {
   std::fprintf(stderr, "\r%s: round %d of %d   ", what, round + 1, rounds);
@@ -325,9 +233,8 @@ MainResults MeasureRounds(const Options& options, const std::vector<Board>& boar
       for (int step = 0; step < kSides; ++step) {
         const int side = (step + std::max(round, 0)) % kSides;
         Launch launch = SideLaunch(options, boards[b], side);
-        RunTime run =
-            RunChecked(launch, std::string(kSideNames[static_cast<size_t>(side)]) + " on " +
-                                   boards[b].Name());
+        RunTime run = RunChecked(
+            launch, std::string(kSideNames[static_cast<size_t>(side)]) + " on " + boards[b].Name());
         if (round < 0) continue;
         BoardSamples& samples = results.boards[b];
         samples.seconds[static_cast<size_t>(side)].push_back(run.seconds);
@@ -363,15 +270,12 @@ std::vector<std::vector<double>> Alternate(const std::vector<Launch>& launches,
 // ---------------------------------------------------------------------------------------
 // The other measures.
 
-struct CallCounts {
-  double tamzo = NAN, read = NAN, minimal = NAN, floor = NAN;  // per conference
-  std::vector<std::pair<long, std::string>> tamzoTop;
-};
-
 CallCounts MeasureSystemCalls(const Options& options, const Board& board) {
   CallCounts counts;
   const fs::path summary = board.dir.string() + ".strace";
-  auto calls = [&](int side) { return CountSystemCalls(SideLaunch(options, board, side), summary); };
+  auto calls = [&](int side) {
+    return CountSystemCalls(SideLaunch(options, board, side), summary);
+  };
   SystemCalls start = calls(kStart), tamzo = calls(kFull);
   SystemCalls read = calls(kRead), minimal = calls(kMin1), floor = calls(kFloor);
   const double n = board.size;
@@ -388,23 +292,18 @@ CallCounts MeasureSystemCalls(const Options& options, const Board& board) {
   return counts;
 }
 
-struct ShareResult {
-  std::string board;
-  Stat full, minimal, ratio;
-  std::vector<std::pair<int, Stat>> threads;  // KORVATH_THREADS, ratio to min-1
-};
-
 ShareResult MeasureShare(const Options& options, const Board& board) {
-  std::vector<Launch> launches = {UnderShim(options, board, TamzoLaunch(options, board)),
-                                  UnderShim(options, board, BaselineLaunch(options, board, "min-1"))};
+  std::vector<Launch> launches = {
+      UnderShim(options, board, TamzoLaunch(options, board)),
+      UnderShim(options, board, BaselineLaunch(options, board, "min-1"))};
   for (int threads : options.shareThreads) {
     Launch launch = UnderShim(options, board, TamzoLaunch(options, board));
     launch.env.emplace_back("KORVATH_THREADS", std::to_string(threads));
     launches.push_back(launch);
   }
   const std::string what = "share, " + board.Name();
-  auto seconds = Alternate(launches, std::vector<bool>(launches.size(), false),
-                           options.shareRounds, what.c_str());
+  auto seconds = Alternate(launches, std::vector<bool>(launches.size(), false), options.shareRounds,
+                           what.c_str());
   ShareResult result;
   result.board = board.Name();
   result.full = Of(seconds[0]);
@@ -416,18 +315,12 @@ ShareResult MeasureShare(const Options& options, const Board& board) {
   return result;
 }
 
-struct TerminalResult {
-  std::string board;
-  Stat toFile, onTerminal, overhead;  // overhead in per cent
-  size_t drawn = 0;
-};
-
 TerminalResult MeasureTerminal(const Options& options, const Board& board) {
   const Launch launch = TamzoLaunch(options, board);
   const std::string what = "terminal, " + board.Name();
   TerminalResult result;
-  auto seconds = Alternate({launch, launch}, {false, true}, options.rounds, what.c_str(),
-                           &result.drawn);
+  auto seconds =
+      Alternate({launch, launch}, {false, true}, options.rounds, what.c_str(), &result.drawn);
   result.board = board.Name();
   result.toFile = Of(seconds[0]);
   result.onTerminal = Of(seconds[1]);
@@ -436,13 +329,6 @@ TerminalResult MeasureTerminal(const Options& options, const Board& board) {
   result.overhead = Of(overhead);
   return result;
 }
-
-struct MemoryResult {
-  Board board;
-  double peakMb = NAN;    // VmHWM at its exit, the most of the runs
-  double maxRssMb = NAN;  // wait4's ru_maxrss, the most of the runs
-  Stat seconds;
-};
 
 // The full run's peak memory on every board and, per layout, on one of memorySize
 // conferences, in runs that alternate between the boards.
@@ -494,41 +380,6 @@ std::vector<MemoryResult> MeasureMemory(const Options& options, const std::vecto
 // ---------------------------------------------------------------------------------------
 // The report.
 
-std::string Ms(const Stat& stat) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f", stat.median * 1e3);
-  return text;
-}
-
-struct GoalLine {
-  std::string what;
-  Stat value;
-  const char* format;
-  double goal;
-  std::string goalText;
-};
-
-void PrintGoal(const GoalLine& line) {
-  const bool known = !std::isnan(line.value.median);
-  const char* verdict = !known ? "-" : line.value.median <= line.goal ? "met" : "NOT MET";
-  std::string shown = known ? Shown(line.value, line.format) : "n/a";
-  if (known && line.value.min == line.value.max) {
-    char single[32];
-    std::snprintf(single, sizeof single, line.format, line.value.median);
-    shown = single;
-  }
-  std::printf("  %-50s %-24s %-14s %s\n", line.what.c_str(), shown.c_str(), line.goalText.c_str(),
-              verdict);
-}
-
-Stat Single(double value) {
-  return {value, value, value};
-}
-
-std::string Layout(const Board& board) {
-  return std::string(boardgen::BenchLayoutName(board.layout));
-}
-
 std::vector<int> ParseNumbers(const std::string& value) {
   std::vector<int> numbers;
   for (size_t at = 0; at < value.size();) {
@@ -550,101 +401,85 @@ std::vector<int> ParseNumbers(const std::string& value) {
   std::exit(2);
 }
 
+std::vector<BenchLayout> ParseLayouts(const std::string& value) {
+  std::vector<BenchLayout> layouts;
+  for (size_t at = 0; at <= value.size();) {
+    size_t comma = std::min(value.find(',', at), value.size());
+    std::optional<BenchLayout> layout = boardgen::ParseBenchLayout(value.substr(at, comma - at));
+    if (!layout) Usage();
+    layouts.push_back(*layout);
+    at = comma + 1;
+  }
+  return layouts;
+}
+
+// A flag without a value; false for any other.
+bool TakeSwitch(const std::string& flag, Options& options) {
+  if (flag == "--quick") {
+    options.sizes = {300};
+    options.memorySize = options.shareSize = 300;
+    options.rounds = options.shareRounds = options.memoryRuns = 3;
+  } else if (flag == "--no-terminal") {
+    options.terminal = false;
+  } else if (flag == "--keep") {
+    options.keep = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A flag and its value.
+void TakeValue(const std::string& flag, const std::string& value, Options& options) {
+  static constexpr std::pair<const char*, int Options::*> kNumbers[] = {
+      {"--share", &Options::shareSize},
+      {"--latency", &Options::latencyMicros},
+      {"--memory", &Options::memorySize}};
+  static constexpr std::pair<const char*, int Options::*> kCounts[] = {
+      // at least 1
+      {"--rounds", &Options::rounds},
+      {"--share-rounds", &Options::shareRounds},
+      {"--memory-runs", &Options::memoryRuns}};
+  for (const auto& [name, field] : kNumbers) {
+    if (flag != name) continue;
+    options.*field = std::stoi(value);
+    return;
+  }
+  for (const auto& [name, field] : kCounts) {
+    if (flag != name) continue;
+    options.*field = std::max(1, std::stoi(value));
+    return;
+  }
+  if (flag == "--sizes" || flag == "--share-threads") {
+    (flag == "--sizes" ? options.sizes : options.shareThreads) = ParseNumbers(value);
+  } else if (flag == "--layouts") {
+    options.layouts = ParseLayouts(value);
+  } else if (flag == "--tamzo" || flag == "--shim") {
+    (flag == "--tamzo" ? options.tamzo : options.shim) = fs::absolute(value).string();
+  } else if (flag == "--workdir") {
+    options.workdir = fs::absolute(value);
+  } else {
+    Usage();
+  }
+}
+
 Options ParseOptions(int argc, char** argv) {
   Options options;
   options.self = fs::canonical("/proc/self/exe").string();
   options.tamzo = (fs::path(options.self).parent_path() / "tamzo").string();
   options.workdir = fs::temp_directory_path() / "tamzo-bench";
   for (int i = 0; i < argc; ++i) options.commandLine += (i ? " " : "") + std::string(argv[i]);
-  auto count = [](const std::string& value) { return std::max(1, std::stoi(value)); };
   for (int i = 1; i < argc; ++i) {
-    std::string flag = argv[i];
-    if (flag == "--quick") {
-      options.sizes = {300};
-      options.memorySize = options.shareSize = 300;
-      options.rounds = options.shareRounds = options.memoryRuns = 3;
-      continue;
-    }
-    if (flag == "--no-terminal") {
-      options.terminal = false;
-      continue;
-    }
-    if (flag == "--keep") {
-      options.keep = true;
-      continue;
-    }
+    const std::string flag = argv[i];
+    if (TakeSwitch(flag, options)) continue;
     if (i + 1 >= argc) Usage();
-    std::string value = argv[++i];
-    if (flag == "--sizes") {
-      options.sizes = ParseNumbers(value);
-    } else if (flag == "--layouts") {
-      options.layouts.clear();
-      for (size_t at = 0; at <= value.size();) {
-        size_t comma = std::min(value.find(',', at), value.size());
-        std::optional<BenchLayout> layout = boardgen::ParseBenchLayout(value.substr(at, comma - at));
-        if (!layout) Usage();
-        options.layouts.push_back(*layout);
-        at = comma + 1;
-      }
-    } else if (flag == "--rounds") {
-      options.rounds = count(value);
-    } else if (flag == "--share") {
-      options.shareSize = std::stoi(value);
-    } else if (flag == "--share-rounds") {
-      options.shareRounds = count(value);
-    } else if (flag == "--share-threads") {
-      options.shareThreads = ParseNumbers(value);
-    } else if (flag == "--latency") {
-      options.latencyMicros = std::stoi(value);
-    } else if (flag == "--memory") {
-      options.memorySize = std::stoi(value);
-    } else if (flag == "--memory-runs") {
-      options.memoryRuns = count(value);
-    } else if (flag == "--tamzo") {
-      options.tamzo = fs::absolute(value).string();
-    } else if (flag == "--shim") {
-      options.shim = fs::absolute(value).string();
-    } else if (flag == "--workdir") {
-      options.workdir = fs::absolute(value);
-    } else {
-      Usage();
-    }
+    TakeValue(flag, argv[++i], options);
   }
   if (options.sizes.empty() || options.layouts.empty()) Usage();
   for (int size : options.sizes) {
     if (size < 1 || size > 65536) Usage();
   }
   return options;
-}
-
-void PrintHeader(const Options& options, double idleBefore, double load) {
-  std::printf("tamzo bench: %s\n", options.commandLine.c_str());
-  std::printf("tamzo: %s (the bench was built as %s)\n", options.tamzo.c_str(), TAMZO_BUILD_TYPE);
-  std::printf(
-      "machine: %d cores online, %.1f idle over 1 s before the rounds (from /proc/stat: idle\n"
-      "  and iowait ticks of all cores), load average %.2f; nothing pinned\n",
-      OnlineCores(), idleBefore, load);
-  std::printf(
-      "method: %d rounds after one that warms the cache; in each, every side of a board runs\n"
-      "  once, starting at another side each round, as a whole process timed from before its\n"
-      "  fork to after its wait (wall clock). Ratios: median [min, max] of the per-round ratios.\n\n",
-      options.rounds);
-  std::printf(
-      "sides: full   tamzo, no switches (KORVATH_THREADS unset)\n"
-      "       sort   tamzo /SORTCMD:3:0, the same menu from the kept CMENU.MDB\n"
-      "       start  this program started as a baseline that only loads the board's file list\n"
-      "              (every baseline below starts so)\n"
-      "       read   open and read every input file once\n"
-      "       min-1  the minimal work on one thread: stat the bulletin and directory lists, read\n"
-      "              12 header bytes of the message base, count the doors list's lines, write\n"
-      "              the menu's bytes\n"
-      "       min-N  the same on %u threads\n"
-      "       floor  min-N, then the same rows into SQLite with the five indexes (collation\n"
-      "              DOSNOCASE), then the menu, its text copy and the table put in place durably\n"
-      "              (temporary file written and synced, renamed, directory synced)\n"
-      "       scan   one scan of TempConfTable in CMENU.MDB, sorted in memory, the menu's bytes\n"
-      "              written (against sort)\n\n",
-      std::max(1U, std::thread::hardware_concurrency()));
 }
 
 double LoadAverage() {
@@ -654,260 +489,105 @@ double LoadAverage() {
   return load;
 }
 
-int BenchMain(int argc, char** argv) {
-  Options options = ParseOptions(argc, argv);
-  std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  fs::create_directories(options.workdir);
-  const double started = Now();
-  // Seconds each part of the bench took, for choosing options.
-  std::vector<std::pair<const char*, double>> phases;
-  double phaseStart = started;
-  auto phase = [&](const char* name) {
-    phases.emplace_back(name, Now() - phaseStart);
-    phaseStart = Now();
-  };
-  const double load = LoadAverage();
+// The seconds each part of the bench took, for choosing options.
+class Phases {
+ public:
+  void Done(const char* name) {
+    const double now = Now();
+    phases_.emplace_back(name, now - last_);
+    last_ = now;
+  }
+  void Print() const {
+    std::printf("\nbench took %.0f s:", Now() - started_);
+    for (size_t i = 0; i < phases_.size(); ++i) {
+      std::printf("%s %s %.0f s", i ? "," : "", phases_[i].first, phases_[i].second);
+    }
+    std::printf("\n");
+  }
 
+ private:
+  double started_ = Now();
+  double last_ = started_;
+  std::vector<std::pair<const char*, double>> phases_;
+};
+
+std::vector<Board> PrepareBoards(const Options& options) {
   std::vector<Board> boards;
   for (BenchLayout layout : options.layouts) {
     for (int size : options.sizes) boards.push_back(PrepareBoard(options, layout, size));
   }
-  phase("boards");
-  const long selfRssKb = SelfRssKb();
-  const double idleBefore = IdleCores(1.0);
-  MainResults main = MeasureRounds(options, boards);
-  phase("rounds");
+  return boards;
+}
 
+std::vector<CallCounts> MeasureSystemCalls(const Options& options,
+                                           const std::vector<Board>& boards) {
   std::vector<CallCounts> calls(boards.size());
-  const bool strace = HaveStrace();
-  if (strace) {
-    std::fprintf(stderr, "counting system calls ...\n");
-    for (size_t b = 0; b < boards.size(); ++b) calls[b] = MeasureSystemCalls(options, boards[b]);
-  }
-  phase("system calls");
+  std::fprintf(stderr, "counting system calls ...\n");
+  for (size_t b = 0; b < boards.size(); ++b) calls[b] = MeasureSystemCalls(options, boards[b]);
+  return calls;
+}
+
+std::vector<TerminalResult> MeasureTerminals(const Options& options,
+                                             const std::vector<Board>& boards) {
   std::vector<TerminalResult> terminals;
-  if (options.terminal) {
-    for (const Board& board : boards) {
-      if (board.size == options.sizes.front()) terminals.push_back(MeasureTerminal(options, board));
-    }
-  }
-  phase("terminal");
-  std::vector<ShareResult> shares;
-  const bool haveShim = fs::exists(options.shim);
-  if (options.shareSize > 0 && haveShim) {
-    for (BenchLayout layout : options.layouts) {
-      auto known = std::find_if(boards.begin(), boards.end(), [&](const Board& board) {
-        return board.layout == layout && board.size == options.shareSize;
-      });
-      Board board = known != boards.end() ? *known : PrepareBoard(options, layout, options.shareSize);
-      shares.push_back(MeasureShare(options, board));
-      if (known == boards.end() && !options.keep) RemoveBoard(board);
-    }
-  }
-  phase("share");
-  bool untraced = false;
-  std::vector<MemoryResult> memory = MeasureMemory(options, boards, &untraced);
-  phase("memory");
-  // Every run since the first wrote the menu and the table again.
-  std::vector<bool> unchanged;
-  for (const Board& board : boards) unchanged.push_back(RunFacts(options, board) == board.sums);
-
-  PrintHeader(options, idleBefore, load);
-  Stat idle = Of(main.idleBetweenRounds);
-  std::printf("idle cores between the rounds (0.2 s each): median %.1f, min %.1f, max %.1f\n",
-              idle.median, idle.min, idle.max);
-  std::printf("this process had %.1f MB resident when it started the children\n\n",
-              static_cast<double>(selfRssKb) / 1024.0);
-
-  std::printf("Times, median ms over the rounds\n");
-  std::printf("%-15s %6s", "layout", "confs");
-  for (const char* side : kSideNames) std::printf(" %8s", side);
-  std::printf("\n");
-  for (size_t b = 0; b < boards.size(); ++b) {
-    std::printf("%-15s %6d", Layout(boards[b]).c_str(), boards[b].size);
-    for (int side = 0; side < kSides; ++side) {
-      std::printf(" %8s", Ms(main.boards[b].TimeOf(side)).c_str());
-    }
-    std::printf("\n");
-  }
-
-  const std::array<std::pair<int, int>, 5> ratios = {
-      {{kFull, kRead}, {kFull, kMin1}, {kFull, kFloor}, {kSort, kScan}, {kFull, kMinN}}};
-  std::printf("\nRatios, median [min, max] of the per-round ratios\n%-15s %6s", "layout", "confs");
-  for (const auto& [a, b] : ratios) {
-    std::printf("  %-20s", (std::string(kSideNames[static_cast<size_t>(a)]) + "/" +
-                            kSideNames[static_cast<size_t>(b)])
-                               .c_str());
-  }
-  std::printf("\n");
-  for (size_t b = 0; b < boards.size(); ++b) {
-    std::printf("%-15s %6d", Layout(boards[b]).c_str(), boards[b].size);
-    for (const auto& [x, y] : ratios) std::printf("  %-20s", Shown(main.boards[b].RatioOf(x, y)).c_str());
-    std::printf("\n");
-  }
-
-  std::printf("\nThe floor's parts, median ms, timed inside its process (for information only):\n");
-  for (size_t b = 0; b < boards.size(); ++b) {
-    const BoardSamples& s = main.boards[b];
-    std::printf("  %-22s gather %s, table %s, durable write %s\n", boards[b].Name().c_str(),
-                Ms(Of(s.floorParts[0])).c_str(), Ms(Of(s.floorParts[1])).c_str(),
-                Ms(Of(s.floorParts[2])).c_str());
-  }
-
-  // Growth from one size to the next, per layout: the full run's per-round ratio, and
-  // the ratio of its peak memory.
-  struct Growth {
-    std::string what;
-    double sizes;
-    Stat time, read;
-    double memory;
-  };
-  std::vector<Growth> growths;
-  // MeasureMemory gives the boards first, in their order.
-  for (size_t b = 1; b < boards.size(); ++b) {
-    if (boards[b].layout != boards[b - 1].layout) continue;
-    const BoardSamples &small = main.boards[b - 1], &large = main.boards[b];
-    growths.push_back({Layout(boards[b]) + " " + std::to_string(boards[b - 1].size) + " -> " +
-                           std::to_string(boards[b].size),
-                       static_cast<double>(boards[b].size) / boards[b - 1].size,
-                       Of(Ratios(large.seconds[kFull], small.seconds[kFull])),
-                       Of(Ratios(large.seconds[kRead], small.seconds[kRead])),
-                       memory[b].peakMb / memory[b - 1].peakMb});
-  }
-  if (!growths.empty()) std::printf("\nGrowth of the full run (per-round ratio of its times; peak memory)\n");
-  for (const Growth& g : growths) {
-    std::printf("  %-32s time x%s, memory x%.2f (read-everything x%.2f)\n", g.what.c_str(),
-                Shown(g.time).c_str(), g.memory, g.read.median);
-  }
-
-  if (strace) {
-    std::printf("\nSystem calls per conference (strace -c -f; a baseline's less those of start)\n");
-    std::printf("  %-22s %7s %7s %7s %7s   tamzo's most frequent\n", "", "full", "read", "min-1",
-                "floor");
-    for (size_t b = 0; b < boards.size(); ++b) {
-      const CallCounts& c = calls[b];
-      std::string top;
-      for (size_t i = 0; i < std::min<size_t>(6, c.tamzoTop.size()); ++i) {
-        top += (i ? ", " : "") + c.tamzoTop[i].second + " " + std::to_string(c.tamzoTop[i].first);
-      }
-      std::printf("  %-22s %7.2f %7.2f %7.2f %7.2f   %s\n", boards[b].Name().c_str(), c.tamzo,
-                  c.read, c.minimal, c.floor, top.c_str());
-    }
-  } else {
-    std::printf("\nSystem calls per conference: n/a (needs strace)\n");
-  }
-
-  std::printf(
-      "\nChecksums (SHA-256) of the menu, its text copy, and the work table's rows walked in\n"
-      "insertion order and through each of its five indexes\n");
-  auto printSums = [](const std::string& name, const Checksums& sums) {
-    std::printf("  %-22s menu  %s\n  %-22s text  %s\n  %-22s table %s (%ld rows)\n", name.c_str(),
-                sums.menu.c_str(), "", sums.text.c_str(), "", sums.table.c_str(), sums.rows);
-  };
   for (const Board& board : boards) {
-    printSums(board.Name(), board.sums);
-    if (board.sortMenu != board.sums.menu) {
-      std::printf("  %-22s the sort-only run's menu differs: %s\n", "", board.sortMenu.c_str());
-    }
+    if (board.size == options.sizes.front()) terminals.push_back(MeasureTerminal(options, board));
   }
-  for (size_t i = boards.size(); i < memory.size(); ++i) {
-    printSums(memory[i].board.Name(), memory[i].board.sums);
-  }
-  bool sortSame = std::all_of(boards.begin(), boards.end(),
-                              [](const Board& b) { return b.sortMenu == b.sums.menu; });
-  bool layoutsSame = true;
-  for (const Board& a : boards) {
-    for (const Board& b : boards) {
-      if (a.size == b.size && !(a.sums == b.sums)) layoutsSame = false;
-    }
-  }
-  std::printf("  the sort-only run's menu is the full run's: %s; the layouts give the same files: %s;\n"
-              "  the same after all the runs: %s\n",
-              sortSame ? "yes" : "NO", layoutsSame ? "yes" : "NO",
-              std::all_of(unchanged.begin(), unchanged.end(), [](bool same) { return same; })
-                  ? "yes"
-                  : "NO");
+  return terminals;
+}
 
-  if (!terminals.empty()) {
-    std::printf("\nTerminal drawing: the full run on an 80x25 pseudo-terminal against to a file\n");
+// On the share's size in each layout: a board of the rounds, else one made for it.
+std::vector<ShareResult> MeasureShares(const Options& options, const std::vector<Board>& boards) {
+  std::vector<ShareResult> shares;
+  for (BenchLayout layout : options.layouts) {
+    auto known = std::find_if(boards.begin(), boards.end(), [&](const Board& board) {
+      return board.layout == layout && board.size == options.shareSize;
+    });
+    Board board = known != boards.end() ? *known : PrepareBoard(options, layout, options.shareSize);
+    shares.push_back(MeasureShare(options, board));
+    if (known == boards.end() && !options.keep) RemoveBoard(board);
   }
-  for (const TerminalResult& t : terminals) {
-    std::printf("  %-22s %s ms on the terminal (%zu bytes drawn), %s ms to a file: %s%%\n",
-                t.board.c_str(), Ms(t.onTerminal).c_str(), t.drawn, Ms(t.toFile).c_str(),
-                Shown(t.overhead, "%+.1f").c_str());
-  }
+  return shares;
+}
 
-  if (options.shareSize > 0 && !haveShim) {
-    std::printf("\nSimulated share: n/a (no latency library at %s)\n", options.shim.c_str());
-  }
-  if (!shares.empty()) {
-    std::printf(
-        "\nSimulated share: %d us per metadata operation under the board's directory, %d rounds\n",
-        options.latencyMicros, options.shareRounds);
-  }
-  for (const ShareResult& s : shares) {
-    std::printf("  %-22s full %.2f s, min-1 %.2f s: full/min-1 %s\n", s.board.c_str(), s.full.median,
-                s.minimal.median, Shown(s.ratio, "%.3f").c_str());
-    for (const auto& [threads, ratio] : s.threads) {
-      std::printf("  %-22s with KORVATH_THREADS=%d: full/min-1 %s\n", "", threads,
-                  Shown(ratio, "%.3f").c_str());
-    }
-  }
+// Every measure after the boards, each a phase.
+Measures MeasureAll(const Options& options, const std::vector<Board>& boards, Phases& phases) {
+  Measures m;
+  m.selfRssKb = SelfRssKb();
+  m.idleBefore = IdleCores(1.0);
+  m.main = MeasureRounds(options, boards);
+  phases.Done("rounds");
+  m.strace = HaveStrace();
+  m.calls = m.strace ? MeasureSystemCalls(options, boards) : std::vector<CallCounts>(boards.size());
+  phases.Done("system calls");
+  if (options.terminal) m.terminals = MeasureTerminals(options, boards);
+  phases.Done("terminal");
+  m.haveShim = fs::exists(options.shim);
+  if (options.shareSize > 0 && m.haveShim) m.shares = MeasureShares(options, boards);
+  phases.Done("share");
+  m.memory = MeasureMemory(options, boards, &m.untraced);
+  phases.Done("memory");
+  // Every run since the first wrote the menu and the table again.
+  for (const Board& board : boards) m.unchanged.push_back(RunFacts(options, board) == board.sums);
+  return m;
+}
 
-  std::printf(
-      "\nPeak memory of the full run: its process's VmHWM as it exits (traced), the most of %d\n"
-      "runs; beside it wait4's ru_maxrss, the most over the process's life, the fork's copy of\n"
-      "this process included\n",
-      options.memoryRuns);
-  if (untraced) std::printf("  (tracing was refused: the peaks are wait4's)\n");
-  for (const MemoryResult& m : memory) {
-    std::printf("  %-22s %6.1f MB   (wait4 %.1f MB; median %.0f ms traced)\n",
-                m.board.Name().c_str(), m.peakMb, m.maxRssMb, m.seconds.median * 1e3);
-  }
-
-  std::printf("\nGoals (medians; [min, max] of the per-round ratios)\n");
-  std::vector<GoalLine> goals;
-  for (size_t b = 0; b < boards.size(); ++b) {
-    const BoardSamples& s = main.boards[b];
-    const std::string name = ", " + boards[b].Name();
-    goals.push_back({"full run / read-everything" + name, s.RatioOf(kFull, kRead), "%.2f", 0.6,
-                     "at most 0.6"});
-    goals.push_back({"full run / min-1" + name, s.RatioOf(kFull, kMin1), "%.2f", 0.5, "at most 0.5"});
-    goals.push_back({"full run / floor" + name, s.RatioOf(kFull, kFloor), "%.2f", 1.3, "at most 1.3"});
-    goals.push_back({"sort-only / scan" + name, s.RatioOf(kSort, kScan), "%.2f", 1.2, "at most 1.2"});
-  }
-  for (const ShareResult& s : shares) {
-    goals.push_back({"share: full run / min-1, " + s.board, s.ratio, "%.3f", 0.05, "at most 0.05"});
-  }
-  for (size_t b = 0; b < boards.size(); ++b) {
-    goals.push_back({"system calls per conference, " + boards[b].Name(), Single(calls[b].tamzo),
-                     "%.2f", 10, "at most 10"});
-  }
-  for (size_t i = boards.size(); i < memory.size(); ++i) {
-    goals.push_back({"peak memory, " + memory[i].board.Name() + " (MB)", Single(memory[i].peakMb),
-                     "%.1f", 32, "at most 32"});
-  }
-  for (const Growth& g : growths) {
-    char goal[32];
-    std::snprintf(goal, sizeof goal, "at most %.2f", 1.05 * g.sizes);
-    goals.push_back({"growth, time, " + g.what, g.time, "%.2f", 1.05 * g.sizes, goal});
-    goals.push_back({"growth, memory, " + g.what, Single(g.memory), "%.2f", 1.05 * g.sizes, goal});
-  }
-  for (const TerminalResult& t : terminals) {
-    goals.push_back({"terminal drawing overhead, " + t.board + " (%)", t.overhead, "%+.1f", 3,
-                     "at most 3"});
-  }
-  for (const GoalLine& goal : goals) PrintGoal(goal);
-
+int BenchMain(int argc, char** argv) {
+  const Options options = ParseOptions(argc, argv);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  fs::create_directories(options.workdir);
+  Phases phases;
+  const double load = LoadAverage();
+  const std::vector<Board> boards = PrepareBoards(options);
+  phases.Done("boards");
+  Measures measures = MeasureAll(options, boards, phases);
+  measures.load = load;
+  PrintReport(options, boards, measures);
   if (!options.keep) {
     for (const Board& board : boards) RemoveBoard(board);
   }
-  phase("cleaning up");
-  std::printf("\nbench took %.0f s:", Now() - started);
-  for (size_t i = 0; i < phases.size(); ++i) {
-    std::printf("%s %s %.0f s", i ? "," : "", phases[i].first, phases[i].second);
-  }
-  std::printf("\n");
+  phases.Done("cleaning up");
+  phases.Print();
   return 0;
 }
 

@@ -18,7 +18,8 @@ declare -A rank=(
   [common]=1 [pcbview]=1
   [startup]=2 [collect]=2
   [menu]=3
-  [run]=4 [setup]=4
+  [run]=4
+  [setup]=5
 )
 text_mode="platform/cp437.h platform/ansi_colour.h platform/env_file.h"
 status=0

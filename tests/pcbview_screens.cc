@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "pcbview_screens.h"
 
+#include <cstdio>
+
 #include "pcbview/html_output.h"
 #include "pcbview/text_output.h"
+#include "platform/cp437.h"
 
 namespace tamzo::testing {
 
@@ -60,6 +63,28 @@ std::string TextOf(std::string_view bytes, const pcbview::DisplaySettings& setti
   pcbview::TextOutput text(out);
   ShowBytes(bytes, text, settings, values);
   return out.text;
+}
+
+std::string ColourForm(const std::vector<RecordedPage>& pages) {
+  std::string out;
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    if (p > 0) out += "\f\n";
+    for (const RecordedStep& step : pages[p].steps) {
+      for (const Row& row : step.rows) {
+        for (std::size_t c = 0; c < pcbview::VisibleWidth(row); ++c) {
+          const pcbview::TextAttribute a = row.cells[c].attribute;
+          if (c == 0 || a != row.cells[c - 1].attribute) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "[%02X]", a);
+            out += hex;
+          }
+          AppendUtf8(out, row.cells[c].codePoint);
+        }
+        out += '\n';
+      }
+    }
+  }
+  return out;
 }
 
 std::string HtmlOf(std::string_view bytes, std::string_view title,

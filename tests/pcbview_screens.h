@@ -64,6 +64,10 @@ std::vector<RecordedPage> PagesOf(std::string_view bytes,
 std::string TextOf(std::string_view bytes, const pcbview::DisplaySettings& settings = {},
                    const pcbview::MacroValues& values = pcbview::SampleValues());
 
+/// The colour form of pages: the rows of each step of each page, "[hh]" before every run
+/// of cells in attribute hh, up to the last cell that shows; a form feed line between pages.
+std::string ColourForm(const std::vector<RecordedPage>& pages);
+
 /// The web page of the bytes.
 std::string HtmlOf(std::string_view bytes, std::string_view title,
                    const pcbview::DisplaySettings& settings = {});

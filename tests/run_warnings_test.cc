@@ -174,6 +174,25 @@ TEST(RunWarnings, EachWarningIsOnThePanelInTheLogAndOnStandardErrorOnce) {
   EXPECT_NE(board.Read(kLog).find("Warning: /SEC20\r\n"), std::string::npos);
 }
 
+// Where not all fit the panel, those that change what callers see come first, typos in
+// switches after them, and the last row counts what only the log holds.
+TEST(RunWarnings, ThoseThatChangeWhatCallersSeeComeFirst) {
+  Board board = SmallBoard();
+  board.headerLines = {std::string(80, '=')};
+  BoardUnderTest written(board);
+  RunResult result = RunUnwatched(written, {"/FOO1/FOO2/FOO3/SEC20/FOO5"});
+  EXPECT_EQ(result.status, 0);
+  ASSERT_EQ(result.warnings.size(), 6u);
+  EXPECT_EQ(result.warnings[0].rfind("tamzo: warning: /SEC20: no level", 0), 0u);
+  EXPECT_EQ(result.warnings[1].rfind("tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 1:", 0), 0u);
+  EXPECT_EQ(result.warnings[2].rfind("tamzo: warning: /FOO1: is no switch", 0), 0u);
+  EXPECT_EQ(result.warnings[5].rfind("tamzo: warning: /FOO5: lies past", 0), 0u);
+  EXPECT_EQ(ScreenRow(result.screen, 8).rfind("│ /SEC20: no level", 0), 0u) << result.screen;
+  EXPECT_EQ(ScreenRow(result.screen, 9).rfind("│ C:\\KORVATH\\TAMZO.HDR line 1:", 0), 0u);
+  EXPECT_EQ(ScreenRow(result.screen, 16).rfind("│ ... 2 more in C:\\PCB\\TAMZO.ERR", 0), 0u)
+      << result.screen;
+}
+
 // The board's screen wraps a line that reaches column 80, so a wide header line takes
 // an extra row on every page; it is named once, however many pages carry it.
 TEST(RunWarnings, AHeaderLineWiderThanTheBoardsScreenIsNamedOnce) {

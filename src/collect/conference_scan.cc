@@ -11,9 +11,11 @@
 #include "common/error_handler.h"
 #include "common/files.h"
 #include "common/package_files.h"
+#include "common/run_check.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "platform/gathering_file_system.h"
+#include "platform/program_end.h"
 
 namespace tamzo {
 namespace {
@@ -60,6 +62,75 @@ ConfTableRow BuildRow(Context& ctx, const ConfDefRecord& record, int64_t number,
   return row;
 }
 
+// A conference the scan enters, as its records give it.
+struct EnteredConference {
+  uint64_t number;
+  std::string_view bytes;  // of its definition record
+  const ConfDefRecord& record;
+  const ConfAddRecord& addition;
+  const std::string& network;
+};
+
+// Where the scan puts what it enters.
+struct ScanOutput {
+  WorkTable& table;
+  ConferenceStep* step;
+  std::vector<int64_t> withoutMessageBase;
+};
+
+// The row from the workers' counts where they counted the same record, else by the
+// counters' own operations, which find the files gathered for the conference.
+ConfTableRow CountedRow(Context& ctx, const EnteredConference& conference,
+                        GatheredConference* gathered) {
+  const auto number = static_cast<int64_t>(conference.number);
+  if (!gathered) return BuildRow(ctx, conference.record, number, conference.network);
+  if (!gathered->counts || gathered->record != conference.bytes) {
+    ctx.gathering->Offer(std::move(gathered->files));
+    struct Drop {
+      GatheringFileSystem& fs;
+      ~Drop() { fs.DropOffers(); }
+    } drop{*ctx.gathering};
+    return BuildRow(ctx, conference.record, number, conference.network);
+  }
+  ConfTableRow row = RowOf(conference.record, number, conference.network);
+  const std::string* last = nullptr;
+  FillCounts(conference.record, *gathered->counts, row,
+             [&](const char* label, const std::string& list) {
+               ShowListProgress(ctx, label, list);
+               last = &list;
+             });
+  // As the counters' own operations would have left it.
+  if (last) ctx.errors.currentFileName = *last;
+  return row;
+}
+
+void EnterConference(Context& ctx, const EnteredConference& conference,
+                     GatheredConference* gathered, ScanOutput& out) {
+  const ConfTableRow row = CountedRow(ctx, conference, gathered);
+  ShowEntered(ctx, conference.number, row, conference.record.publicFlag != 1);
+  out.table.Insert(row);
+  // Listed on purpose (its flag says "no message base"), but the board refuses J.
+  if (conference.record.msgBasePath.empty() && !TrimBlanks(row.network).empty()) {
+    out.withoutMessageBase.push_back(static_cast<int64_t>(conference.number));
+  }
+  if (out.step) out.step->Entered(conference.addition);
+}
+
+// A check notes where the run would stop in a conference, and goes on with the next.
+void EnterChecked(Context& ctx, const EnteredConference& conference,
+                  GatheredConference* gathered, ScanOutput& out) {
+  if (!Checking(ctx)) return EnterConference(ctx, conference, gathered, out);
+  ctx.check->conference = static_cast<int64_t>(conference.number);
+  try {
+    EnterConference(ctx, conference, gathered, out);
+    ++ctx.check->entered;
+  } catch (const ProgramEnd& end) {
+    if (SignalOfStatus(end.status)) throw;
+    NoteCheckedEnd(ctx, end.status);
+  }
+  ctx.check->conference = -1;
+}
+
 // The conferences above the board's highest number that would have been entered: the
 // board reads no such record, so they are named instead.
 std::vector<int64_t> ConferencesLeftOut(const RunOptions& options, const BoardConfig& board,
@@ -75,29 +146,40 @@ std::vector<int64_t> ConferencesLeftOut(const RunOptions& options, const BoardCo
   return numbers;
 }
 
-void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
-                     WorkTable& table, ConferenceStep* step) {
-  ConfDefReader definitions(ctx, board.confDefFile);
-  ConfAddReader additions(ctx, board.confAddFile);
-  const uint64_t records = definitions.CompleteRecords();
-  const uint64_t scanned = RecordsOfBoard(board, records);
-  // The board's highest number when it bounds the scan, else the file's last record.
+// Says how many conferences there are: the board's highest number where it bounds the
+// scan, else the definition file's last record.
+void AnnounceScan(Context& ctx, const BoardConfig& board, const ConfDefReader& definitions,
+                  uint64_t records) {
   const int64_t announced =
       board.highestConference && static_cast<uint64_t>(*board.highestConference) < records
           ? *board.highestConference
           : definitions.RecordCount() - 1;
   ClearBottomRow(ctx);
   ShowStage(ctx, "Scanning " + std::to_string(announced) + " Conferences...");
-  std::optional<ConferenceGatherer> gatherer;
+}
+
+// Starts the workers that gather ahead of the scan, where the run gathers and the pool
+// has any to start.
+void StartGathering(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                    uint64_t records, std::optional<ConferenceGatherer>& gatherer) {
   const Gathering mode = ctx.ScanGathering();
-  if (mode != Gathering::kNone) {
-    const PoolFacts facts = FirstPoolFacts(ctx, scanned);
-    if (PoolWorkers(facts) > 0) {
-      gatherer.emplace(ctx, options, board, scanned, facts, mode == Gathering::kFinished);
-    }
-  }
-  if (gatherer && !gatherer->Gathering()) gatherer.reset();
-  std::vector<int64_t> withoutMessageBase;
+  if (mode == Gathering::kNone) return;
+  const PoolFacts facts = FirstPoolFacts(ctx, records);
+  if (PoolWorkers(facts) == 0) return;
+  gatherer.emplace(ctx, options, board, records, facts, mode == Gathering::kFinished);
+  if (!gatherer->Gathering()) gatherer.reset();
+}
+
+void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig& board,
+                     WorkTable& table, ConferenceStep* step) {
+  ConfDefReader definitions(ctx, board.confDefFile);
+  ConfAddReader additions(ctx, board.confAddFile);
+  const uint64_t records = definitions.CompleteRecords();
+  const uint64_t scanned = RecordsOfBoard(board, records);
+  AnnounceScan(ctx, board, definitions, records);
+  std::optional<ConferenceGatherer> gatherer;
+  StartGathering(ctx, options, board, scanned, gatherer);
+  ScanOutput out{table, step, {}};
   for (uint64_t number = 0; number < scanned; ++number) {
     GatheredConference gathered;
     if (gatherer) gathered = gatherer->Take(number);
@@ -105,40 +187,16 @@ void ScanConferences(Context& ctx, const RunOptions& options, const BoardConfig&
     ConfDefRecord record = DecodeConfDef(bytes);
     ConfAddRecord addition = additions.Read(number);
     const ConferenceEntry entry = EntryOf(options, board, static_cast<int64_t>(number), record);
-    if (entry.fate == ConferenceFate::kNotDefined) {
-      ShowNotDefined(ctx, number);
-      continue;
-    }
+    if (entry.fate == ConferenceFate::kNotDefined) ShowNotDefined(ctx, number);
     if (entry.fate != ConferenceFate::kEntered) continue;
-    ConfTableRow row;
-    if (gathered.counts && gathered.record == bytes) {
-      row = RowOf(record, static_cast<int64_t>(number), entry.network);
-      const std::string* last = nullptr;
-      FillCounts(record, *gathered.counts, row, [&](const char* label, const std::string& list) {
-        ShowListProgress(ctx, label, list);
-        last = &list;
-      });
-      // As the counters' own operations would have left it.
-      if (last) ctx.errors.currentFileName = *last;
-    } else {
-      // The counters' own operations find the files gathered for this conference.
-      if (gatherer) ctx.gathering->Offer(std::move(gathered.files));
-      row = BuildRow(ctx, record, static_cast<int64_t>(number), entry.network);
-      if (gatherer) ctx.gathering->DropOffers();
-    }
-    ShowEntered(ctx, number, row, record.publicFlag != 1);
-    table.Insert(row);
-    // Listed on purpose (its flag says "no message base"), but the board refuses J.
-    if (record.msgBasePath.empty() && !TrimBlanks(row.network).empty()) {
-      withoutMessageBase.push_back(static_cast<int64_t>(number));
-    }
-    if (step) step->Entered(addition);
+    const EnteredConference conference{number, bytes, record, addition, entry.network};
+    EnterChecked(ctx, conference, gatherer ? &gathered : nullptr, out);
   }
   if (step) step->ScanDone();
   gatherer.reset();
   WarnConferencesAboveBoard(ctx, board,
                             ConferencesLeftOut(options, board, definitions, scanned, records));
-  WarnConferencesWithoutMessageBase(ctx, board, withoutMessageBase);
+  WarnConferencesWithoutMessageBase(ctx, board, out.withoutMessageBase);
 }
 
 std::string MenuTextFile(const BoardConfig& board) {

@@ -106,7 +106,8 @@ void WarnDoubtfulSwitch(Context& ctx, const std::string& subject, const std::str
     WarnDoubtfulLevel(ctx, subject, TrimBlanks(parts[2]),
                       "/SORTCMD:order:level, with level 0 for the generic menu", options);
   } else if (!Contains(text, "INSTALL")) {
-    Warn(ctx, subject, "is no switch of tamzo (CFG, SEC, PPE, SORTCMD, INSTALL) and is ignored");
+    Warn(ctx, subject, "is no switch of tamzo (CFG, SEC, PPE, SORTCMD, INSTALL) and is ignored",
+         WarningWeight::kSwitchTypo);
   }
 }
 
@@ -173,13 +174,16 @@ void WarnDoubtfulSwitches(Context& ctx, const std::string& commandLine, const Ru
     const bool leading = before && i == 0;
     const std::string subject = leading ? trimmed : "/" + trimmed;
     if (i >= static_cast<size_t>(kSwitchPlaces)) {
-      Warn(ctx, subject, "lies past the four switches that are read and is ignored");
+      Warn(ctx, subject, "lies past the four switches that are read and is ignored",
+           WarningWeight::kSwitchTypo);
     } else if (leading && !NamesASwitch(texts[i])) {
       Warn(ctx, "text before the first \"/\"",
-           "\"" + trimmed + "\" is no switch and is ignored, but takes one of the four places");
+           "\"" + trimmed + "\" is no switch and is ignored, but takes one of the four places",
+           WarningWeight::kSwitchTypo);
     } else {
       if (leading) {
-        Warn(ctx, "text before the first \"/\"", "\"" + trimmed + "\" is read as a switch");
+        Warn(ctx, "text before the first \"/\"", "\"" + trimmed + "\" is read as a switch",
+             WarningWeight::kSwitchTypo);
       }
       WarnDoubtfulSwitch(ctx, subject, texts[i], options);
     }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "common/error_handler.h"
+#include "common/run_check.h"
 #include "platform/mutex.h"
 #include "platform/program_end.h"
 
@@ -201,6 +202,11 @@ WorkTable::~WorkTable() {
 void WorkTable::CreateNew(const std::string& dosName) {
   name_ = dosName;
   Touch();
+  // A check keeps the rows in memory only, once it knows that the run could write it.
+  if (Checking(ctx_)) {
+    CheckWritable(ctx_, dosName, WriteKind::kReplace);
+    return;
+  }
   // The file system names and removes the temporary file; SQLite writes it.
   Attempt(ctx_, [&] { return ctx_.commit.CreateTemp(dosName, &tempId_); });
   pending_ = ctx_.fs.FinishTemp(tempId_);

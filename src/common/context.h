@@ -14,6 +14,7 @@
 namespace tamzo {
 
 class GatheringFileSystem;
+struct RunCheck;
 
 /// Which error handler failures go to.
 enum class HandlerKind { kStartUp = 0, kCollection = 1 };
@@ -65,10 +66,16 @@ struct PanelPutOff {
   std::string label, list;
 };
 
+/// How much a warning matters: those that change what callers see (a file that hides
+/// the menu, conferences left out, a menu not written as asked) come before typos in
+/// switches that change nothing, where not all can be shown.
+enum class WarningWeight { kCallersSee = 0, kSwitchTypo = 1 };
+
 /// Something a run went past that the sysop should know; reported at its end.
 struct Warning {
   std::string subject;  ///< what it concerns: a switch, a file and its line, a conference
   std::string text;     ///< what is doubtful and what the run did about it
+  WarningWeight weight = WarningWeight::kCallersSee;
   bool operator==(const Warning&) const = default;
 };
 
@@ -113,6 +120,10 @@ struct Context {
   /// How the scan gathers: finished counts only where the gathering wrapper is fs
   /// itself, since a wrapper above it (the fault seam) must see every operation.
   Gathering ScanGathering() const;
+
+  /// Set for a check of the run (RunCheck): the run writes nothing, notes where it
+  /// would stop and goes on where it can.
+  RunCheck* check = nullptr;
 
   PackageSettings package;
   ErrorState errors;

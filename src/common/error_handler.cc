@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/files.h"
+#include "common/run_check.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/waits.h"
@@ -53,21 +54,6 @@ std::string DateLine(Context& ctx) {
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
 
-// Why the host refused a file, from what it tells of the file or directory to blame;
-// the original failure when it tells nothing.
-Failure WithRefusalCause(Context& ctx, const Failure& failure) {
-  const int err = failure.sysError;
-  if (failure.hostPath.empty() || (err != EACCES && err != EPERM && err != EROFS)) return failure;
-  const RefusedAccess why = ctx.fs.WhyRefused(failure.hostPath);
-  if (why.host.empty()) return failure;
-  Failure explained = failure;
-  const std::string cause = RefusalText(ctx, why);
-  explained.detail = failure.detail.empty() ? cause : failure.detail + "; " + cause;
-  // The cause names the host path and the system's text itself.
-  explained.hostPath.clear();
-  explained.sysError = 0;
-  return explained;
-}
 
 // The error log, open only while the handler writes to it. One that cannot be opened or
 // written is done without: the handler says so, and stops at once.
@@ -101,7 +87,7 @@ class ErrorLog {
   }
   // The same for standard error, with the whole cause.
   std::string ReportNote() const {
-    const Failure cause = WithRefusalCause(ctx_, problem_);
+    const Failure cause = ExplainRefusal(ctx_, problem_);
     std::string why = cause.detail;
     const std::string host = HostText(cause);
     if (!host.empty()) why += (why.empty() ? "host " : "; host ") + host;
@@ -234,8 +220,7 @@ std::vector<BoxLine> BoxLinesOf(Context& ctx, const FailureShown& shown, const E
   return lines;
 }
 
-void NoteGeneralFailure(Context& ctx, const Failure& failure, const FailureShown& shown,
-                        const ErrorLog& log) {
+void NoteShownFailure(Context& ctx, const Failure& failure, const FailureShown& shown) {
   const std::string file = shown.hasFile ? ctx.errors.currentFileName : "";
   if (shown.explainsNumber) {
     NoteFailureReport(ctx, shown.extra, file, "", failure);
@@ -246,7 +231,26 @@ void NoteGeneralFailure(Context& ctx, const Failure& failure, const FailureShown
     NoteFailureReport(ctx, shown.text.message, file,
                       detailExplains ? failure.detail : shown.extra, failure);
   }
+}
+
+void NoteGeneralFailure(Context& ctx, const Failure& failure, const FailureShown& shown,
+                        const ErrorLog& log) {
+  NoteShownFailure(ctx, failure, shown);
   if (!log.Available()) ctx.errors.failureReport += "; " + log.ReportNote();
+}
+
+// A check of the run writes no log and waits for nothing: the failure is noted as the
+// run's line on standard error says it, with the status the run ends with, after one
+// try where the run would try a locked file again and again.
+[[noreturn]] void CheckedFailure(Context& ctx, const Failure& given) {
+  const Failure failure = ExplainRefusal(ctx, given);
+  if (failure.code == kPermissionDenied) {
+    NoteFailureReport(ctx, "Locked by another program (a run tries 40 times, 5 seconds apart):",
+                      ctx.errors.currentFileName, failure.detail, failure);
+  } else {
+    NoteShownFailure(ctx, failure, ShownOf(ctx, failure));
+  }
+  throw ProgramEnd{failure.code};
 }
 
 [[noreturn]] void GeneralPath(Context& ctx, const Failure& failure, ErrorLog& log) {
@@ -317,6 +321,20 @@ void PermissionPath(Context& ctx, const Failure& failure, ErrorLog& log) {
 
 }  // namespace
 
+Failure ExplainRefusal(Context& ctx, const Failure& failure) {
+  const int err = failure.sysError;
+  if (failure.hostPath.empty() || (err != EACCES && err != EPERM && err != EROFS)) return failure;
+  const RefusedAccess why = ctx.fs.WhyRefused(failure.hostPath);
+  if (why.host.empty()) return failure;
+  Failure explained = failure;
+  const std::string cause = RefusalText(ctx, why);
+  explained.detail = failure.detail.empty() ? cause : failure.detail + "; " + cause;
+  // The cause names the host path and the system's text itself.
+  explained.hostPath.clear();
+  explained.sysError = 0;
+  return explained;
+}
+
 void InstallErrorHandler(Context& ctx, HandlerKind kind) {
   ctx.errors.handler = kind;
 }
@@ -365,6 +383,7 @@ FailureText DescribeFailure(const Context& ctx, const Failure& failure) {
 }
 
 void HandleFailure(Context& ctx, const Failure& given) {
+  if (Checking(ctx)) CheckedFailure(ctx, given);
   DrawPutOff(ctx);
   if (ctx.errors.inHandler) HandlerFailed(ctx, given, given);
   ctx.errors.inHandler = true;
@@ -372,7 +391,7 @@ void HandleFailure(Context& ctx, const Failure& given) {
     Context& ctx;
     ~Leave() { ctx.errors.inHandler = false; }
   } leave{ctx};
-  const Failure failure = WithRefusalCause(ctx, given);
+  const Failure failure = ExplainRefusal(ctx, given);
   ErrorLog log(ctx);
   if (ctx.errors.retryCount[static_cast<int>(ctx.errors.handler)] <= 1) {
     log.Line(" 0 ");
@@ -397,10 +416,11 @@ void ShortFormError(Context& ctx, int code) {
 }
 
 void LogNotice(Context& ctx, const std::vector<std::string>& lines) {
+  if (Checking(ctx)) return;  // a check writes nothing
   FileId id = 0;
   if (ctx.fs.Open(ErrorLogPath(ctx), OpenMode::kAppend, Create::kYes, &id)) return;
   std::string text = " 0 \r\n" + DateLine(ctx) + "\r\n";
-  for (const std::string& line : lines) text += line + "\r\n";
+  for (const std::string& line : lines) text += VisibleText(line) + "\r\n";
   ctx.fs.Append(id, text.data(), text.size());
   ctx.fs.Close(id);
 }
@@ -442,12 +462,13 @@ void NoteFailureReport(Context& ctx, const std::string& message, const std::stri
   std::string host = HostText(failure);
   if (!host.empty() && drive.empty()) line += "; host " + host;
   if (!drive.empty()) line = drive + "; " + line;
-  ctx.errors.failureReport = VisibleText(line);
+  ctx.errors.failureReport = line;
 }
 
 std::string FailureReportLine(const Context& ctx, int status) {
   std::string what = ctx.errors.failureReport.empty() ? "the run failed" : ctx.errors.failureReport;
-  return "tamzo: " + what + "; exit status " + std::to_string(status);
+  // What ended the run may carry bytes of board files and of the environment.
+  return "tamzo: " + VisibleText(what) + "; exit status " + std::to_string(status);
 }
 
 }  // namespace tamzo

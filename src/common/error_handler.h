@@ -48,6 +48,10 @@ void LogNotice(Context& ctx, const std::vector<std::string>& lines);
 /// (host /srv/pcb) is not writable by user www-data; it belongs to bbs: run tamzo as bbs".
 std::string RefusalText(const Context& ctx, const RefusedAccess& why);
 
+/// A failure of a refused host path (EACCES, EPERM, EROFS) with why it was refused in
+/// its detail (RefusalText); the failure as given when the host tells nothing.
+Failure ExplainRefusal(Context& ctx, const Failure& failure);
+
 /// Notes what ended the run for its line on standard error: the message, the DOS
 /// file, the detail and the host path with the system's error text.
 void NoteFailureReport(Context& ctx, const std::string& message, const std::string& file,

@@ -6,6 +6,8 @@
 #include <optional>
 
 #include "common/error_handler.h"
+#include "common/run_check.h"
+#include "common/warnings.h"
 
 namespace tamzo {
 namespace {
@@ -203,11 +205,16 @@ std::string TextReader::LineInput() {
 
 ReplacementFile::ReplacementFile(Context& ctx, std::string_view name) : ctx_(ctx), name_(name) {
   ctx.errors.currentFileName = name_;
+  // A check writes the file into nothing, once it knows that the run could write it.
+  if (Checking(ctx)) {
+    CheckWritable(ctx, name_, WriteKind::kReplace);
+    return;
+  }
   Attempt(ctx, [&] { return ctx.commit.CreateTemp(name_, &id_); });
 }
 
 ReplacementFile::~ReplacementFile() {
-  if (!committed_) ctx_.fs.DiscardTemp(id_);
+  if (!committed_ && id_ != 0) ctx_.fs.DiscardTemp(id_);
 }
 
 void ReplacementFile::Write(std::string_view data) {
@@ -216,6 +223,7 @@ void ReplacementFile::Write(std::string_view data) {
 }
 
 void ReplacementFile::Flush() {
+  if (id_ == 0) buffer_.clear();
   if (buffer_.empty()) return;
   ctx_.errors.currentFileName = name_;
   AppendBytes(ctx_, id_, buffer_);
@@ -224,6 +232,11 @@ void ReplacementFile::Flush() {
 
 HostReplacement ReplacementFile::Finish(bool sync) {
   Flush();
+  if (id_ == 0) {
+    HostReplacement none;  // a check's: nothing was written
+    none.name = name_;
+    return none;
+  }
   HostReplacement replacement = ctx_.fs.FinishTemp(id_);
   replacement.name = name_;
   if (sync) {
@@ -253,6 +266,15 @@ bool ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group,
 void RecoverInterruptedCommit(Context& ctx, const std::vector<std::string>& packageFiles,
                               const std::function<RunOutputs()>& outputs) {
   const std::string journal = CommitJournalName(ctx);
+  if (Checking(ctx)) {
+    HostFileInfo info;
+    if (!ctx.fs.StatFile(journal, &info) && info.kind != HostFileInfo::Kind::kMissing) {
+      Warn(ctx, journal,
+           "a run that was stopped while it put its files in place left this journal; the next "
+           "run completes or undoes that commit before it reads anything");
+    }
+    return;
+  }
   std::optional<RunOutputs> known;  // asked once, however often a live writer is waited for
   auto outputsOnce = [&] {
     if (!known) known = outputs();

@@ -412,7 +412,7 @@ void ClearBottomRow(Context& ctx) {
 
 void PrintWrapped(Context& ctx, std::string_view line) {
   const size_t lead = std::min(line.find_first_not_of(' '), line.size());
-  for (const std::string& row : WrapText(line, TextScreen::kCols, lead + 2)) {
+  for (const std::string& row : WrapText(VisibleText(line), TextScreen::kCols, lead + 2)) {
     ctx.console.Screen().Print(row, true);
   }
 }

@@ -5,18 +5,22 @@
 
 #include "common/error_handler.h"
 #include "common/screens.h"
+#include "common/text_utils.h"
 #include "platform/program_end.h"
 
 namespace tamzo {
 
-void Warn(Context& ctx, std::string subject, std::string text) {
-  Warning warning{std::move(subject), std::move(text)};
+void Warn(Context& ctx, std::string subject, std::string text, WarningWeight weight) {
+  Warning warning{std::move(subject), std::move(text), weight};
   if (std::find(ctx.warnings.begin(), ctx.warnings.end(), warning) != ctx.warnings.end()) return;
   ctx.warnings.push_back(std::move(warning));
 }
 
 void ReportWarnings(Context& ctx, bool menuInPlace) {
   if (ctx.warnings.empty()) return;
+  // In this order on standard error too, which prints them after this.
+  std::stable_sort(ctx.warnings.begin(), ctx.warnings.end(),
+                   [](const Warning& a, const Warning& b) { return a.weight < b.weight; });
   try {
     std::vector<std::string> texts;
     for (const Warning& warning : ctx.warnings) {
@@ -31,7 +35,9 @@ void ReportWarnings(Context& ctx, bool menuInPlace) {
 }
 
 std::string WarningText(const Warning& warning) {
-  return warning.subject.empty() ? warning.text : warning.subject + ": " + warning.text;
+  // Subjects and texts carry bytes of board files and of the environment.
+  return VisibleText(warning.subject.empty() ? warning.text
+                                             : warning.subject + ": " + warning.text);
 }
 
 std::string WarningLine(const Warning& warning) {

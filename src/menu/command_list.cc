@@ -7,6 +7,7 @@
 
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/run_check.h"
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/warnings.h"
@@ -164,11 +165,19 @@ void ReportShadowed(Context& ctx, const std::string& list, const BoundJ& bound) 
   }
 }
 
+// A list is opened for writing, whatever is then found in it. A check reads it (a
+// missing one as empty) and asks whether the run's open could write it.
+FileId OpenList(Context& ctx, const std::string& list, Create create) {
+  if (!Checking(ctx)) return OpenShared(ctx, list, OpenMode::kReadWrite, create);
+  CheckWritable(ctx, list, WriteKind::kInPlace);
+  return OpenForRecords(ctx, list);
+}
+
 // One list the board loads: the record appended unless a J comes first.
 void InstallInList(Context& ctx, const std::string& list, Create create,
                    const std::string& commandFile, CommandListTally& tally) {
   ShowProgress(ctx, "Reading CMD List : " + list);
-  FileId id = OpenShared(ctx, list, OpenMode::kReadWrite, create);
+  FileId id = OpenList(ctx, list, create);
   uint64_t length = FileLength(ctx, id);
   // Appending after a partial record would shift every later record for the board.
   if (length % kCmdListRecordSize != 0) {
@@ -194,7 +203,7 @@ void InstallInList(Context& ctx, const std::string& list, Create create,
     return;
   }
   ShowProgress(ctx, "Updating CMD List : " + list);
-  WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
+  if (!Checking(ctx)) WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
   CloseFile(ctx, id);
   ++tally.installed;
 }

@@ -140,13 +140,15 @@ TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList
   board.AddConference(3, "Later J").Commands({{"J", 0, "C:\\OTHER.PPE"}, {"J", 0, kCommandFile}});
   // A J without a program is still the J the board finds; run after run, ours is not added.
   board.AddConference(4, "Empty J").Commands({{"J", 0, ""}, {"X", 0, "C:\\X.PPE"}});
+  // Control bytes of the list are shown, never sent to a terminal or the log raw.
+  board.AddConference(5, "Escapes").Commands({{"J", 0, "\x1b]0;x\x07\x1b[2J"}});
   BoardUnderTest written(board);
   std::string before[] = {written.Read(shared), written.Read(CmdList(2)), written.Read(CmdList(3)),
                           written.Read(CmdList(4))};
 
   testing::RunResult result = Install(written);
   ASSERT_EQ(result.status, 0);
-  EXPECT_NE(result.screen.find("J installed in 0 lists, already present in 0, shadowed in 4, "
+  EXPECT_NE(result.screen.find("J installed in 0 lists, already present in 0, shadowed in 5, "
                                "skipped in 0"),
             std::string::npos)
       << result.screen;
@@ -158,7 +160,11 @@ TEST(InstallMenuCommand, AJThatRunsAnotherProgramShadowsOursAndIsSaidOncePerList
           Warning(CmdList(2), ShadowedBy("c:\\korvath\\cnfn.ppe")),
           Warning(CmdList(3), ShadowedBy("C:\\OTHER.PPE")),
           Warning(CmdList(4), "a J record without a program comes first; J was not installed"),
+          Warning(CmdList(5), ShadowedBy("^[]0;x^G^[[2J")),
       }));
+  EXPECT_EQ(written.Read("C:\\PCB\\TAMZO.ERR").find('\x1b'), std::string::npos);
+  EXPECT_NE(written.Read("C:\\PCB\\TAMZO.ERR").find("^[]0;x^G^[[2J"), std::string::npos);
+  EXPECT_EQ(result.screen.find('\x1b'), std::string::npos);
   ASSERT_EQ(written.Run({"/INSTALL"}).status, 0);
   EXPECT_EQ(written.Read(shared), before[0]);
   EXPECT_EQ(written.Read(CmdList(2)), before[1]);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/ansi_colour.h"
 #include "platform/cp437.h"
@@ -19,13 +20,22 @@ bool IsStopKey(char key) {
   return key == 'n' || key == 'N' || key == 'q' || key == 'Q' || key == kCtrlC;
 }
 
+// The platform's sequence for a PC attribute, and a bright background where there is one.
+std::string ColourSequence(TextAttribute attribute) {
+  std::string sgr = AnsiColour(static_cast<std::uint8_t>(attribute & 0xFF));
+  if (attribute & kBrightBackground) {
+    sgr.insert(sgr.size() - 1, ";" + std::to_string(100 + OtherColourOrder(attribute >> 4)));
+  }
+  return sgr;
+}
+
 // The cells [first, last) of a row, with a colour sequence wherever the colour changes.
 std::string CellsAnsi(const Row& row, std::size_t first, std::size_t last, Colours colours) {
   std::string out;
   for (std::size_t c = first; c < last; ++c) {
     if (colours == Colours::kOn &&
         (c == first || row.cells[c].attribute != row.cells[c - 1].attribute)) {
-      out += AnsiColour(row.cells[c].attribute);
+      out += ColourSequence(row.cells[c].attribute);
     }
     AppendUtf8(out, row.cells[c].codePoint);
   }
@@ -125,7 +135,7 @@ bool AnsiOutput::ShowPrompt(const Prompt& prompt) {
   }
   const bool goOn = prompt.kind == PromptKind::kWait ? WaitForEnter() : WaitForKey(prompt.kind);
   const bool plain = Background(prompt.colour) == 0 && !Blinks(prompt.colour);
-  console_.Write("\r" + Sgr(plain ? std::string(kReset) : AnsiColour(prompt.colour)) +
+  console_.Write("\r" + Sgr(plain ? std::string(kReset) : ColourSequence(prompt.colour)) +
                  std::string(kEraseLine));
   cursorColumn_ = 0;
   erased_ = prompt.row;

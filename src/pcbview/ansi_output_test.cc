@@ -62,6 +62,12 @@ TEST(PcbviewAnsi, DrawsColourChangesOnlyAndResetsAtTheEnd) {
 TEST(PcbviewAnsi, RawAnsiColoursAreDrawnFromTheScreen) {
   EXPECT_EQ(Draw("\x1b[1;31mRED \x1b[0mx", Interaction::kShowOnly).out,
             "\x1b[0;91;40mRED \x1b[0;37;40mx\x1b[0m\n\x1b[0m");
+  ScriptedConsole console;  // a bright background, which only VT terminals have
+  AnsiOutput ansi(console, Interaction::kShowOnly);
+  DisplaySettings vt;
+  vt.terminal = RulesOf(TerminalFamily::kVt);
+  testing::ShowBytes("\x1b[104mx", ansi, vt);
+  EXPECT_EQ(console.out, "\x1b[0;37;44;104mx\x1b[0m\n");
 }
 
 TEST(PcbviewAnsi, ShowOnlyPrintsPromptsAndNeverWaits) {

@@ -2,8 +2,6 @@
 #include "pcbview/caller_terminal.h"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 
 #include "platform/cp437.h"
 
@@ -11,10 +9,25 @@ namespace tamzo::pcbview {
 namespace {
 
 constexpr unsigned char kEscape = 0x1B;
+constexpr unsigned char kDelete = 0x7F;
 // Larger numbers mean the same as this on an 80 x 25 screen.
 constexpr int kLargestParameter = 9999;
+// No sequence that a terminal acts on is longer; a longer one is swallowed.
+constexpr std::size_t kLongestSequence = 64;
 
-// The numbers of a parameter string; an empty one reads as 0.
+// The bytes of a control sequence (ECMA-48): parameters, then intermediates, then the
+// final byte.
+bool IsParameter(unsigned char byte) {
+  return byte >= 0x30 && byte <= 0x3F;
+}
+bool IsIntermediate(unsigned char byte) {
+  return byte >= 0x20 && byte <= 0x2F;
+}
+bool IsFinal(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// The numbers of a parameter string of digits and ';'; an empty one reads as 0.
 std::vector<int> Numbers(const std::string& parameters) {
   std::vector<int> numbers(1, 0);
   for (const char c : parameters) {
@@ -32,38 +45,47 @@ int CountOf(const std::vector<int>& numbers, std::size_t i) {
   return i < numbers.size() && numbers[i] > 0 ? numbers[i] : 1;
 }
 
-// ANSI numbers its colours red-green-blue, DOS blue-green-red; the table is its own inverse.
-TextAttribute PcColour(int ansi) {
-  static constexpr std::array<TextAttribute, 8> kPcOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kPcOfAnsi[static_cast<std::size_t>(ansi)];
+Erase EraseOf(int parameter) {
+  return parameter == 1 ? Erase::kToCursor : parameter == 2 ? Erase::kAll : Erase::kToEnd;
 }
 
 }  // namespace
 
 void CallerTerminal::Receive(unsigned char byte) {
   switch (state_) {
+    case State::kText:
+      return Show(byte);
     case State::kEscape:
       state_ = State::kText;
       if (byte == '[') {
         state_ = State::kSequence;
-        parameters_.clear();
-        return;
+        sequence_.clear();
+        overlong_ = false;
+      } else if (byte == '(' || byte == ')') {
+        state_ = State::kCharacterSet;
+      } else if (byte < 0x40 || byte > 0x5F) {
+        ShowControl(kEscape);
+        Show(byte);
       }
-      screen_.Put(Cp437ToCodePoint(kEscape));
-      break;
-    case State::kSequence:
-      if ((byte >= '0' && byte <= '9') || byte == ';') {
-        parameters_ += static_cast<char>(byte);
-        return;
-      }
+      return;
+    case State::kCharacterSet:
       state_ = State::kText;
-      if (Perform(byte)) return;
-      for (const char c : parameters_) screen_.Put(static_cast<char32_t>(c));
-      break;  // the final byte it does not know is shown as well
-    case State::kText:
-      break;
+      return;
+    case State::kSequence:
+      if (IsParameter(byte) || IsIntermediate(byte)) {
+        if (sequence_.size() < kLongestSequence) {
+          sequence_ += static_cast<char>(byte);
+        } else {
+          overlong_ = true;
+        }
+      } else if (IsFinal(byte)) {
+        EndSequence(byte);
+      } else {
+        Flush();
+        Show(byte);
+      }
+      return;
   }
-  Show(byte);
 }
 
 void CallerTerminal::Receive(std::u32string_view text) {
@@ -78,11 +100,20 @@ void CallerTerminal::Receive(std::u32string_view text) {
 }
 
 void CallerTerminal::Flush() {
-  if (state_ == State::kEscape) screen_.Put(Cp437ToCodePoint(kEscape));
+  if (state_ == State::kEscape) ShowControl(kEscape);
   if (state_ == State::kSequence) {
-    for (const char c : parameters_) screen_.Put(static_cast<char32_t>(c));
+    for (const char c : sequence_) screen_.Put(static_cast<char32_t>(c));
   }
   state_ = State::kText;
+}
+
+void CallerTerminal::SetColour(TextAttribute attribute) {
+  foreground_ = attribute & 0x07;
+  bold_ = (attribute & 0x08) != 0;
+  background_ = Background(attribute);
+  blink_ = Blinks(attribute);
+  reverse_ = false;
+  ShowColours();
 }
 
 void CallerTerminal::Show(unsigned char byte) {
@@ -96,9 +127,6 @@ void CallerTerminal::Show(unsigned char byte) {
     case '\b':
       screen_.Backspace();
       break;
-    case '\f':
-      screen_.ClearScreen();
-      break;
     case '\a':
       screen_.Beep();
       break;
@@ -108,70 +136,106 @@ void CallerTerminal::Show(unsigned char byte) {
     case '\r':
       screen_.CarriageReturn();
       break;
+    case '\f':
+    case '\v':
+      if (!screen_.Rules().formFeedClears) {
+        screen_.LineFeed();
+      } else if (byte == '\f') {
+        screen_.ClearScreen();
+        screen_.MoveTo(1, 1);
+      } else {
+        ShowControl(byte);
+      }
+      break;
     default:
-      screen_.Put(Cp437ToCodePoint(byte));
+      if (byte < 0x20 || byte == kDelete) {
+        ShowControl(byte);
+      } else {
+        screen_.Put(Cp437ToCodePoint(byte));
+      }
   }
 }
 
-// The sequences of a DOS ANSI driver; false for a final byte that is none of them.
-bool CallerTerminal::Perform(unsigned char final) {
-  const std::vector<int> numbers = Numbers(parameters_);
+void CallerTerminal::ShowControl(unsigned char byte) {
+  if (screen_.Rules().showsControlGlyphs) screen_.Put(Cp437ToCodePoint(byte));
+}
+
+// Only parameters of digits and ';' are any that terminals act on; any other sequence,
+// private markers and intermediates included, is swallowed whole.
+void CallerTerminal::EndSequence(unsigned char final) {
+  state_ = State::kText;
+  if (overlong_ || sequence_.find_first_not_of("0123456789;") != std::string::npos) return;
+  Perform(final, Numbers(sequence_));
+}
+
+void CallerTerminal::Perform(unsigned char final, const std::vector<int>& numbers) {
   switch (final) {
     case 'm':
-      SelectGraphics();
-      return true;
+      return SelectGraphics(numbers);
     case 'A':
-      screen_.MoveRows(-CountOf(numbers, 0));
-      return true;
+      return screen_.MoveRows(-CountOf(numbers, 0));
     case 'B':
-      screen_.MoveRows(CountOf(numbers, 0));
-      return true;
+      return screen_.MoveRows(CountOf(numbers, 0));
     case 'C':
-      screen_.MoveColumns(CountOf(numbers, 0));
-      return true;
+      return screen_.MoveColumns(CountOf(numbers, 0));
     case 'D':
-      screen_.MoveColumns(-CountOf(numbers, 0));
-      return true;
+      return screen_.MoveColumns(-CountOf(numbers, 0));
     case 'H':
     case 'f':
-      screen_.MoveTo(CountOf(numbers, 0), CountOf(numbers, 1));
-      return true;
+      return screen_.MoveTo(CountOf(numbers, 0), CountOf(numbers, 1));
     case 'J':
-      if (numbers[0] == 2) screen_.ClearScreen();
-      return true;
+      if (numbers[0] == 2) return screen_.ClearScreen();
+      if (numbers[0] <= 1) screen_.EraseScreen(EraseOf(numbers[0]));
+      return;
     case 'K':
-      screen_.ClearToEndOfLine();
-      return true;
+      if (numbers[0] <= 2) screen_.EraseLine(EraseOf(numbers[0]));
+      return;
     case 's':
-      screen_.SaveCursor();
-      return true;
+      return screen_.SaveCursor();
     case 'u':
-      screen_.RestoreCursor();
-      return true;
+      return screen_.RestoreCursor();
     default:
-      return false;
+      return;
   }
 }
 
-// Reset is the terminal's own light grey on black, not the board's default colour;
-// reverse swaps the foreground and background colours.
-void CallerTerminal::SelectGraphics() {
-  int attribute = screen_.Attribute();
-  for (const int n : Numbers(parameters_)) {
+// Reset is the terminal's own light grey on black, not the board's default colour.
+void CallerTerminal::SelectGraphics(const std::vector<int>& numbers) {
+  const bool bright = screen_.Rules().brightColours;
+  for (const int n : numbers) {
     if (n == 0) {
-      attribute = kDefaultAttribute;
-    } else if (n == 1) {
-      attribute |= 0x08;
-    } else if (n == 5) {
-      attribute |= 0x80;
-    } else if (n == 7) {
-      attribute = (attribute & 0x88) | (attribute & 0x07) << 4 | (attribute & 0x70) >> 4;
+      foreground_ = kDefaultAttribute & 0x07;
+      background_ = 0;
+      bold_ = blink_ = reverse_ = false;
+    } else if (n == 1 || n == 22) {
+      bold_ = n == 1;
+    } else if (n == 5 || n == 25) {
+      blink_ = n == 5;
+    } else if (n == 7 || n == 27) {
+      reverse_ = n == 7;
     } else if (n >= 30 && n <= 37) {
-      attribute = (attribute & 0xF8) | PcColour(n - 30);
+      foreground_ = OtherColourOrder(n - 30);
+    } else if (n == 39) {
+      foreground_ = kDefaultAttribute & 0x07;
     } else if (n >= 40 && n <= 47) {
-      attribute = (attribute & 0x8F) | PcColour(n - 40) << 4;
+      background_ = OtherColourOrder(n - 40);
+    } else if (n == 49) {
+      background_ = 0;
+    } else if (bright && n >= 90 && n <= 97) {
+      foreground_ = OtherColourOrder(n - 90) | 8;
+    } else if (bright && n >= 100 && n <= 107) {
+      background_ = OtherColourOrder(n - 100) | 8;
     }
   }
+  ShowColours();
+}
+
+// Under reverse the colours swap places; bold brightens what shows in front.
+void CallerTerminal::ShowColours() {
+  const int front = (reverse_ ? background_ : foreground_) | (bold_ ? 8 : 0);
+  const int back = reverse_ ? foreground_ : background_;
+  int attribute = front | (back & 0x07) << 4 | (blink_ ? 0x80 : 0);
+  if (back & 8) attribute |= kBrightBackground;
   screen_.SetAttribute(static_cast<TextAttribute>(attribute));
 }
 

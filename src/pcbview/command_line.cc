@@ -27,6 +27,12 @@ ColourChoice ColourOf(const std::string& word) {
   throw UsageError("--color takes always, never or auto, not \"" + word + "\"");
 }
 
+TerminalFamily TerminalOf(const std::string& word) {
+  if (word == "ansi-bbs") return TerminalFamily::kAnsiBbs;
+  if (word == "vt") return TerminalFamily::kVt;
+  throw UsageError("--terminal takes ansi-bbs or vt, not \"" + word + "\"");
+}
+
 // The argument of an option written "--name VALUE" or "--name=VALUE"; nothing when arg
 // is another option.
 std::optional<std::string> ValueOf(const std::vector<std::string>& args, std::size_t& i,
@@ -90,6 +96,8 @@ Options ParseCommandLine(const std::vector<std::string>& args) {
     } else if (const auto dat = ValueOf(args, i, "--pcboard-dat")) {
       Require(*dat, "--pcboard-dat needs the name of the board's PCBOARD.DAT");
       options.pcboardDat = *dat;
+    } else if (const auto family = ValueOf(args, i, "--terminal")) {
+      options.terminal = TerminalOf(*family);
     } else if (const auto colour = ValueOf(args, i, "--color")) {
       options.colour = ColourOf(*colour);
     } else if (const auto assignment = ValueOf(args, i, "--set")) {
@@ -125,12 +133,14 @@ std::string_view UsageText() {
          "                     PCBOARD.DAT (--default-colour wins)\n"
          "  --lf-as-newline    end a line at a lone LF too (the board moves down a row in\n"
          "                     the same column: a file without CRs shows as a staircase)\n"
+         "  --terminal=KIND    the caller's terminal: ansi-bbs (default; DOS and BBS\n"
+         "                     terminals, as the board's own screen) or vt (xterm-like)\n"
          "  --version          print the version\n"
          "  --help             show this help\n"
          "\n"
          "Value codes show a sample sysop on a board named PCBoard at the current date and\n"
          "time until set otherwise. FILE \"-\" or no FILE reads standard input.\n"
-         "Raw ANSI in the file (colours, cursor moves, clears) is shown as an ANSI caller's\n"
+         "Raw ANSI in the file (colours, cursor moves, clears) is shown as the caller's\n"
          "terminal shows it.\n"
          "Exit status: 0 shown, 1 file not readable or usable, or page not writable,\n"
          "2 bad usage.\n";

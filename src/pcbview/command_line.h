@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pcbview/virtual_screen.h"
+
 namespace tamzo::pcbview {
 
 /// How the display file is shown; kDefault leaves it to where standard output goes.
@@ -33,6 +35,7 @@ struct Options {
   std::optional<std::uint8_t> defaultColour;  ///< --default-colour, over PCBOARD.DAT's.
   std::string pcboardDat;                     ///< The board's PCBOARD.DAT, if named.
   bool lfAsNewline = false;                   ///< A lone LF ends a line.
+  TerminalFamily terminal = TerminalFamily::kAnsiBbs;  ///< The caller's kind of terminal.
   bool help = false;
   bool version = false;
 };

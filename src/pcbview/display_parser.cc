@@ -32,7 +32,11 @@ class DisplayParser {
  public:
   DisplayParser(ScreenSink& sink, const MacroValues& values, const IncludeReader& include,
                 const DisplaySettings& settings)
-      : screen_(sink), terminal_(screen_), values_(values), include_(include), settings_(settings) {
+      : screen_(sink, settings.terminal),
+        terminal_(screen_),
+        values_(values),
+        include_(include),
+        settings_(settings) {
     PromptStyle style = BoardPrompts(values);
     style.moreColour = BoardColour(style.moreColour);
     style.enterColour = BoardColour(style.enterColour);
@@ -49,7 +53,7 @@ class DisplayParser {
   // Every file starts in the default colour, with the caller able to stop it.
   void ShowFile(const DisplayFile& file) {
     open_.push_back(file.identity);
-    screen_.SetAttribute(settings_.defaultColour);
+    terminal_.SetColour(settings_.defaultColour);
     screen_.SetBreak(true);
     BoardReader reader(file.read, settings_.lfAsNewline);
     for (BoardRead read; !screen_.Stopped() && reader.Next(read);) ShowLine(read.text, read.ended);
@@ -78,13 +82,14 @@ class DisplayParser {
     screen_.LineEnd();
   }
 
-  // An ANSI caller gets the file's G variant where there is one. A file that is open
-  // already (one including itself) is not shown again, but it is there: no line end.
+  // The board looks for the name as written first: without it, a G variant is not looked
+  // for. With it, an ANSI caller gets the G variant where there is one. A file that is
+  // open already (one including itself) is not shown again, but it is there: no line end.
   bool Include(std::string_view name) {
     if (!include_ || name.empty()) return false;
-    std::optional<DisplayFile> file = include_(std::string(name) + "G");
-    if (!file) file = include_(name);
+    std::optional<DisplayFile> file = include_(name);
     if (!file) return false;
+    if (std::optional<DisplayFile> ansi = include_(std::string(name) + "G")) file = std::move(ansi);
     if (!IsOpen(file->identity)) ShowFile(*file);
     return true;
   }
@@ -117,7 +122,7 @@ class DisplayParser {
     if (name == "CLS") {
       ClearScreen();
     } else if (name == "CLREOL") {
-      screen_.ClearToEndOfLine();
+      screen_.EraseLine(Erase::kToEnd);
     } else if (name == "POS") {
       // The board never moves left, and a move of more than a screen width is none.
       const int spaces = number - screen_.Column();
@@ -140,11 +145,13 @@ class DisplayParser {
   }
 
   // A default colour with a background is sent first, so the clear takes its background.
+  // The board sends a home after the clear.
   void ClearScreen() {
     if (settings_.defaultColour > 0x10 && screen_.Attribute() < 0x10) {
-      screen_.SetAttribute(settings_.defaultColour);
+      terminal_.SetColour(settings_.defaultColour);
     }
     screen_.ClearScreen();
+    screen_.MoveTo(1, 1);
     screen_.ResetLineCount();
   }
 
@@ -166,9 +173,9 @@ class DisplayParser {
     if (attribute == 0x00) {
       saved_ = screen_.Attribute();
     } else if (attribute == 0xFF) {
-      screen_.SetAttribute(BoardColour(saved_));
+      terminal_.SetColour(BoardColour(saved_));
     } else {
-      screen_.SetAttribute(BoardColour(attribute));
+      terminal_.SetColour(BoardColour(attribute));
     }
   }
 

@@ -33,6 +33,8 @@ struct DisplaySettings {
   TextAttribute defaultColour = kDefaultAttribute;
   /// A lone LF ends a line as CR LF does: a tidy view of a file that lost its CRs.
   bool lfAsNewline = false;
+  /// How the caller's terminal behaves, as its family does.
+  TerminalRules terminal = RulesOf(TerminalFamily::kAnsiBbs);
 };
 
 /// The default sample values on a board named "PCBoard" at 1 January 1993, 13:05.

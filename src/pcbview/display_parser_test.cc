@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 
@@ -27,6 +26,7 @@ TextAttribute ColourAt(const Row& row, int column) {
   return row.cells[column - 1].attribute;
 }
 
+using testing::ColourForm;
 using testing::PagesOf;
 using testing::RecordedPage;
 using testing::TextOf;
@@ -133,30 +133,6 @@ TEST(PcbviewParser, ValuesComeFromSettingsAndAreNeverScannedAgain) {
   EXPECT_THROW(values.AssignLines("USER=a\nno equals sign\n"), MacroError);
 }
 
-// The rows of each step of each page in the colour form: "[hh]" before every run of
-// cells in attribute hh, up to the last cell that shows.
-std::string ColourForm(const std::vector<RecordedPage>& pages) {
-  std::string out;
-  for (std::size_t p = 0; p < pages.size(); ++p) {
-    if (p > 0) out += "\f\n";
-    for (const testing::RecordedStep& step : pages[p].steps) {
-      for (const Row& row : step.rows) {
-        for (std::size_t c = 0; c < VisibleWidth(row); ++c) {
-          const TextAttribute a = row.cells[c].attribute;
-          if (c == 0 || a != row.cells[c - 1].attribute) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "[%02X]", a);
-            out += hex;
-          }
-          AppendUtf8(out, row.cells[c].codePoint);
-        }
-        out += '\n';
-      }
-    }
-  }
-  return out;
-}
-
 // The files that "%" lines of the table below can include, each its name as identity.
 std::optional<DisplayFile> IncludeFixture(std::string_view name) {
   static const std::pair<std::string_view, std::string_view> kFiles[] = {
@@ -194,12 +170,6 @@ TEST(PcbviewParser, ScreensAsTheBoardGivesThem) {
       {"\x1b[2;5Hx\x1b[Hy\x1b[9;99f", "y\n    x\n"},
       {"abc\x1b[sXY\x1b[uZ\x1b[5A\x1b[9D!", "!bcZY\n"},
       {"abcdef\x1b[3D\x1b[K!", "abc!\n"},
-      {"ab\x1b[2Jc", "ab\n\f\nc\n"},
-      {"a\fb", "a\n\f\nb\n"},
-      // a final byte the terminal does not know: ESC[ goes, the rest shows
-      {"a\x1b[?7hb\x1b[5nc", "a?7hb5nc\n"},
-      {"a\x1b!b", "a←!b\n"},
-      {"a\x1b[1;3\r\nb", "a1;3\nb\n"},  // a line end cuts a sequence off
       // ANSI mixed with @X and @POS: one colour, one cursor
       {"@X1Fa\x1b[31mb@X2Ec\x1b[0md", "abcd\n", "[1F]a[1C]b[2E]c[07]d\n"},
       {"\x1b[10Cx@POS:20@y", std::string(10, ' ') + "x" + std::string(8, ' ') + "y\n"},

@@ -35,7 +35,7 @@ std::string StyleSheet() {
       "@keyframes blink{50%{color:transparent}}\n";
   for (std::size_t i = 0; i < kPalette.size(); ++i) {
     css += ".f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}\n";
-    if (i < 8) css += ".b" + std::to_string(i) + "{background:" + std::string(kPalette[i]) + "}\n";
+    css += ".b" + std::to_string(i) + "{background:" + std::string(kPalette[i]) + "}\n";
   }
   return css;
 }

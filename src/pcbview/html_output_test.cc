@@ -86,7 +86,7 @@ TEST(PcbviewHtml, IsAStandaloneUtf8PageWithTheSixteenColours) {
   EXPECT_NE(html.find(".f6{color:#aa5500}"), std::string::npos);
   EXPECT_NE(html.find(".f14{color:#ffff55}"), std::string::npos);
   EXPECT_NE(html.find(".b1{background:#0000aa}"), std::string::npos);
-  EXPECT_EQ(html.find(".b8"), std::string::npos);  // backgrounds have no bright forms
+  EXPECT_NE(html.find(".b9{background:#5555ff}"), std::string::npos);  // for VT terminals
   EXPECT_TRUE(html.ends_with("</html>\n"));
 }
 
@@ -105,6 +105,10 @@ TEST(PcbviewHtml, RawAnsiColoursAreSpansNotText) {
             std::string::npos)
       << html;
   EXPECT_EQ(html.find("[1;31m"), std::string::npos);
+  DisplaySettings vt;
+  vt.terminal = RulesOf(TerminalFamily::kVt);
+  EXPECT_NE(testing::HtmlOf("\x1b[104;91mx", "t", vt).find("<span class=\"f12 b9\">x</span>"),
+            std::string::npos);
 }
 
 TEST(PcbviewHtml, ShowsEachScreenUpToAPromptAsABlock) {
@@ -158,8 +162,8 @@ TEST(PcbviewHtml, RealFilesKeepTheirCheckedPages) {
     std::string title;
     uint64_t fingerprint;
   } kCases[] = {
-      {"pcb15demo/GEN/CNFN", "CNFN", 0x22ae276b581de388ull},
-      {"enigma-bbs/MMENU.ANS", "MMENU.ANS", 0x5cc1d66e15d65d72ull},
+      {"pcb15demo/GEN/CNFN", "CNFN", 0x134a1777a8b0af22ull},
+      {"enigma-bbs/MMENU.ANS", "MMENU.ANS", 0xc953228664e31384ull},
   };
   for (const auto& c : kCases) {
     const std::optional<std::string> bytes = testing::ReadRealFile(c.file);

@@ -58,6 +58,7 @@ std::string IdentityOf(const std::string& path) {
 DisplaySettings SettingsFor(const Options& options) {
   DisplaySettings settings;
   settings.lfAsNewline = options.lfAsNewline;
+  settings.terminal = RulesOf(options.terminal);
   if (options.defaultColour) {
     settings.defaultColour = *options.defaultColour;
   } else if (!options.pcboardDat.empty()) {

@@ -11,7 +11,13 @@ constexpr int kLastColumn = kScreenColumns - 1;
 
 // Only the background of a clear shows; the foreground is the default one.
 TextAttribute BlankOf(TextAttribute attribute) {
-  return static_cast<TextAttribute>((attribute & 0x70) | (kDefaultAttribute & 0x0F));
+  return static_cast<TextAttribute>((attribute & (0x70 | kBrightBackground)) |
+                                    (kDefaultAttribute & 0x0F));
+}
+
+// Whether blank cells of the colour show: a background or blinking.
+bool BlankShows(TextAttribute attribute) {
+  return Background(attribute) != 0 || Blinks(attribute);
 }
 
 Row BlankRow(TextAttribute blank) {
@@ -26,7 +32,7 @@ std::size_t VisibleWidth(const Row& row) {
   std::size_t end = row.cells.size();
   for (; end > 0; --end) {
     const Cell& cell = row.cells[end - 1];
-    if (cell.codePoint != U' ' || Background(cell.attribute) != 0 || Blinks(cell.attribute)) {
+    if (cell.codePoint != U' ' || BlankShows(cell.attribute)) {
       break;
     }
   }
@@ -37,7 +43,26 @@ bool ShowsNothing(const Row& row) {
   return VisibleWidth(row) == 0 && row.events.empty();
 }
 
-VirtualScreen::VirtualScreen(ScreenSink& sink) : sink_(sink) {}
+TerminalRules RulesOf(TerminalFamily family) {
+  switch (family) {
+    case TerminalFamily::kAnsiBbs:
+      return TerminalRules{.wrapsAtOnce = true,
+                           .formFeedClears = true,
+                           .showsControlGlyphs = true,
+                           .clearHomes = true,
+                           .brightColours = false};
+    case TerminalFamily::kVt:
+      break;
+  }
+  return TerminalRules{.wrapsAtOnce = false,
+                       .formFeedClears = false,
+                       .showsControlGlyphs = false,
+                       .clearHomes = false,
+                       .brightColours = true};
+}
+
+VirtualScreen::VirtualScreen(ScreenSink& sink, const TerminalRules& rules)
+    : sink_(sink), rules_(rules) {}
 
 // Rows come into being when written to or passed by a line end, so a final line end
 // does not leave an empty row behind. Every row made or reached here belongs to what
@@ -129,24 +154,41 @@ void VirtualScreen::Finish() {
   EndPage();
 }
 
-// The wrap waits for the next glyph, as on a caller's terminal: a line of exactly 80
-// characters followed by a line end takes one row, not two.
+// A DOS terminal moves to the next row as soon as the last column is written, so a line
+// of exactly 80 characters followed by a line end leaves an empty row; a VT-style one
+// holds the wrap back until the next glyph.
 void VirtualScreen::Put(char32_t codePoint) {
   AskIfPageFull();
   if (column_ == kScreenColumns) NewLine();
   CurrentRow().cells[static_cast<std::size_t>(column_)] = Cell{codePoint, attribute_};
-  ++column_;
+  if (++column_ == kScreenColumns && rules_.wrapsAtOnce) NewLine();
 }
 
 void VirtualScreen::PutBlanks(int count) {
   for (int i = 0; i < count; ++i) Put(U' ');
 }
 
-void VirtualScreen::ClearToEndOfLine() {
+void VirtualScreen::EraseCells(Row& row, int from, int to) {
+  for (int c = from; c < to; ++c) row.cells[static_cast<std::size_t>(c)] = Cell{U' ', attribute_};
+}
+
+// A wrap held back leaves the cursor on the last column.
+void VirtualScreen::EraseLine(Erase part) {
   AskIfPageFull();
-  Row& row = CurrentRow();
-  for (int c = column_; c < kScreenColumns; ++c) {
-    row.cells[static_cast<std::size_t>(c)] = Cell{U' ', attribute_};
+  const int cursor = std::min(column_, kLastColumn);
+  EraseCells(CurrentRow(), part == Erase::kToEnd ? cursor : 0,
+             part == Erase::kToCursor ? cursor + 1 : kScreenColumns);
+}
+
+// Rows below that nothing was written to yet are made only where the erase's colour shows
+// other than the page's blank.
+void VirtualScreen::EraseScreen(Erase part) {
+  EraseLine(part);
+  const std::size_t from = part == Erase::kToEnd ? row_ + 1 : top_;
+  const std::size_t to = part == Erase::kToCursor ? row_ : top_ + kScreenRows;
+  for (std::size_t r = from; r < to; ++r) {
+    if (r >= PageRows() && BlankOf(attribute_) == page_.blank) break;
+    if (r != row_) EraseCells(RowAt(r), 0, kScreenColumns);
   }
 }
 
@@ -183,7 +225,7 @@ void VirtualScreen::AskIfPageFull() {
 }
 
 void VirtualScreen::Backspace() {
-  column_ = std::max(column_ - 1, 0);
+  column_ = std::max(std::min(column_, kLastColumn) - 1, 0);
 }
 
 void VirtualScreen::Tab() {
@@ -217,12 +259,13 @@ void VirtualScreen::RestoreCursor() {
 }
 
 void VirtualScreen::ClearScreen() {
+  const std::size_t screenRow = row_ - top_;
   if (PageRows() > 0 || pagePrompted_) EndPage();
   page_.afterClear = true;
   page_.blank = BlankOf(attribute_);
-  row_ = 0;
   top_ = 0;
-  column_ = 0;
+  row_ = rules_.clearHomes ? 0 : screenRow;
+  if (rules_.clearHomes) column_ = 0;
 }
 
 // While the caller may not stop the display every more prompt asks for Enter instead.

@@ -24,6 +24,25 @@ struct Cell {
   TextAttribute attribute = kDefaultAttribute;
 };
 
+/// The two kinds of terminal that callers have: the DOS and BBS terminals modelled on the
+/// DOS ANSI driver (the board's own screen behaves so too), and VT/xterm-style ones.
+enum class TerminalFamily { kAnsiBbs, kVt };
+
+/// What a terminal does where the two families differ; a family's are RulesOf it.
+struct TerminalRules {
+  bool wrapsAtOnce;         ///< Writing column 80 moves to the next row, not the next glyph.
+  bool formFeedClears;      ///< FF clears the screen (VT is a glyph); else FF and VT move down.
+  bool showsControlGlyphs;  ///< Control bytes it does not act on show as CP437 glyphs.
+  bool clearHomes;          ///< ESC[2J puts the cursor home, not where it was.
+  bool brightColours;       ///< SGR 90-97 and 100-107 are the bright colours, not ignored.
+};
+
+/// The one place that says how each family behaves.
+TerminalRules RulesOf(TerminalFamily family);
+
+/// Which cells of a row or screen an erase blanks, counting from the cursor.
+enum class Erase { kToEnd, kToCursor, kAll };
+
 /// Lines a caller's screen shows before the board asks "More?" by itself.
 inline constexpr int kPageLength = 23;
 
@@ -95,22 +114,29 @@ class ScreenSink {
 /// only those rows: what can no longer change goes to the sink.
 class VirtualScreen {
  public:
-  /// An empty screen in the default colour, handing what it shows to sink.
-  explicit VirtualScreen(ScreenSink& sink);
+  /// An empty screen in the default colour of a terminal with these rules, handing what
+  /// it shows to sink.
+  explicit VirtualScreen(ScreenSink& sink,
+                         const TerminalRules& rules = RulesOf(TerminalFamily::kAnsiBbs));
 
+  /// How the terminal behaves where the families differ.
+  const TerminalRules& Rules() const { return rules_; }
   /// The colour used for what is written next.
   TextAttribute Attribute() const { return attribute_; }
   /// Sets the colour used for what is written next.
   void SetAttribute(TextAttribute attribute) { attribute_ = attribute; }
-  /// The 1-based cursor column; kScreenColumns + 1 once the last column has been written.
-  int Column() const { return column_ + 1; }
+  /// The 1-based cursor column as the board's own screen has it: a wrap that a VT-style
+  /// terminal still holds back has happened there, so it is column 1.
+  int Column() const { return column_ == kScreenColumns ? 1 : column_ + 1; }
 
   /// Writes one glyph at the cursor, wrapping to the next row after the last column.
   void Put(char32_t codePoint);
   /// Writes that many blanks, wrapping like any glyph.
   void PutBlanks(int count);
-  /// Blanks the rest of the row in the current colour without moving the cursor.
-  void ClearToEndOfLine();
+  /// Blanks part of the cursor's row in the current colour without moving the cursor.
+  void EraseLine(Erase part);
+  /// Blanks part of the screen in the current colour without moving the cursor.
+  void EraseScreen(Erase part);
   /// Moves the cursor to column 1 of its row.
   void CarriageReturn();
   /// Moves the cursor to column 1 of the next row without counting a line.
@@ -133,7 +159,8 @@ class VirtualScreen {
   void SaveCursor();
   /// Puts the cursor back where SaveCursor found it.
   void RestoreCursor();
-  /// Clears the screen and puts the cursor home: what follows is a new page.
+  /// Clears the screen, putting the cursor home if the family does: what follows is a new
+  /// page.
   void ClearScreen();
   /// Starts the count of lines towards the automatic more prompt again.
   void ResetLineCount() { lines_ = 0; }
@@ -171,8 +198,10 @@ class VirtualScreen {
   void EndPage();
   void AskIfPageFull();
   void FreezeFrame(PromptKind kind);
+  void EraseCells(Row& row, int from, int to);
 
   ScreenSink& sink_;
+  TerminalRules rules_;
   PageStart page_;
   bool pageBegun_ = false;    // the sink was told of the page
   bool pagePrompted_ = false;  // a prompt was shown on the page

@@ -53,4 +53,13 @@ class Console {
   TextScreen screen_;
 };
 
+/// A console that shows nothing and that nobody reads: for a check of a run, whose
+/// findings are reported apart.
+class SilentConsole : public Console {
+ public:
+  bool FrameDue() override { return false; }
+  bool Interactive() override { return false; }
+  void ShowForReading() override {}
+};
+
 }  // namespace tamzo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,5 +23,10 @@ std::string EnvValueFault(std::string_view value);
 /// by a systemd EnvironmentFile=: both take a single-quoted value verbatim, backslashes
 /// included. Every value must pass EnvValueFault.
 std::string EnvFileText(const std::vector<EnvSetting>& settings);
+
+/// The settings of such a file: NAME='value' lines (a value without blanks or the
+/// characters a shell treats apart may stand unquoted), blank lines and # comments
+/// skipped. On any other line, nothing, and *fault names the line.
+std::optional<std::vector<EnvSetting>> ReadEnvFileText(std::string_view text, std::string* fault);
 
 }  // namespace tamzo

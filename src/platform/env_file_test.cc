@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "run_harness.h"
 
@@ -47,6 +48,32 @@ TEST(EnvFile, AShellWithSetASetsEachValueVerbatim) {
   const std::string out = dir.Read("out.txt");
   for (const EnvSetting& setting : settings) {
     EXPECT_NE(out.find(setting.name + "=" + setting.value + "\n"), std::string::npos) << out;
+  }
+}
+
+// What korvath-setup writes reads back as written; a line a shell and systemd would
+// read apart is refused, naming it.
+TEST(EnvFile, ReadsBackWhatItWritesAndRefusesOtherLines) {
+  const std::vector<EnvSetting> settings = {{"KORVATH", "C:\\KORVATH"},
+                                            {"KORVATH_DRIVES", "C=/srv/my bbs/$HOME"}};
+  std::string fault;
+  std::optional<std::vector<EnvSetting>> read = ReadEnvFileText(EnvFileText(settings), &fault);
+  ASSERT_TRUE(read) << fault;
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_EQ((*read)[1].value, "C=/srv/my bbs/$HOME");
+  read = ReadEnvFileText("\r\n# note\nKORVATH_DRIVES=C=/srv/bbs\r\n", &fault);
+  ASSERT_TRUE(read) << fault;
+  EXPECT_EQ((*read)[0].value, "C=/srv/bbs");
+  const std::pair<const char*, const char*> refused[] = {
+      {"KORVATH='C:\\KORVATH'\nKORVATH_DRIVES=C=/srv/my bbs\n", "line 2"},
+      {"KORVATH=\"C:\\KORVATH\"\n", "line 1"},
+      {"export KORVATH='C:\\KORVATH'\n", "line 1"},
+      {"KORVATH_CWD=C:\\PCB\n", "line 1"},  // a shell drops the backslash
+      {"KORVATH='it's'\n", "line 1"},
+  };
+  for (const auto& [text, line] : refused) {
+    EXPECT_FALSE(ReadEnvFileText(text, &fault)) << text;
+    EXPECT_EQ(fault, std::string(line) + " is no NAME='value' line") << text;
   }
 }
 

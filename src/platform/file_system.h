@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_path.h"
+#include "platform/dos_path_resolver.h"
 #include "platform/failure.h"
 #include "platform/gathered_file.h"
 #include "platform/worker_thread.h"
@@ -28,6 +28,12 @@ enum class OpenMode {
 
 /// Whether an open creates a missing file.
 enum class Create { kNo, kYes };
+
+/// How a run writes a file, for a check that writes nothing (FileSystem::CheckWritable).
+enum class WriteKind {
+  kReplace,  ///< a new file made beside it and renamed over it: its directory is written
+  kInPlace,  ///< written where it is, or created when missing: the file, or its directory
+};
 
 /// A handle of an open file.
 using FileId = int;
@@ -145,6 +151,13 @@ class FileSystem {
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;
+
+  /// Whether this process could write dosPath as a run does, writing nothing: the path
+  /// resolves for a new file, the file (kInPlace, when it exists) or its directory is
+  /// writable by this user (else the system's refusal on that host path, which
+  /// WhyRefused explains), and no other process holds a lock on a file written in place
+  /// (kPermissionDenied).
+  virtual Failure CheckWritable(std::string_view dosPath, WriteKind kind) = 0;
 
   /// Whether files can be opened shared with the board's nodes (the DOS file-sharing
   /// service); always so on this system.

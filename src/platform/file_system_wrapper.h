@@ -82,6 +82,9 @@ class FileSystemWrapper : public FileSystem {
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return target_.HostPath(dosPath, purpose, host);
   }
+  Failure CheckWritable(std::string_view dosPath, WriteKind kind) override {
+    return target_.CheckWritable(dosPath, kind);
+  }
   bool ShareInstalled() const override { return target_.ShareInstalled(); }
   Failure StatFile(std::string_view dosPath, HostFileInfo* info) override {
     return target_.StatFile(dosPath, info);

@@ -220,30 +220,42 @@ uint64_t MonotonicNs() {
   return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
-}  // namespace
-
-Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
-                               size_t maxBytes, GatheredFile* out) {
-  std::string buffer = std::move(out->bytes);  // read into again: its room is kept
+// Empties out for a file gathered afresh, keeping its buffer's room.
+void ResetGathered(std::string_view dosPath, bool sizeOnly, GatheredFile* out) {
+  std::string buffer = std::move(out->bytes);
   *out = {};
   out->bytes = std::move(buffer);
   out->bytes.clear();
   out->dosPath = std::string(dosPath);
   out->sizeOnly = sizeOnly;
+}
+
+}  // namespace
+
+Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
+                               size_t maxBytes, GatheredFile* out) {
+  ResetGathered(dosPath, sizeOnly, out);
+  return sizeOnly ? GatherSize(dosPath, out) : GatherBytes(dosPath, offset, maxBytes, out);
+}
+
+Failure RealFileSystem::GatherSize(std::string_view dosPath, GatheredFile* out) {
   const uint64_t started = MonotonicNs();
-  if (sizeOnly) {
-    Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
-      struct stat info {};
-      if (stat(host.c_str(), &info) != 0) return errno;
-      if (S_ISDIR(info.st_mode)) return EISDIR;
-      out->hostPath = host;
-      out->size = static_cast<uint64_t>(info.st_size);
-      return 0;
-    });
-    out->callsNs = MonotonicNs() - started;
-    out->calls = 1;
-    return failure;
-  }
+  Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
+    struct stat info {};
+    if (stat(host.c_str(), &info) != 0) return errno;
+    if (S_ISDIR(info.st_mode)) return EISDIR;
+    out->hostPath = host;
+    out->size = static_cast<uint64_t>(info.st_size);
+    return 0;
+  });
+  out->callsNs = MonotonicNs() - started;
+  out->calls = 1;
+  return failure;
+}
+
+Failure RealFileSystem::GatherBytes(std::string_view dosPath, uint64_t offset, size_t maxBytes,
+                                    GatheredFile* out) {
+  const uint64_t started = MonotonicNs();
   bool locked = false;
   uint64_t closeNs = 0;
   // Opened without waiting: a FIFO's open would wait for a writer. Only regular files

@@ -28,6 +28,7 @@ class RealFileSystem : public FileSystem {
   HostReplacement FinishTemp(FileId id) override;
   void DiscardTemp(FileId id) override;
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override;
+  Failure CheckWritable(std::string_view dosPath, WriteKind kind) override;
   Failure SyncHostFile(const std::string& host) override;
   void SyncHostDirectory(const std::string& hostDir) override;
   Failure LinkHost(const std::string& from, const std::string& to) override;
@@ -70,6 +71,10 @@ class RealFileSystem : public FileSystem {
     unsigned serial = 0;    // of the temporary name
   };
   Failure Lookup(FileId id, OpenFile** file);
+  // Gather's two ways: one stat, or the open, lock check and read of the first bytes.
+  Failure GatherSize(std::string_view dosPath, GatheredFile* out);
+  Failure GatherBytes(std::string_view dosPath, uint64_t offset, size_t maxBytes,
+                      GatheredFile* out);
   FileId Remember(OpenFile file);
   void Unlink(const std::string& hostPath);
 

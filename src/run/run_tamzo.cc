@@ -8,7 +8,9 @@
 #include "collect/conference_scan.h"
 #include "common/error_handler.h"
 #include "common/files.h"
+#include "common/run_check.h"
 #include "common/screens.h"
+#include "common/text_utils.h"
 #include "common/warnings.h"
 #include "menu/command_list.h"
 #include "menu/menu_writer.h"
@@ -37,35 +39,64 @@ void ReportInterrupt(Context& ctx, int status) {
 
 // The stages in the order a run goes through them; each returns what the next needs.
 // The help pages, a missing file and every failure end the run on the way
-// (ProgramEnd), leaving the old files.
-int RunStages(Context& ctx) {
+// (ProgramEnd), leaving the old files. A check writes its menu into nothing and has
+// nothing to put in place.
+int RunStages(Context& ctx, CheckedRun* seen = nullptr) {
   const std::string commandLine = StartUp(ctx);
   Collection collection(ctx);
   PrepareCollection(ctx, commandLine, collection);
+  if (seen) {
+    seen->menuFile = collection.board.menuFile;
+    seen->confDefFile = collection.board.confDefFile;
+  }
   MenuCommandInstaller installer(ctx, collection.board.defaultCmdList);
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
-  while (!PutMenuInPlace(ctx, collection, WriteConferenceMenu(ctx, collection))) {
-    ReadKeptTableAgain(ctx, collection);
+  if (Checking(ctx)) {
+    WriteConferenceMenu(ctx, collection);
+  } else {
+    while (!PutMenuInPlace(ctx, collection, WriteConferenceMenu(ctx, collection))) {
+      ReadKeptTableAgain(ctx, collection);
+    }
   }
   WarnOfMenusShownInstead(ctx, collection);
   return 0;
 }
 
-}  // namespace
-
-int RunTamzo(Context& ctx) {
-  int status = 1;
-  bool menuInPlace = false;
+// A failure with no file operation behind it (memory) goes to the handler like any.
+template <typename Stages>
+int StatusOf(Context& ctx, Stages&& stages) {
   try {
     try {
-      status = RunStages(ctx);
-      menuInPlace = true;
+      return stages();
     } catch (const std::bad_alloc&) {
       HandleFailure(ctx, {kOutOfMemory, ""});
     }
   } catch (const ProgramEnd& end) {
-    status = end.status;
+    return end.status;
   }
+  return 1;
+}
+
+}  // namespace
+
+CheckedRun CheckTamzoRun(Context& ctx, RunCheck& check) {
+  ctx.check = &check;
+  CheckedRun seen;
+  const int status = StatusOf(ctx, [&] { return RunStages(ctx, &seen); });
+  if (status != 0 && !SignalOfStatus(status)) NoteCheckedEnd(ctx, status);
+  if (!TrimBlanks(ctx.package.PcbDir()).empty()) CheckLogWritable(ctx);
+  CloseAllFiles(ctx);
+  ctx.check = nullptr;
+  return seen;
+}
+
+int RunTamzo(Context& ctx) {
+  bool menuInPlace = false;
+  const int status = StatusOf(ctx, [&] {
+    RunStages(ctx);
+    menuInPlace = true;
+    return 0;
+  });
   ReportInterrupt(ctx, status);
   ReportWarnings(ctx, menuInPlace);
   CloseAllFiles(ctx);

@@ -2,15 +2,13 @@
 #include "setup/package_check.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "collect/run_options.h"
 #include "common/context.h"
 #include "common/text_utils.h"
 #include "menu/menu_colours.h"
-#include "menu/menus_shown_instead.h"
-#include "platform/dos_path.h"
+#include "platform/real_file_system.h"
 #include "setup/board_survey.h"
 #include "setup/package_records.h"
 #include "setup/setup_files.h"
@@ -18,45 +16,34 @@
 namespace tamzo::setup {
 namespace {
 
-class Report {
- public:
-  explicit Report(std::ostream& out) : out_(out) {}
-  void Ok(const std::string& text) { out_ << "  ok       " << text << "\n"; }
-  void Problem(const std::string& text) {
-    out_ << "  PROBLEM  " << text << "\n";
-    ++problems_;
-  }
-  int Problems() const { return problems_; }
-
- private:
-  std::ostream& out_;
-  int problems_ = 0;
-};
+// What the run does when the package files do not match.
+constexpr char kMismatch[] = " (the run shows the package mismatch notice and goes on)";
 
 std::string Plural(size_t n, const char* word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-std::string Conferences(const std::vector<int64_t>& numbers) {
-  return (numbers.size() == 1 ? "conference " : "conferences ") + NumberRanges(numbers);
-}
+// Whether the run stops without the file, and names it then.
+enum class Required { kNo, kYes };
 
-// Reads a package file; a failure is reported and gives false.
-bool ReadPackageFile(FileSystem& fs, const std::string& path, std::string* bytes, Report& report) {
-  if (Failure failure = ReadDosFile(fs, path, bytes)) {
-    report.Problem(path + ": " + FailureText(failure) + " (korvath-setup writes it)");
-    return false;
+// Reads a package file; a failure gives false, and a warning where the run goes on.
+bool ReadPackageFile(FileSystem& fs, const std::string& path, std::string* bytes,
+                     CheckReport& report, Required required = Required::kNo) {
+  Failure failure = ReadDosFile(fs, path, bytes);
+  if (!failure) return true;
+  if (required == Required::kNo) {
+    report.Warning(path + ": " + FailureText(failure) + " (korvath-setup writes it)");
   }
-  return true;
+  return false;
 }
 
-void CheckOptions(FileSystem& fs, const std::string& dir, Report& report) {
+void CheckOptions(FileSystem& fs, const std::string& dir, CheckReport& report) {
   std::string bytes, path = dir + "Korvath.opt";
   if (!ReadPackageFile(fs, path, &bytes, report)) return;
   if (bytes.size() != kOptionsRecordSize) {
-    report.Problem(path + ": " + Plural(bytes.size(), "byte") + ", must be 285");
+    report.Warning(path + ": " + Plural(bytes.size(), "byte") + ", must be 285" + kMismatch);
   } else if (!bytes.starts_with(kOptionsVersion)) {
-    report.Problem(path + ": version tag is not \"v1.0 \"");
+    report.Warning(path + ": version tag is not \"v1.0 \"" + kMismatch);
   } else {
     PackageOptions options = DecodePackageOptions(bytes);
     report.Ok(path + ": 285 bytes, version v1.0, sound " + (options.sound ? "on" : "off") +
@@ -65,27 +52,29 @@ void CheckOptions(FileSystem& fs, const std::string& dir, Report& report) {
 }
 
 // Gives PcbDir, or empty when the configuration cannot tell it.
-std::string CheckConfig(FileSystem& fs, const std::string& dir, Report& report) {
+std::string CheckConfig(FileSystem& fs, const std::string& dir, CheckReport& report) {
   std::string bytes, path = dir + "Korvath.cfg";
   if (!ReadPackageFile(fs, path, &bytes, report)) return "";
   if (bytes.size() < kConfigRecordSize) {
-    report.Problem(path + ": " + Plural(bytes.size(), "byte") + ", needs at least 87 (one record)");
+    report.Warning(path + ": " + Plural(bytes.size(), "byte") + ", needs at least 87 (one record)" +
+                   kMismatch);
     return "";
   }
   std::string pcbDir = DecodePcbDir(bytes);
   if (pcbDir.empty()) {
-    report.Problem(path + ": PcbDir (bytes 4-53 of record 1) is empty");
+    report.Warning(path + ": PcbDir (bytes 4-53 of record 1) is empty");
     return "";
   }
   report.Ok(path + ": PcbDir " + pcbDir);
   return pcbDir;
 }
 
-void CheckText(FileSystem& fs, const std::string& dir, Report& report) {
+void CheckText(FileSystem& fs, const std::string& dir, CheckReport& report) {
   std::string bytes, path = dir + "Korvath.dat";
-  if (!ReadPackageFile(fs, path, &bytes, report)) return;
+  if (!ReadPackageFile(fs, path, &bytes, report, Required::kYes)) return;
   if (bytes.size() < kPackageTextMinSize) {
-    report.Problem(path + ": " + Plural(bytes.size(), "byte") + ", too short to hold record 214");
+    report.Warning(path + ": " + Plural(bytes.size(), "byte") +
+                   ", too short to hold record 214 (screens of the run lack their texts)");
   } else {
     report.Ok(path + ": " + Plural(bytes.size(), "byte"));
   }
@@ -96,23 +85,15 @@ bool IsConferenceLine(const std::string& line) {
   return !key.empty() && key[0] >= '0' && key[0] <= '9';
 }
 
-// Whether the first line that matches a conference gives it a network, as the scan does.
-bool Maps(const std::vector<NetworkLine>& lines, int64_t conference) {
-  for (const NetworkLine& line : lines) {
-    if (line.low <= conference && conference <= line.high) return !line.network.empty();
-  }
-  return false;
-}
-
-void CheckMenuConfig(FileSystem& fs, const std::string& dir, const BoardSurvey* board,
-                     Report& report) {
+// The menu configuration as korvath-setup writes it; whether it gives the board's
+// conferences networks the run says.
+void CheckMenuConfig(FileSystem& fs, const std::string& dir, CheckReport& report) {
   std::string text, path = dir + "Tamzo.cfg";
-  if (!ReadPackageFile(fs, path, &text, report)) return;
+  if (!ReadPackageFile(fs, path, &text, report, Required::kYes)) return;
   std::vector<std::string> lines = DosTextLines(text);
-  std::vector<NetworkLine> parsed;
-  for (const std::string& line : lines) parsed.push_back(ParseNetworkLine(line));
-  if (lines.empty() || !IsConferenceLine(lines[0]) || parsed[0].low > 0 || parsed[0].high < 0) {
-    report.Problem(path + ": the first line must be the one for conference 0 (like 0:Local); " +
+  if (lines.empty() || !IsConferenceLine(lines[0]) || ParseNetworkLine(lines[0]).low > 0 ||
+      ParseNetworkLine(lines[0]).high < 0) {
+    report.Warning(path + ": the first line must be the one for conference 0 (like 0:Local); " +
                    "every line whose key is not a number also counts for conference 0");
   } else {
     report.Ok(path + ": first line \"" + lines[0] + "\" is for conference 0");
@@ -129,148 +110,25 @@ void CheckMenuConfig(FileSystem& fs, const std::string& dir, const BoardSurvey* 
   } else {
     std::string names;
     for (const std::string& word : missing) names += (names.empty() ? "" : ", ") + word;
-    report.Problem(path + ": no colour line for " + names + " (the menu would show bare @X codes)");
+    report.Warning(path + ": no colour line for " + names + " (the menu would show bare @X codes)");
   }
-  if (!board) return;
-  size_t mapped = static_cast<size_t>(std::count_if(board->defined.begin(), board->defined.end(),
-                                                    [&](int64_t n) { return Maps(parsed, n); }));
-  if (mapped == 0) {
-    report.Problem(path + ": maps none of the board's " +
-                   Plural(board->defined.size(), "defined conference"));
-  } else {
-    report.Ok(path + ": maps " + std::to_string(mapped) + " of " +
-              Plural(board->defined.size(), "defined conference"));
-  }
-  // What the menu would offer that the board refuses to join.
-  auto mappedOf = [&](const std::vector<int64_t>& numbers) {
-    std::vector<int64_t> found;
-    std::copy_if(numbers.begin(), numbers.end(), std::back_inserter(found),
-                 [&](int64_t n) { return Maps(parsed, n); });
-    return found;
-  };
-  if (std::vector<int64_t> above = mappedOf(board->aboveBoard); !above.empty()) {
-    report.Problem(path + ": maps " + Conferences(above) +
-                   " above the board's highest conference number " +
-                   std::to_string(*board->highestConference) +
-                   " (line 108 of PCBOARD.DAT): the board has no such conference, and tamzo "
-                   "leaves " +
-                   (above.size() == 1 ? "it" : "them") + " out");
-  }
-  if (std::vector<int64_t> none = mappedOf(board->withoutMessageBase); !none.empty()) {
-    report.Problem(path + ": maps " + Conferences(none) +
-                   " without a message base: the board refuses to join " +
-                   (none.size() == 1 ? "it" : "them"));
-  }
-}
-
-// Where relative paths of PCBOARD.DAT start, as tamzo takes it.
-void CheckBoardDirectory(FileSystem& fs, const BoardDirectory& boardDir, Report& report) {
-  const std::string what = "relative paths of PCBOARD.DAT start from ";
-  if (boardDir.dir.empty()) {
-    const DosPathResolver& paths = fs.Paths();
-    std::optional<std::string> dos = paths.DosOfHost(paths.HostCwd());
-    report.Ok(what + paths.CurrentDirectory() + " (the working directory " + paths.HostCwd() +
-              (dos ? "" : ", on no mapped drive") + "; KORVATH_CWD is not set)");
-    return;
-  }
-  if (Failure failure = fs.SetCurrentDirectory(boardDir.dir)) {
-    report.Problem(boardDir.source + " " + boardDir.dir + ": " + FailureText(failure) +
-                   " (tamzo stops there)");
-    return;
-  }
-  report.Ok(what + fs.Paths().CurrentDirectory() + " (" + boardDir.source + ")");
-}
-
-// The level menus that tamzo wrote beside the menu (its name and a level in decimal).
-std::vector<std::string> MenuLevels(FileSystem& fs, const std::string& menu) {
-  auto [dir, menuName] = SplitDosPath(menu);
-  const std::string name = DosUpper(menuName);
-  std::vector<std::string> files, levels = {""};
-  if (fs.ListFiles(dir, &files)) return levels;
-  for (const std::string& file : files) {
-    const std::string upper = DosUpper(file);
-    if (upper.size() <= name.size() || !upper.starts_with(name)) continue;
-    const std::string digits = upper.substr(name.size());
-    if (digits[0] == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      continue;
-    }
-    levels.push_back(digits);
-  }
-  std::sort(levels.begin(), levels.end());
-  return levels;
-}
-
-// Files the board would show instead of the generic menu or a level menu beside it.
-void CheckMenusShownInstead(FileSystem& fs, const std::string& menu, Report& report) {
-  const std::string name = SplitDosPath(menu).second;
-  for (const std::string& level : MenuLevels(fs, menu)) {
-    for (const MenuShownInstead& file : MenusLookedForFirst(menu, level, false)) {
-      if (!fs.Exists(file.path)) continue;
-      report.Problem(AbsoluteForMessage(fs, file.path) + " hides " + name + level + " from " +
-                     file.whom + ": the board shows it instead");
-    }
-  }
-}
-
-std::unique_ptr<BoardSurvey> CheckBoard(FileSystem& fs, const std::string& pcbDir, Report& report) {
-  if (pcbDir.size() > kPcbDirWidth) {
-    report.Problem("PcbDir " + pcbDir + " is over 50 characters");
-    return nullptr;
-  }
-  auto survey = std::make_unique<BoardSurvey>();
-  std::string problem;
-  if (!ReadBoardLines(fs, pcbDir, survey.get(), &problem)) {
-    report.Problem(problem);
-    return nullptr;
-  }
-  report.Ok(survey->pcboardDat + " (" + HostForMessage(fs, survey->pcboardDat) +
-            "): " + Plural(survey->lineCount, "line"));
-  std::string host;
-  if (survey->line42.empty()) {
-    report.Problem("line 42 of " + survey->pcboardDat +
-                   " (the conference menu file) is empty: set it in the board's setup");
-  } else if (Failure failure = fs.HostPath(survey->line42, PathPurpose::kCreate, &host)) {
-    report.Problem("menu file (line 42) " + AbsoluteForMessage(fs, survey->line42) +
-                   " cannot be written there: " + FailureText(failure));
-  } else {
-    report.Ok("menu file (line 42): " + AbsoluteForMessage(fs, survey->line42));
-    CheckMenusShownInstead(fs, survey->line42, report);
-  }
-  if (!ReadDefinedConferences(fs, survey.get(), &problem)) {
-    report.Problem(problem);
-    return nullptr;
-  }
-  const std::string confDefFile = AbsoluteForMessage(fs, survey->confDefFile);
-  if (!survey->hasConferenceZero) {
-    report.Problem(confDefFile + " has no record for conference 0 (tamzo stops there)");
-    return nullptr;
-  }
-  report.Ok(confDefFile + ": " + Plural(survey->defined.size(), "defined conference") +
-            (survey->highestConference ? "; line 108: the highest conference number is " +
-                                             std::to_string(*survey->highestConference)
-                                       : ""));
-  return survey;
 }
 
 }  // namespace
 
-int CheckPackage(FileSystem& fs, const std::string& programDir, const BoardDirectory& boardDir,
-                 std::ostream& out) {
-  Report report(out);
+void CheckPackage(const CheckTarget& target, CheckReport& report) {
+  RealFileSystem fs(DriveMap::Parse(target.drives), target.workingDir);
+  const std::string& dir = target.programDir;
   std::string host;
-  if (Failure failure = fs.HostPath(programDir, PathPurpose::kExisting, &host)) {
-    report.Problem("package directory " + programDir + ": " + FailureText(failure));
-    return report.Problems();
+  // Without the directory the run says what it misses first.
+  if (!fs.HostPath(dir, PathPurpose::kExisting, &host)) {
+    report.Ok("package directory " + dir + " is " + host);
+    CheckOptions(fs, dir, report);
+    CheckConfig(fs, dir, report);
+    CheckText(fs, dir, report);
+    CheckMenuConfig(fs, dir, report);
   }
-  report.Ok("package directory " + programDir + " is " + host);
-  CheckBoardDirectory(fs, boardDir, report);
-  CheckOptions(fs, programDir, report);
-  std::string pcbDir = CheckConfig(fs, programDir, report);
-  CheckText(fs, programDir, report);
-  std::unique_ptr<BoardSurvey> board = pcbDir.empty() ? nullptr : CheckBoard(fs, pcbDir, report);
-  CheckMenuConfig(fs, programDir, board.get(), report);
-  return report.Problems();
+  CheckBoardRun(target, report);
 }
 
 }  // namespace tamzo::setup

@@ -14,6 +14,7 @@
 #include "platform/env_file.h"
 #include "platform/real_file_system.h"
 #include "setup/board_survey.h"
+#include "setup/kept_env.h"
 #include "setup/package_check.h"
 #include "setup/package_records.h"
 #include "setup/setup_files.h"
@@ -75,6 +76,12 @@ std::string ReadHostFile(const std::string& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+bool SameHostFile(const std::string& a, const std::string& b) {
+  struct stat one {}, two {};
+  return stat(a.c_str(), &one) == 0 && stat(b.c_str(), &two) == 0 && one.st_dev == two.st_dev &&
+         one.st_ino == two.st_ino;
 }
 
 bool IsHostFile(const std::string& path) {
@@ -170,10 +177,29 @@ void AddFile(Plan& plan, FileSystem& fs, bool force, const std::string& name, st
 
 // KORVATH without the final backslash (tamzo adds it), except for a drive's root,
 // which must keep its ":\\".
-std::string EnvFile(const Plan& plan, const std::string& drives) {
+std::vector<EnvSetting> EnvSettings(const Plan& plan, const std::string& drives) {
   std::string dir = plan.programDir;
   if (dir.size() > 3) dir.pop_back();
-  return EnvFileText({{"KORVATH", dir}, {"KORVATH_DRIVES", drives}, {"KORVATH_CWD", plan.nodeDir}});
+  return {{"KORVATH", dir}, {"KORVATH_DRIVES", drives}, {"KORVATH_CWD", plan.nodeDir}};
+}
+
+// A kept korvath.env that sets tamzo up for another tree (one copied or moved here)
+// would have cron, systemd and the next step run on that tree without a word.
+void CheckKeptEnvironment(const Plan& plan, FileSystem& fs, const std::string& drives) {
+  std::string hostDir, fault;
+  if (fs.HostPath(plan.programDir, PathPurpose::kExisting, &hostDir)) return;
+  std::optional<KeptEnvironment> kept = ReadKeptEnvironment(hostDir, &fault);
+  if (!fault.empty()) throw SetupError{"PROBLEM " + fault + "; --force rewrites it"};
+  if (!kept) return;
+  std::string message;
+  for (const std::string& difference : EnvironmentDifferences(*kept, EnvSettings(plan, drives))) {
+    message += (message.empty() ? "" : "\nkorvath-setup: ") + std::string("PROBLEM ") +
+               plan.programDir + "korvath.env (" + kept->hostFile + ") is kept and " + difference;
+  }
+  if (!message.empty()) {
+    throw SetupError{message + "\nkorvath-setup: tamzo run with it (cron, systemd, the Next: "
+                               "line) would act on what it names; --force rewrites korvath.env"};
+  }
 }
 
 // The conferences that the starter Tamzo.cfg leaves out, and why.
@@ -249,8 +275,9 @@ int WritePackage(const SetupOptions& options, const std::string& exeDir, std::os
           PackageOptionsBytes(options.sound, options.beepHz));
   AddFile(plan, fs, options.force, "Korvath.cfg", PackageConfigBytes(plan.pcbDir));
   AddFile(plan, fs, options.force, "Korvath.dat", texts);
-  AddFile(plan, fs, options.force, "korvath.env", EnvFile(plan, options.drives));
+  AddFile(plan, fs, options.force, "korvath.env", EnvFileText(EnvSettings(plan, options.drives)));
   AddFile(plan, fs, options.force, "Tamzo.cfg", DosText(plan.cfgLines));
+  if (!options.force) CheckKeptEnvironment(plan, fs, options.drives);
   std::string failedPath;
   if (Failure failure = ReplaceAll(fs, plan.files, &failedPath)) {
     throw SetupError{failedPath + " (" + HostForMessage(fs, failedPath) +
@@ -260,27 +287,80 @@ int WritePackage(const SetupOptions& options, const std::string& exeDir, std::os
   return 0;
 }
 
-int CheckExisting(const SetupOptions& options, const std::string& workingDir, std::ostream& out) {
+// The package directory's host path, where its korvath.env is read without a drive map.
+std::string PackageHostDirectory(const SetupOptions& options) {
+  if (options.package.starts_with("/")) return options.package;
+  if (options.drives.empty()) {
+    throw SetupError{"no KORVATH variable is set, and package directory " + options.package +
+                     " is a DOS path: give --drives, or the directory's host path, so that its "
+                     "korvath.env can be read"};
+  }
+  DriveMap drives = ParseDrives(options.drives);
+  RealFileSystem probe(drives, "/");
+  std::string host;
+  const std::string dir = WithBackslash(DosDirectory(drives, "package directory", options.package));
+  if (Failure failure = probe.HostPath(dir, PathPurpose::kExisting, &host)) {
+    throw SetupError{"package directory " + dir + ": " + FailureText(failure)};
+  }
+  return host;
+}
+
+// Without KORVATH, KORVATH_DRIVES and KORVATH_CWD the check takes them from the package
+// directory's korvath.env, as cron and systemd do; the command line still wins.
+void SettingsFromEnvFile(SetupOptions& options, std::ostream& out) {
+  const std::string hostDir = PackageHostDirectory(options);
+  std::string fault;
+  std::optional<KeptEnvironment> kept = ReadKeptEnvironment(hostDir, &fault);
+  if (!fault.empty()) throw SetupError{fault};
+  if (!kept) {
+    out << "No KORVATH variable is set, and " << hostDir << " holds no korvath.env\n";
+    return;
+  }
+  out << "No KORVATH variable is set: the settings are those of " << kept->hostFile << "\n";
+  if (options.drives.empty()) options.drives = kept->Value("KORVATH_DRIVES").value_or("");
+  if (options.node.empty()) options.cwdSetting = kept->Value("KORVATH_CWD").value_or("");
+  const std::optional<std::string> package = kept->Value("KORVATH");
+  if (!package) return;
+  // The file names the package directory through its drive map: read from a copied
+  // tree, it may name the one it was copied from.
+  RealFileSystem probe(ParseDrives(options.drives), "/");
+  std::string named;
+  const std::string dir = WithBackslash(DosDirectory(probe.Paths().Drives(), "KORVATH", *package));
+  if (probe.HostPath(dir, PathPurpose::kExisting, &named) || !SameHostFile(named, hostDir)) {
+    throw SetupError{"PROBLEM " + kept->hostFile + " sets KORVATH '" + *package + "', which is " +
+                     (named.empty() ? "no directory" : named) + ", not " + hostDir +
+                     ": it was set up for another tree; korvath-setup --force rewrites it"};
+  }
+  options.package = dir;
+}
+
+int CheckExisting(SetupOptions options, const std::string& workingDir, std::ostream& out) {
   if (options.package.empty()) {
     throw SetupError{"no package directory: give --package or set KORVATH"};
   }
+  if (!options.korvathVariables) SettingsFromEnvFile(options, out);
   DriveMap drives = ParseDrives(options.drives);
   out << "Drive map " << options.drives << "\n";
-  std::string programDir =
-      WithBackslash(DosDirectory(drives, "package directory", options.package));
+  CheckTarget target;
+  target.drives = options.drives;
+  target.programDir = WithBackslash(DosDirectory(drives, "package directory", options.package));
   // The board as tamzo started here reads it: from KORVATH_CWD, else this directory.
-  RealFileSystem fs(drives, workingDir);
-  BoardDirectory boardDir{options.node, "--node"};
-  if (boardDir.dir.empty()) boardDir = {options.cwdSetting, "KORVATH_CWD"};
-  if (boardDir.dir.starts_with("/")) {
-    if (std::optional<std::string> dos = drives.ToDos(boardDir.dir)) boardDir.dir = *dos;
+  target.boardDir = {options.node, "--node"};
+  if (target.boardDir.dir.empty()) target.boardDir = {options.cwdSetting, "KORVATH_CWD"};
+  if (target.boardDir.dir.starts_with("/")) {
+    if (std::optional<std::string> dos = drives.ToDos(target.boardDir.dir)) target.boardDir.dir = *dos;
   }
-  int problems = CheckPackage(fs, programDir, boardDir, out);
-  if (problems == 0) {
+  target.workingDir = workingDir;
+  target.threads = options.threads;
+  target.install = options.install;
+  CheckReport report(out);
+  CheckPackage(target, report);
+  if (report.Problems() == 0) {
     out << "No problems found.\n";
     return 0;
   }
-  out << problems << (problems == 1 ? " problem" : " problems") << " found.\n";
+  out << report.Problems() << (report.Problems() == 1 ? " problem" : " problems")
+      << " found; tamzo stops at the first, with status " << report.FirstStatus() << ".\n";
   return 1;
 }
 

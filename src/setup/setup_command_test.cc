@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "board_under_test.h"
@@ -125,7 +128,7 @@ TEST_F(KorvathSetup, WritesAPackageThatTamzoRunsOnWithItsColours) {
   Outcome check = Check();
   EXPECT_EQ(check.status, 0) << check.out;
   EXPECT_NE(check.out.find("No problems found."), std::string::npos) << check.out;
-  EXPECT_NE(check.out.find("maps 3 of 3 defined conferences"), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find("3 conferences go into the work table"), std::string::npos) << check.out;
 }
 
 TEST_F(KorvathSetup, KeepsFilesThatExistUnlessForced) {
@@ -194,83 +197,89 @@ TEST_F(KorvathSetup, BadInputNamesTheValueAndChangesNothing) {
       0);
 }
 
-TEST_F(KorvathSetup, CheckNamesWhatIsWrong) {
+// A run that goes past something is a warning of the check; one that stops is its
+// PROBLEM, with the status tamzo ends with there.
+TEST_F(KorvathSetup, CheckWarnsOfWhatARunGoesPastAndNamesWhereItStops) {
   const std::string colours =
       "HEADERBAR:6\r\nCONFNUMBER:6\r\nCONFNAME:7\r\nNETWORKNAME:2\r\nACTIVEMSGS:5\r\n"
       "FILEAREAS:3\r\nBLTS:6\r\nDOORS:2\r\nBACKGROUND:1\r\nCROSSLINES:3\r\nHILIGHT:3\r\nBORDER:"
       "7\r\n";
+  std::vector<std::string> lines42 = DosTextLines(board_.Read("C:\\PCB\\PCBOARD.DAT"));
+  lines42[41] = "";
   const struct {
     const char* file;
-    std::string bytes;
-    std::string problem;
+    std::optional<std::string> bytes;  // none: the file is removed
+    std::string line;                  // the check's line
+    int status;                        // tamzo's
   } cases[] = {
       {"C:\\KORVATH\\Korvath.opt", std::string(286, '\0').replace(0, 5, "v1.0 "),
-       "Korvath.opt: 286 bytes, must be 285"},
+       "warning  C:\\KORVATH\\Korvath.opt: 286 bytes, must be 285 (the run shows the package "
+       "mismatch notice and goes on)",
+       0},
       {"C:\\KORVATH\\Korvath.opt", std::string(285, '\0').replace(0, 5, "v2.0 "),
-       "version tag is not \"v1.0 \""},
-      {"C:\\KORVATH\\Korvath.cfg", std::string(40, ' '), "Korvath.cfg: 40 bytes"},
-      {"C:\\KORVATH\\Korvath.cfg", PackageConfigBytes("C:\\ELSEWHERE"),
-       "C:\\ELSEWHERE\\PCBOARD.DAT: "},
-      {"C:\\KORVATH\\Korvath.dat", "short", "too short to hold record 214"},
+       "warning  C:\\KORVATH\\Korvath.opt: version tag is not \"v1.0 \"", 0},
+      {"C:\\KORVATH\\Korvath.dat", "short",
+       "warning  C:\\KORVATH\\Korvath.dat: 5 bytes, too short to hold record 214", 0},
       {"C:\\KORVATH\\Tamzo.cfg", "SORTTYPE:1\r\n0-9:Local\r\n" + colours,
-       "the first line must be the one for conference 0"},
+       "warning  C:\\KORVATH\\Tamzo.cfg: the first line must be the one for conference 0", 0},
       {"C:\\KORVATH\\Tamzo.cfg", "0:Local\r\nBORDER:7\r\nHILIGHT:3\r\n",
-       "no colour line for HEADERBAR, CONFNUMBER, CONFNAME, NETWORKNAME, ACTIVEMSGS, FILEAREAS, "
-       "BLTS, DOORS, BACKGROUND, CROSSLINES (the menu would show bare @X codes)"},
-      {"C:\\KORVATH\\Tamzo.cfg", "0:\r\n5-9:Local\r\n" + colours,
-       "maps none of the board's 3 defined conferences"},
+       "warning  C:\\KORVATH\\Tamzo.cfg: no colour line for HEADERBAR, CONFNUMBER, CONFNAME, "
+       "NETWORKNAME, ACTIVEMSGS, FILEAREAS, BLTS, DOORS, BACKGROUND, CROSSLINES (the menu would "
+       "show bare @X codes)",
+       0},
+      {"C:\\KORVATH\\Tamzo.cfg", "5-9:Local\r\n",
+       "warning  Tamzo.cfg maps none of the board's defined conferences", 0},
+      {"C:\\KORVATH\\Korvath.cfg", std::string(40, ' '),
+       "PROBLEM  Required file not found: \\pcboard.dat", 5},
+      {"C:\\KORVATH\\Korvath.cfg", PackageConfigBytes("C:\\ELSEWHERE"),
+       "PROBLEM  Required file not found: C:\\ELSEWHERE\\pcboard.dat", 5},
+      {"C:\\KORVATH\\Korvath.cfg", std::nullopt, "warning  C:\\KORVATH\\Korvath.cfg: not found", 5},
+      {"C:\\KORVATH\\Tamzo.cfg", std::nullopt, "PROBLEM  Required file not found: C:\\KORVATH\\", 5},
+      {"C:\\PCB\\PCBOARD.DAT", DosText(lines42),
+       "PROBLEM  Bad file name: Line 42 of PCBOARD.DAT (the menu file) is empty (tamzo stops with "
+       "status 64)",
+       64},
   };
   ASSERT_EQ(Write().status, 0);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.problem);
+    SCOPED_TRACE(c.line);
     const std::string good = board_.Read(c.file);
-    board_.Write(c.file, c.bytes);
+    if (c.bytes) {
+      board_.Write(c.file, *c.bytes);
+    } else {
+      board_.Remove(c.file);
+    }
     Outcome outcome = Check();
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_NE(outcome.out.find("PROBLEM  "), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find(c.problem), std::string::npos) << outcome.out;
-    EXPECT_NE(outcome.out.find("1 problem found."), std::string::npos) << outcome.out;
+    EXPECT_NE(outcome.out.find("\n  " + c.line), std::string::npos) << outcome.out;
+    EXPECT_EQ(RunTamzo().status, c.status);
+    EXPECT_EQ(outcome.status, c.status == 0 ? 0 : 1) << outcome.out;
+    const std::string verdict = c.status == 0 ? "No problems found." :
+        "1 problem found; tamzo stops at the first, with status " + std::to_string(c.status) + ".";
+    EXPECT_NE(outcome.out.find(verdict), std::string::npos) << outcome.out;
     board_.Write(c.file, good);
   }
-  // A board whose line 42 is empty: tamzo has no menu file to write.
-  std::vector<std::string> lines = DosTextLines(board_.Read("C:\\PCB\\PCBOARD.DAT"));
-  lines[41] = "";
-  board_.Write("C:\\PCB\\PCBOARD.DAT", DosText(lines));
-  Outcome noMenu = Check();
-  EXPECT_EQ(noMenu.status, 1);
-  EXPECT_NE(noMenu.out.find("PROBLEM  line 42 of C:\\PCB\\PCBOARD.DAT (the conference menu file) "
-                            "is empty"),
-            std::string::npos)
-      << noMenu.out;
-  EXPECT_NE(noMenu.out.find("maps 3 of 3"), std::string::npos) << noMenu.out;
-
-  board_.Remove("C:\\KORVATH\\Korvath.cfg");
-  Outcome missing = Check();
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.out.find("Korvath.cfg: not found"), std::string::npos) << missing.out;
-
   Outcome unmapped = Invoke({"--check", "--drives", Drives(), "--package", "D:\\KORVATH"});
   EXPECT_EQ(unmapped.status, 1);
   EXPECT_NE(unmapped.err.find("D:\\KORVATH"), std::string::npos) << unmapped.err;
 }
 
-TEST_F(KorvathSetup, CheckNamesMenusTheBoardShowsInsteadAndConferencesItRefuses) {
+TEST_F(KorvathSetup, CheckWarnsOfMenusTheBoardShowsInsteadAndConferencesItRefuses) {
   ASSERT_EQ(Write().status, 0);
   board_.Write("C:\\PCB\\GEN\\CNFNG", "old ANSI menu");
   board_.Write("C:\\PCB\\GEN\\CNFN20", "tamzo's level menu");
   board_.Write("C:\\PCB\\GEN\\cnfn20g.mnu", "old level menu");
   board_.Write("C:\\PCB\\GEN\\CNFN020G", "no level menu of tamzo's");
   Outcome shown = Check();
-  EXPECT_EQ(shown.status, 1);
-  EXPECT_NE(shown.out.find("PROBLEM  C:\\PCB\\GEN\\CNFNG hides CNFN from callers with ANSI: the "
-                           "board shows it instead"),
+  EXPECT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("warning  C:\\PCB\\GEN\\CNFNG: hides the new CNFN from callers with "
+                           "ANSI\n"),
             std::string::npos)
       << shown.out;
-  EXPECT_NE(shown.out.find("PROBLEM  C:\\PCB\\GEN\\CNFN20G.MNU hides CNFN20 from callers at "
+  EXPECT_NE(shown.out.find("warning  C:\\PCB\\GEN\\CNFN20G.MNU hides CNFN20 from callers at "
                            "level 20 with ANSI"),
             std::string::npos)
       << shown.out;
-  EXPECT_NE(shown.out.find("2 problems found."), std::string::npos) << shown.out;
+  EXPECT_EQ(shown.out.find("CNFN020G"), std::string::npos) << shown.out;
   EXPECT_EQ(board_.Read("C:\\PCB\\GEN\\CNFNG"), "old ANSI menu");
   for (const char* file : {"CNFNG", "CNFN20", "cnfn20g.mnu", "CNFN020G"}) {
     board_.Remove(std::string("C:\\PCB\\GEN\\") + file);
@@ -284,13 +293,13 @@ TEST_F(KorvathSetup, CheckNamesMenusTheBoardShowsInsteadAndConferencesItRefuses)
   records.replace(2 + 548 + 27, 32, std::string(32, '\0'));
   board_.Write("C:\\PCB\\MAIN\\CNAMES.@@@", records);
   Outcome refused = Check();
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.out.find("Tamzo.cfg: maps conference 3 above the board's highest conference "
-                             "number 2 (line 108 of PCBOARD.DAT)"),
+  EXPECT_EQ(refused.status, 0) << refused.out;
+  EXPECT_NE(refused.out.find("warning  C:\\PCB\\PCBOARD.DAT line 108: conference 3 is above the "
+                             "board's highest conference number 2 and was left out"),
             std::string::npos)
       << refused.out;
-  EXPECT_NE(refused.out.find("Tamzo.cfg: maps conference 1 without a message base: the board "
-                             "refuses to join it"),
+  EXPECT_NE(refused.out.find("warning  C:\\PCB\\MAIN\\CNAMES.@@@: conference 1 has no message "
+                             "base; the board refuses to join it"),
             std::string::npos)
       << refused.out;
   // A new starter configuration leaves them out.
@@ -301,7 +310,9 @@ TEST_F(KorvathSetup, CheckNamesMenusTheBoardShowsInsteadAndConferencesItRefuses)
                                "conference number 2"),
             std::string::npos)
       << rewritten.out;
-  EXPECT_EQ(Check().status, 0) << Check().out;
+  Outcome clean = Check();
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_EQ(clean.out.find("warning"), std::string::npos) << clean.out;
 }
 
 // A board run from a node directory with paths relative to it. korvath-setup --node
@@ -386,9 +397,81 @@ TEST(KorvathSetupNode, ANodeDirectoryBoardRunsFromCronWithTheEnvironmentFile) {
   EXPECT_EQ(named.status, 0) << named.out;
   Outcome wrong = invoke({"--check", "--node", "C:\\PCB\\NODE9"}, fromFile, "/");
   EXPECT_EQ(wrong.status, 1);
-  EXPECT_NE(wrong.out.find("PROBLEM  --node C:\\PCB\\NODE9: Directory not found: C:\\PCB\\NODE9"),
+  EXPECT_NE(wrong.out.find("PROBLEM  Path/file access error opening: KORVATH_CWD: Directory not "
+                           "found: C:\\PCB\\NODE9"),
             std::string::npos)
       << wrong.out;
+  EXPECT_NE(wrong.out.find("(tamzo stops with status 76)"), std::string::npos) << wrong.out;
+}
+
+// Without KORVATH variables the check takes tamzo's settings from where cron and
+// systemd take them, the package directory's korvath.env, and says so.
+TEST_F(KorvathSetup, CheckWithoutVariablesTakesTheSettingsOfKorvathEnv) {
+  ASSERT_EQ(Write({"--node", "C:\\PCB\\MAIN"}).status, 0);
+  const std::string package = board_.Host("C:\\KORVATH").string();
+  for (const auto& args : {std::vector<std::string>{"--check", "--package", package},
+                           {"--check", "--drives", Drives(), "--package", "C:\\KORVATH"}}) {
+    Outcome check = Invoke(args);
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("No KORVATH variable is set: the settings are those of " + package +
+                             "/korvath.env\n"),
+              std::string::npos)
+        << check.out;
+    EXPECT_NE(check.out.find("start from C:\\PCB\\MAIN (KORVATH_CWD)"), std::string::npos)
+        << check.out;
+  }
+  Outcome dos = Invoke({"--check", "--package", "C:\\KORVATH"});
+  EXPECT_EQ(dos.status, 1);
+  EXPECT_NE(dos.err.find("give --drives, or the directory's host path"), std::string::npos)
+      << dos.err;
+}
+
+// A tree copied elsewhere keeps the korvath.env that maps the old one: setting it up
+// again, or checking it by that file, says so instead of acting on the old tree.
+TEST_F(KorvathSetup, ACopiedTreeIsNeverSetUpOrCheckedAsTheOldOne) {
+  ASSERT_EQ(Write().status, 0);
+  testing::ScratchDir copy;
+  std::filesystem::copy(board_.Root(), copy.At("board"), std::filesystem::copy_options::recursive);
+  const std::string oldRoot = board_.Host("C:\\").string(), newRoot = copy.At("board/c");
+  auto files = [&] {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copy.Path())) {
+      if (entry.is_regular_file()) found[entry.path()] = testing::ReadFileBytes(entry.path());
+    }
+    return found;
+  };
+  const auto before = files();
+  Outcome again = Invoke({"--drives", "C=" + newRoot, "--package", "C:\\KORVATH", "--pcb", "C:\\PCB"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("PROBLEM C:\\KORVATH\\korvath.env (" + newRoot +
+                           "/KORVATH/korvath.env) is kept and maps C: to " + oldRoot +
+                           " where this setup maps it to " + newRoot),
+            std::string::npos)
+      << again.err;
+  EXPECT_NE(again.err.find("--force rewrites korvath.env"), std::string::npos) << again.err;
+  EXPECT_EQ(again.out.find("Next:"), std::string::npos) << again.out;
+  EXPECT_EQ(files(), before) << "nothing was changed";
+
+  Outcome check = Invoke({"--check", "--package", newRoot + "/KORVATH"});
+  EXPECT_EQ(check.status, 1);
+  EXPECT_NE(check.err.find("sets KORVATH 'C:\\KORVATH', which is " + oldRoot + "/KORVATH, not " +
+                           newRoot + "/KORVATH"),
+            std::string::npos)
+      << check.err;
+
+  Outcome node = Write({"--node", "C:\\PCB\\MAIN"});
+  EXPECT_EQ(node.status, 1);
+  EXPECT_NE(node.err.find("sets KORVATH_CWD to 'C:\\PCB' where this setup sets 'C:\\PCB\\MAIN'"),
+            std::string::npos)
+      << node.err;
+
+  Outcome forced = Invoke(
+      {"--drives", "C=" + newRoot, "--package", "C:\\KORVATH", "--pcb", "C:\\PCB", "--force"});
+  ASSERT_EQ(forced.status, 0) << forced.err;
+  EXPECT_NE(forced.out.find("Next: set -a; . '" + newRoot + "/KORVATH/korvath.env'"),
+            std::string::npos)
+      << forced.out;
+  EXPECT_EQ(Invoke({"--check", "--package", newRoot + "/KORVATH"}).status, 0);
 }
 
 TEST_F(KorvathSetup, UsageHelpAndVersion) {

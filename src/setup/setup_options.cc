@@ -2,6 +2,7 @@
 #include "setup/setup_options.h"
 
 #include <charconv>
+#include <utility>
 
 namespace tamzo::setup {
 namespace {
@@ -32,73 +33,104 @@ bool ParseBeep(const std::string& text, int* hz) {
   return ec == std::errc() && ptr == end && *hz >= 37 && *hz <= 32767;
 }
 
+// The options that the environment sets, which the arguments may change.
+SetupOptions FromEnvironment(const std::vector<std::string>& environment) {
+  SetupOptions options;
+  options.drives = EnvValue(environment, "KORVATH_DRIVES");
+  options.package = PackageOfKorvath(EnvValue(environment, "KORVATH"));
+  options.cwdSetting = EnvValue(environment, "KORVATH_CWD");
+  options.threads = EnvValue(environment, "KORVATH_THREADS");
+  for (const char* name : {"KORVATH=", "KORVATH_DRIVES=", "KORVATH_CWD="}) {
+    for (const std::string& entry : environment) options.korvathVariables |= entry.starts_with(name);
+  }
+  return options;
+}
+
+// The option that a flag's value is taken as it stands into, or null.
+std::string* TextOption(const std::string& flag, SetupOptions* options) {
+  static constexpr std::pair<const char*, std::string SetupOptions::*> kFlags[] = {
+      {"--drives", &SetupOptions::drives},   {"--package", &SetupOptions::package},
+      {"--pcb", &SetupOptions::pcb},         {"--node", &SetupOptions::node},
+      {"--network", &SetupOptions::network}, {"--dat", &SetupOptions::datFile},
+  };
+  for (const auto& [name, field] : kFlags) {
+    if (flag == name) return &(options->*field);
+  }
+  return nullptr;
+}
+
+// The value of --sound or --beep into its option.
+bool TakeSetting(const std::string& flag, const std::string& text, SetupOptions* options,
+                 std::string* error) {
+  if (flag == "--beep") {
+    if (ParseBeep(text, &options->beepHz)) return true;
+    *error = "--beep takes a frequency of 37 to 32767 Hz, not '" + text + "'";
+    return false;
+  }
+  if (text != "on" && text != "off") {
+    *error = "--sound takes on or off, not '" + text + "'";
+    return false;
+  }
+  options->sound = text == "on";
+  return true;
+}
+
+// Takes the argument at *i, and its value after it where it has one; false, with the
+// error, for an unknown or incomplete one.
+bool TakeArgument(const std::vector<std::string>& args, size_t* i, SetupOptions* options,
+                  std::string* error) {
+  const std::string& flag = args[*i];
+  if (flag == "--check") {
+    options->mode = SetupMode::kCheck;
+    return true;
+  }
+  if (flag == "--install") {
+    options->install = true;
+    return true;
+  }
+  if (flag == "--force") {
+    options->force = true;
+    return true;
+  }
+  std::string* text = TextOption(flag, options);
+  if (!text && flag != "--sound" && flag != "--beep") {
+    *error = "unknown argument '" + flag + "'";
+    return false;
+  }
+  if (*i + 1 >= args.size()) {
+    *error = flag + " needs a value";
+    return false;
+  }
+  const std::string& value = args[++*i];
+  if (!text) return TakeSetting(flag, value, options, error);
+  *text = value;
+  return true;
+}
+
 }  // namespace
 
 std::optional<SetupOptions> ParseSetupOptions(const std::vector<std::string>& args,
                                               const std::vector<std::string>& environment,
                                               std::string* error) {
-  SetupOptions options;
-  options.drives = EnvValue(environment, "KORVATH_DRIVES");
-  options.package = PackageOfKorvath(EnvValue(environment, "KORVATH"));
-  options.cwdSetting = EnvValue(environment, "KORVATH_CWD");
+  SetupOptions options = FromEnvironment(environment);
   bool gotPackage = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&](std::string* into) {
-      if (i + 1 >= args.size()) {
-        *error = arg + " needs a value";
-        return false;
-      }
-      *into = args[++i];
-      return true;
-    };
-    std::string text;
-    if (arg == "--help" || arg == "-h") {
-      options.mode = SetupMode::kHelp;
+    if (arg == "--help" || arg == "-h" || arg == "--version") {
+      options.mode = arg == "--version" ? SetupMode::kVersion : SetupMode::kHelp;
       return options;
-    } else if (arg == "--version") {
-      options.mode = SetupMode::kVersion;
-      return options;
-    } else if (arg == "--check") {
-      options.mode = SetupMode::kCheck;
-    } else if (arg == "--force") {
-      options.force = true;
-    } else if (arg == "--drives") {
-      if (!value(&options.drives)) return std::nullopt;
-    } else if (arg == "--package") {
-      if (!value(&options.package)) return std::nullopt;
-      gotPackage = true;
-    } else if (arg == "--pcb") {
-      if (!value(&options.pcb)) return std::nullopt;
-    } else if (arg == "--node") {
-      if (!value(&options.node)) return std::nullopt;
-    } else if (arg == "--network") {
-      if (!value(&options.network)) return std::nullopt;
-    } else if (arg == "--dat") {
-      if (!value(&options.datFile)) return std::nullopt;
-    } else if (arg == "--sound") {
-      if (!value(&text)) return std::nullopt;
-      if (text != "on" && text != "off") {
-        *error = "--sound takes on or off, not '" + text + "'";
-        return std::nullopt;
-      }
-      options.sound = text == "on";
-    } else if (arg == "--beep") {
-      if (!value(&text)) return std::nullopt;
-      if (!ParseBeep(text, &options.beepHz)) {
-        *error = "--beep takes a frequency of 37 to 32767 Hz, not '" + text + "'";
-        return std::nullopt;
-      }
-    } else {
-      *error = "unknown argument '" + arg + "'";
-      return std::nullopt;
     }
+    if (!TakeArgument(args, &i, &options, error)) return std::nullopt;
+    gotPackage = gotPackage || arg == "--package";
   }
-  if (options.mode == SetupMode::kWrite) {
-    if (!gotPackage || options.pcb.empty() || options.drives.empty()) {
-      *error = "writing a package needs --drives, --package and --pcb";
-      return std::nullopt;
-    }
+  if (options.install && options.mode != SetupMode::kCheck) {
+    *error = "--install goes with --check";
+    return std::nullopt;
+  }
+  if (options.mode == SetupMode::kWrite &&
+      (!gotPackage || options.pcb.empty() || options.drives.empty())) {
+    *error = "writing a package needs --drives, --package and --pcb";
+    return std::nullopt;
   }
   return options;
 }
@@ -107,7 +139,7 @@ std::string SetupHelp() {
   return R"(Usage:
   korvath-setup --drives MAP --package DIR --pcb DIR [--node DIR] [--network NAME]
                 [--force] [--dat FILE] [--sound on|off] [--beep HZ]
-  korvath-setup --check [--drives MAP] [--package DIR] [--node DIR]
+  korvath-setup --check [--install] [--drives MAP] [--package DIR] [--node DIR]
   korvath-setup --version | --help
 
 Writes the package directory that tamzo reads: Korvath.opt, Korvath.cfg, Korvath.dat,
@@ -124,13 +156,17 @@ records. Existing files are kept unless --force, which replaces them atomically.
   --network NAME   the network of every conference in the starter Tamzo.cfg [Local]
   --dat FILE       the package texts to copy [the copy installed with korvath-setup]
   --sound on|off   the attention beep [off]; --beep HZ its tone [800]
-  --force          replace files that exist
-  --check          report what is wrong with an existing package directory, reading
-                   the board as tamzo does; drives, package and node default to
-                   KORVATH_DRIVES, KORVATH and KORVATH_CWD (without one, relative
-                   paths start from the working directory)
+  --force          replace files that exist, a korvath.env set up for another tree too
+  --check          go through a run of tamzo as this user, writing nothing, and report
+                   every problem that would stop it (the conference, the file, its host
+                   path, the cause, the status) and every warning it would give; drives,
+                   package and node default to KORVATH_DRIVES, KORVATH and KORVATH_CWD,
+                   and without any of these to the package directory's korvath.env
+                   (without KORVATH_CWD, relative paths start from the working directory)
+  --install        with --check: also every command list that tamzo /INSTALL writes
 
-Exit status: 0 done (or no problems), 1 a problem (nothing changed), 2 bad usage.
+Exit status: 0 done (or no problem that stops a run), 1 a problem (nothing changed),
+2 bad usage.
 )";
 }
 

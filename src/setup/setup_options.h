@@ -18,6 +18,9 @@ struct SetupOptions {
   std::string pcb;         ///< the PCBoard directory, DOS or host form
   std::string node;        ///< --node: the directory the board runs in, DOS or host form
   std::string cwdSetting;  ///< KORVATH_CWD of the environment (what --check reads without --node)
+  std::string threads;     ///< KORVATH_THREADS of the environment, for --check's run
+  bool korvathVariables = false;  ///< KORVATH, KORVATH_DRIVES or KORVATH_CWD is set
+  bool install = false;           ///< --check: also the command lists of an /INSTALL run
   std::string network = "Local";
   std::string datFile;  ///< host path of the package texts to copy; empty: the shipped copy
   bool force = false;   ///< replace files that exist

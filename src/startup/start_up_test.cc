@@ -278,6 +278,11 @@ TEST_F(StartUpRun, WithoutAnyMappedDriveTheFirstLineNamesTheFix) {
        "no DOS drive is mapped: KORVATH_DRIVES entry \"C:/srv/c\" is not of the form "
        "C=/absolute/host/dir, see man tamzo",
        "  C=/absolute/host/dir, see man tamzo"},
+      // A control byte of the variable is shown, not sent.
+      {"C:\x1b[2J",
+       "no DOS drive is mapped: KORVATH_DRIVES entry \"C:^[[2J\" is not of the form "
+       "C=/absolute/host/dir, see man tamzo",
+       "  C=/absolute/host/dir, see man tamzo"},
   };
   for (const Case& c : cases) {
     setup_.drives = c.drives;
