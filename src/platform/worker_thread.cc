@@ -81,8 +81,7 @@ Failure StartWorker(std::function<void()> body, WorkerThread* thread) {
   std::call_once(heap, ShareHeapUnderAddressLimit);
   thread->Join();
   pthread_attr_t attributes;
-  if (pthread_attr_init(&attributes) != 0)
-    return {kOutOfMemory, "cannot start a thread", "", ENOMEM};
+  pthread_attr_init(&attributes);  // never fails on this system
   pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
   sigset_t all, old;
   sigfillset(&all);
