@@ -146,8 +146,9 @@ class FileSystem {
   /// safe to call from several threads at once.
   virtual Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                          GatheredFile* out) = 0;
-  /// Opens for reading the host file that Gather found, as it is now.
-  virtual Failure OpenGathered(const std::string& hostPath, FileId* id) = 0;
+  /// Opens for reading the host file that Gather found, as it is now; as with Open,
+  /// anything but a regular file is refused.
+  virtual Failure OpenGathered(const GatheredFile& file, FileId* id) = 0;
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;

@@ -76,8 +76,8 @@ class FileSystemWrapper : public FileSystem {
                  GatheredFile* out) override {
     return target_.Gather(dosPath, sizeOnly, offset, maxBytes, out);
   }
-  Failure OpenGathered(const std::string& hostPath, FileId* id) override {
-    return target_.OpenGathered(hostPath, id);
+  Failure OpenGathered(const GatheredFile& file, FileId* id) override {
+    return target_.OpenGathered(file, id);
   }
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return target_.HostPath(dosPath, purpose, host);

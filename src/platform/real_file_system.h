@@ -42,7 +42,7 @@ class RealFileSystem : public FileSystem {
   Failure StartThread(std::function<void()> body, WorkerThread* thread) override;
   Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                  GatheredFile* out) override;
-  Failure OpenGathered(const std::string& hostPath, FileId* id) override;
+  Failure OpenGathered(const GatheredFile& gathered, FileId* id) override;
   Failure SetCurrentDirectory(std::string_view dosDir) override {
     return paths_.SetCurrentDirectory(dosDir);
   }
