@@ -88,8 +88,8 @@ void WriteInfo(const boardgen::Board& board, const boardgen::WrittenBoard& writt
 }
 
 fs::path BoardDir(const Options& options, BenchLayout layout, int size) {
-  return options.workdir /
-         (std::string(boardgen::BenchLayoutName(layout)) + "-" + std::to_string(size));
+  return options.workdir / (std::string(boardgen::BenchLayoutName(layout)) + "-" +
+                            std::to_string(size));
 }
 
 // Generates the board in a child process, which keeps this one small.
@@ -120,7 +120,8 @@ Board GenerateBoard(const Options& options, BenchLayout layout, int size) {
 // Removes a board's tree and the files the bench keeps beside it.
 void RemoveBoard(const Board& board) {
   fs::remove_all(board.dir);
-  for (const char* suffix : {".info", ".rows", ".strace", ".tamzo.out", ".facts.out"}) {
+  for (const char* suffix :
+       {".info", ".rows", ".strace", ".tamzo.out", ".facts.out", ".check.out"}) {
     fs::remove(board.dir.string() + suffix);
   }
   for (const char* kind : {"start", "read", "min-1", "min-N", "floor", "scan"}) {
@@ -160,8 +161,8 @@ Launch UnderShim(const Options& options, const Board& board, Launch launch) {
 RunTime RunChecked(const Launch& launch, const std::string& what) {
   RunTime run = Run(launch);
   if (run.status != 0) {
-    Fatal(what + " ended with status " + std::to_string(run.status) +
-          " (its output: " + launch.output.string() + ")");
+    Fatal(what + " ended with status " + std::to_string(run.status) + " (its output: " +
+          launch.output.string() + ")");
   }
   return run;
 }
@@ -233,8 +234,9 @@ MainResults MeasureRounds(const Options& options, const std::vector<Board>& boar
       for (int step = 0; step < kSides; ++step) {
         const int side = (step + std::max(round, 0)) % kSides;
         Launch launch = SideLaunch(options, boards[b], side);
-        RunTime run = RunChecked(
-            launch, std::string(kSideNames[static_cast<size_t>(side)]) + " on " + boards[b].Name());
+        RunTime run =
+            RunChecked(launch, std::string(kSideNames[static_cast<size_t>(side)]) + " on " +
+                                   boards[b].Name());
         if (round < 0) continue;
         BoardSamples& samples = results.boards[b];
         samples.seconds[static_cast<size_t>(side)].push_back(run.seconds);
@@ -273,9 +275,7 @@ std::vector<std::vector<double>> Alternate(const std::vector<Launch>& launches,
 CallCounts MeasureSystemCalls(const Options& options, const Board& board) {
   CallCounts counts;
   const fs::path summary = board.dir.string() + ".strace";
-  auto calls = [&](int side) {
-    return CountSystemCalls(SideLaunch(options, board, side), summary);
-  };
+  auto calls = [&](int side) { return CountSystemCalls(SideLaunch(options, board, side), summary); };
   SystemCalls start = calls(kStart), tamzo = calls(kFull);
   SystemCalls read = calls(kRead), minimal = calls(kMin1), floor = calls(kFloor);
   const double n = board.size;
@@ -293,17 +293,16 @@ CallCounts MeasureSystemCalls(const Options& options, const Board& board) {
 }
 
 ShareResult MeasureShare(const Options& options, const Board& board) {
-  std::vector<Launch> launches = {
-      UnderShim(options, board, TamzoLaunch(options, board)),
-      UnderShim(options, board, BaselineLaunch(options, board, "min-1"))};
+  std::vector<Launch> launches = {UnderShim(options, board, TamzoLaunch(options, board)),
+                                  UnderShim(options, board, BaselineLaunch(options, board, "min-1"))};
   for (int threads : options.shareThreads) {
     Launch launch = UnderShim(options, board, TamzoLaunch(options, board));
     launch.env.emplace_back("KORVATH_THREADS", std::to_string(threads));
     launches.push_back(launch);
   }
   const std::string what = "share, " + board.Name();
-  auto seconds = Alternate(launches, std::vector<bool>(launches.size(), false), options.shareRounds,
-                           what.c_str());
+  auto seconds = Alternate(launches, std::vector<bool>(launches.size(), false),
+                           options.shareRounds, what.c_str());
   ShareResult result;
   result.board = board.Name();
   result.full = Of(seconds[0]);
@@ -319,8 +318,8 @@ TerminalResult MeasureTerminal(const Options& options, const Board& board) {
   const Launch launch = TamzoLaunch(options, board);
   const std::string what = "terminal, " + board.Name();
   TerminalResult result;
-  auto seconds =
-      Alternate({launch, launch}, {false, true}, options.rounds, what.c_str(), &result.drawn);
+  auto seconds = Alternate({launch, launch}, {false, true}, options.rounds, what.c_str(),
+                           &result.drawn);
   result.board = board.Name();
   result.toFile = Of(seconds[0]);
   result.onTerminal = Of(seconds[1]);
@@ -536,6 +535,26 @@ std::vector<TerminalResult> MeasureTerminals(const Options& options,
   return terminals;
 }
 
+// korvath-setup --check goes through the full run's stages writing nothing: it should
+// take no longer than the run.
+CheckResult MeasureCheck(const Options& options, const Board& board) {
+  Launch check = TamzoLaunch(options, board);
+  check.argv = {(fs::path(options.tamzo).parent_path() / "korvath-setup").string(), "--check"};
+  check.output = board.dir.string() + ".check.out";
+  const std::string what = "check, " + board.Name();
+  auto seconds =
+      Alternate({check, TamzoLaunch(options, board)}, {false, false}, options.rounds, what.c_str());
+  return {board.Name(), Of(seconds[0]), Of(seconds[1]), Of(Ratios(seconds[0], seconds[1]))};
+}
+
+std::vector<CheckResult> MeasureChecks(const Options& options, const std::vector<Board>& boards) {
+  std::vector<CheckResult> checks;
+  for (const Board& board : boards) {
+    if (board.size == options.sizes.front()) checks.push_back(MeasureCheck(options, board));
+  }
+  return checks;
+}
+
 // On the share's size in each layout: a board of the rounds, else one made for it.
 std::vector<ShareResult> MeasureShares(const Options& options, const std::vector<Board>& boards) {
   std::vector<ShareResult> shares;
@@ -562,6 +581,8 @@ Measures MeasureAll(const Options& options, const std::vector<Board>& boards, Ph
   phases.Done("system calls");
   if (options.terminal) m.terminals = MeasureTerminals(options, boards);
   phases.Done("terminal");
+  m.checks = MeasureChecks(options, boards);
+  phases.Done("check");
   m.haveShim = fs::exists(options.shim);
   if (options.shareSize > 0 && m.haveShim) m.shares = MeasureShares(options, boards);
   phases.Done("share");

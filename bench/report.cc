@@ -238,7 +238,7 @@ void PrintChecksums(const std::vector<Board>& boards, const Measures& m) {
                                                                                           : "NO");
 }
 
-void PrintTerminalsAndShares(const Options& options, const Measures& m) {
+void PrintTerminalsChecksAndShares(const Options& options, const Measures& m) {
   if (!m.terminals.empty()) {
     std::printf("\nTerminal drawing: the full run on an 80x25 pseudo-terminal against to a file\n");
   }
@@ -246,6 +246,12 @@ void PrintTerminalsAndShares(const Options& options, const Measures& m) {
     std::printf("  %-22s %s ms on the terminal (%zu bytes drawn), %s ms to a file: %s%%\n",
                 t.board.c_str(), Ms(t.onTerminal).c_str(), t.drawn, Ms(t.toFile).c_str(),
                 Shown(t.overhead, "%+.1f").c_str());
+  }
+
+  if (!m.checks.empty()) std::printf("\nkorvath-setup --check against the full run, median ms\n");
+  for (const CheckResult& c : m.checks) {
+    std::printf("  %-22s check %s ms, full run %s ms: check/full %s\n", c.board.c_str(),
+                Ms(c.check).c_str(), Ms(c.full).c_str(), Shown(c.ratio).c_str());
   }
 
   if (options.shareSize > 0 && !m.haveShim) {
@@ -315,6 +321,9 @@ std::vector<GoalLine> Goals(const std::vector<Board>& boards, const Measures& m,
     goals.push_back(
         {"terminal drawing overhead, " + t.board + " (%)", t.overhead, "%+.1f", 3, "at most 3"});
   }
+  for (const CheckResult& c : m.checks) {
+    goals.push_back({"check / full run, " + c.board, c.ratio, "%.2f", 1.0, "at most 1.0"});
+  }
 
   return goals;
 }
@@ -330,7 +339,7 @@ void PrintReport(const Options& options, const std::vector<Board>& boards,
   PrintGrowths(growths);
   PrintSystemCalls(boards, measures);
   PrintChecksums(boards, measures);
-  PrintTerminalsAndShares(options, measures);
+  PrintTerminalsChecksAndShares(options, measures);
   PrintMemory(options, measures);
   std::printf("\nGoals (medians; [min, max] of the per-round ratios)\n");
   for (const GoalLine& goal : Goals(boards, measures, growths)) PrintGoal(goal);

@@ -9,6 +9,7 @@
 #include "board_under_test.h"
 #include "boardgen/board_description.h"
 #include "menu_test_board.h"
+#include "pcbview_screens.h"
 #include "source_tree.h"
 #include "unit_context.h"
 
@@ -104,12 +105,27 @@ TEST(RunWarnings, DoubtfulCommandLinesAreNamedAndTheRunWritesTheMenuTheyGive) {
        {before + "\"NOW\" is no switch and is ignored, but takes one of the four places"},
        generic + "20"},
       {{"/PPE/SEC:10/CFG:TAMZO.CFG/SEC:20/SORTCMD:2"},
-       {"/SORTCMD:2: lies past the four switches that are read and is ignored"},
+       {"/SEC:20: gives the level again, after /SEC:10; the last one counts: the menu for level "
+        "20 is written",
+        "/SORTCMD:2: lies past the four switches that are read and is ignored"},
        "C:\\KORVATH\\CNFN20"},
+      {{"/SEC:ALL", "/SORTCMD:2:30"},
+       {"/SORTCMD:2:30: gives the level again, after /SEC:ALL; the last one counts: the menu "
+        "for level 30 is written"},
+       generic + "30"},
+      // Levels that are numbers, but none a caller has.
+      {{"/SEC:-5"},
+       {"/SEC:-5: level -5 is below 0; the generic menu is written, listing only the "
+        "conferences open to level -5"},
+       generic},
+      {{"/SEC:300"},
+       {"/SEC:300: level 300 is above 255, the highest level a caller can have; the menu for "
+        "level 300 is written, but the board shows it to no caller"},
+       generic + "300"},
       // Plain input says nothing.
       {{"/SEC:20", "/CFG:TAMZO.CFG"}, {}, generic + "20"},
       {{"/SEC:ALL"}, {}, generic + "110"},
-      {{"/SEC:-5"}, {}, generic},
+      {{"/SEC:255"}, {}, generic + "255"},
       {{"/SORTCMD:3:0"}, {}, generic},
       {{}, {}, generic},
   };
@@ -126,6 +142,58 @@ TEST(RunWarnings, DoubtfulCommandLinesAreNamedAndTheRunWritesTheMenuTheyGive) {
     for (const std::string& warning : c.warnings) expected.push_back("tamzo: warning: " + warning);
     EXPECT_EQ(result.warnings, expected);
     EXPECT_EQ(Menus(board), std::vector<std::string>{c.menu});
+  }
+}
+
+// A setting of the menu configuration that surely is not what was meant is named with
+// its line: a PPE line that overrides /PPE, a SORTTYPE that counts and is outside 1-4.
+TEST(RunWarnings, SettingsThatOverrideTheSwitchOrAreOutOfRangeNameTheirLine) {
+  const std::string line2 = "tamzo: warning: C:\\KORVATH\\Tamzo.cfg line 2: ";
+  const std::string byNumber = "the menu is written in order 1 (Sorted by Conference Number)";
+  struct Case {
+    std::vector<std::string> settings;  // after the line of conferences 0-99
+    std::vector<std::string> args;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {{"PPE:N"}, {"/PPE"},
+       {line2 + "\"PPE:N\" overrides /PPE: the menu is written for the board's own J (line 42 "
+                "of PCBOARD.DAT), not for CNFN.PPE"}},
+      {{"PPE:N", "PPE:Y"}, {"/PPE"}, {}},
+      {{"PPE:N"}, {}, {}},
+      {{"SORTTYPE:9"}, {}, {line2 + "\"SORTTYPE:9\": sort order 9 is not 1-4; " + byNumber}},
+      {{"SORTTYPE:"}, {}, {line2 + "\"SORTTYPE:\": no sort order is given; " + byNumber}},
+      {{"SORTTYPE:9", "SORTTYPE:3"}, {}, {}},
+      // A sort-only run takes the switch's order.
+      {{"SORTTYPE:9"}, {"/SORTCMD:2:0"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings.front() + (c.args.empty() ? "" : " " + c.args.front()));
+    Board board = SmallBoard();
+    board.menuConfigLines.insert(board.menuConfigLines.begin() + 1, c.settings.begin(),
+                                 c.settings.end());
+    BoardUnderTest written(board);
+    ASSERT_EQ(written.Run({}).status, 0);  // the work table for the sort-only run
+    RunResult result = RunUnwatched(written, c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.warnings, c.warnings);
+  }
+}
+
+// The menu configuration is always a file of the package directory: a drive or a
+// directory in its name is not taken, and the run says which file it looked for.
+TEST(RunWarnings, ACfgNameWithADriveOrDirectoryIsNamed) {
+  BoardUnderTest board(SmallBoard());
+  for (const char* name : {"C:\\KORVATH\\TAMZO.CFG", "NET\\TAMZO.CFG"}) {
+    SCOPED_TRACE(name);
+    RunResult result = RunUnwatched(board, {std::string("/CFG:") + name});
+    EXPECT_EQ(result.status, 5);
+    const std::string read = name[1] == ':' ? "C:\\KORVATH\\C" : "C:\\KORVATH\\NET\\TAMZO.CFG";
+    EXPECT_EQ(result.warnings,
+              std::vector<std::string>{"tamzo: warning: /CFG:" + std::string(name) +
+                                       ": names a drive or directory, but the menu configuration "
+                                       "is always a file of the package directory, so the "
+                                       "file is " +
+                                       read});
   }
 }
 
@@ -209,6 +277,24 @@ TEST(RunWarnings, AHeaderLineWiderThanTheBoardsScreenIsNamedOnce) {
   EXPECT_EQ(result.warnings, (std::vector<std::string>{
                                  "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 2: is 80" + tail,
                                  "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 4: is 84" + tail}));
+}
+
+// The first screen a newcomer sees: a header row coloured blue is blue to its edge, as
+// a caller's screen shows it, with no black notch in column 80.
+TEST(RunWarnings, TheSampleBoardsHeaderRowsReachTheScreensEdge) {
+  BoardUnderTest sample(boardgen::ReadBoardDescription(testing::DataFile("sample/board.txt")));
+  ASSERT_EQ(RunUnwatched(sample, {}).status, 0);
+  const std::vector<pcbview::Row> rows =
+      testing::PagesOf(sample.Read("C:\\PCB\\GEN\\CNFN")).front().Rows();
+  int blueRows = 0;
+  for (const pcbview::Row& row : rows) {
+    if (row.cells[0].codePoint == U'\u250C') break;  // the box begins
+    auto blue = [](const pcbview::Cell& cell) { return pcbview::Background(cell.attribute) == 1; };
+    if (std::none_of(row.cells.begin(), row.cells.end(), blue)) continue;
+    ++blueRows;
+    EXPECT_TRUE(blue(row.cells.back())) << "header row " << blueRows;
+  }
+  EXPECT_EQ(blueRows, 3);
 }
 
 // The quick start's board is one a new sysop copies from: it gives no warning.

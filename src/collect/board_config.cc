@@ -12,6 +12,7 @@
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/warnings.h"
+#include "common/written_files.h"
 
 namespace tamzo {
 namespace {
@@ -186,7 +187,7 @@ BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string
 }
 
 std::vector<std::string> PackageOutputs(const Context& ctx) {
-  return {WorkTableFile(ctx)};
+  return {WorkTableFile(ctx), WrittenRecordFile(ctx)};
 }
 
 RunOutputs OutputsOfRuns(Context& ctx) {

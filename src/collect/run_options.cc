@@ -11,6 +11,8 @@ namespace tamzo {
 namespace {
 
 constexpr int kSwitchPlaces = 4;
+// Callers' security levels are bytes.
+constexpr int64_t kHighestLevel = 255;
 
 bool Contains(const std::string& text, const char* word) {
   return text.find(word) != std::string::npos;
@@ -32,7 +34,7 @@ void ApplySwitch(Context& ctx, const std::string& text, RunOptions& options) {
   } else if (Contains(text, "SEC")) {
     options.secLevel = first;
   } else if (Contains(text, "PPE")) {
-    options.ppeOutput = true;
+    options.ppeOutput = options.ppeSwitch = true;
   } else if (Contains(text, "SORTCMD")) {
     options.sortCmdType = ToInt16(NumericValue(first));
     options.sortCmd = true;
@@ -69,26 +71,59 @@ std::string MenuWritten(const RunOptions& options) {
   return "the menu for level " + std::to_string(level);
 }
 
+// A level that is a number the board's callers never have.
+void WarnLevelOutOfRange(Context& ctx, const std::string& subject, const std::string& level) {
+  const int64_t value = ToInteger(NumericValue(level));
+  if (value < 0) {
+    Warn(ctx, subject,
+         "level " + level + " is below 0; the generic menu is written, listing only the "
+         "conferences open to level " + level);
+  } else if (value > kHighestLevel) {
+    Warn(ctx, subject,
+         "level " + level + " is above 255, the highest level a caller can have; the menu for "
+         "level " + level + " is written, but the board shows it to no caller");
+  }
+}
+
 // A level that is empty or no plain number: the switch is named with the menu written.
 void WarnDoubtfulLevel(Context& ctx, const std::string& subject, const std::string& level,
                        const std::string& form, const RunOptions& options) {
-  if (level == "ALL" || IsWholeNumber(level)) return;
+  if (level == "ALL") return;
+  if (IsWholeNumber(level)) {
+    WarnLevelOutOfRange(ctx, subject, level);
+    return;
+  }
   const std::string given =
       level.empty() ? "no level is given (" + form + ")" : "\"" + level + "\" is not a number";
   Warn(ctx, subject, given + "; " + MenuWritten(options) + " is written");
+}
+
+// What an order given outside 1-4 does: the order used, any value but 2-4 being 1.
+std::string SortOrderDoubt(const std::string& order, int16_t value) {
+  const int used = value >= 2 && value <= 4 ? value : 1;
+  const std::string given =
+      order.empty() ? "no sort order is given" : "sort order " + order + " is not 1-4";
+  return given + "; the menu is written in order " + std::to_string(used) + " " +
+         SortOrderFor(used).caption;
 }
 
 void WarnDoubtfulSortOrder(Context& ctx, const std::string& subject, const std::string& order,
                            const RunOptions& options) {
   const int16_t value = ToInt16(NumericValue(order));
   if (value >= 1 && value <= 4) return;
-  // The order of the whole line: the last sort-only switch's, any value but 2-4 being 1.
-  const int used = options.sortCmdType >= 2 && options.sortCmdType <= 4 ? options.sortCmdType : 1;
-  const std::string given =
-      order.empty() ? "no sort order is given" : "sort order " + order + " is not 1-4";
+  // The order of the whole line: the last sort-only switch's.
+  Warn(ctx, subject, SortOrderDoubt(order, options.sortCmdType));
+}
+
+// A configuration file is always one of the package directory: the drive (the name
+// split at its colons) or the directory the sysop wrote is not taken.
+void WarnCfgPath(Context& ctx, const std::string& subject, const std::vector<std::string>& parts) {
+  const std::string first = TrimBlanks(parts[1]);
+  const bool drive = first.size() == 1 && !TrimBlanks(parts[2]).empty();
+  if (!drive && first.find('\\') == std::string::npos) return;
   Warn(ctx, subject,
-       given + "; the menu is written in order " + std::to_string(used) + " " +
-           SortOrderFor(used).caption);
+       "names a drive or directory, but the menu configuration is always a file of the "
+       "package directory, so the file is " + ctx.package.programDir + first);
 }
 
 // One switch text, checked as the rules read it (the first word found decides).
@@ -96,8 +131,9 @@ void WarnDoubtfulSwitch(Context& ctx, const std::string& subject, const std::str
                         const RunOptions& options) {
   std::vector<std::string> parts = SplitTokens(text, ":", 4);
   const std::string first = TrimBlanks(parts[1]);
-  if (Contains(text, "CNF") || Contains(text, "CFG")) return;
-  if (Contains(text, "SEC")) {
+  if (Contains(text, "CNF") || Contains(text, "CFG")) {
+    WarnCfgPath(ctx, subject, parts);
+  } else if (Contains(text, "SEC")) {
     WarnDoubtfulLevel(ctx, subject, first, "/SEC:level", options);
   } else if (Contains(text, "PPE")) {
     return;
@@ -109,6 +145,27 @@ void WarnDoubtfulSwitch(Context& ctx, const std::string& subject, const std::str
     Warn(ctx, subject, "is no switch of tamzo (CFG, SEC, PPE, SORTCMD, INSTALL) and is ignored",
          WarningWeight::kSwitchTypo);
   }
+}
+
+// The level, given by a SEC or SORTCMD switch, given again by a later one: the last
+// counts, as for every switch.
+void WarnLevelGivenAgain(Context& ctx, const std::string& subject, const std::string& text,
+                         const RunOptions& options, std::string& levelFrom) {
+  std::vector<std::string> parts = SplitTokens(text, ":", 4);
+  std::string level;
+  if (Contains(text, "CNF") || Contains(text, "CFG")) return;
+  if (Contains(text, "SEC")) {
+    level = TrimBlanks(parts[1]);
+  } else if (!Contains(text, "PPE") && Contains(text, "SORTCMD")) {
+    level = TrimBlanks(parts[2]);
+  }
+  if (level.empty()) return;
+  if (!levelFrom.empty()) {
+    Warn(ctx, subject,
+         "gives the level again, after " + levelFrom + "; the last one counts: " +
+             MenuWritten(options) + " is written");
+  }
+  levelFrom = subject;
 }
 
 }  // namespace
@@ -144,13 +201,17 @@ void ReadMenuConfig(Context& ctx, RunOptions& options) {
   std::string line;
   while (reader.Next(&line)) {
     std::string upper = UpperAscii(line);
+    const int number = options.cfgLineCount + 1;
     if (Contains(upper, "PPE")) {
       std::string value = SplitTokens(upper, ":", 2)[1];
-      if (value == "Y") options.ppeOutput = true;
-      if (value == "N") options.ppeOutput = false;
+      if (value == "Y" || value == "N") {
+        options.ppeOutput = value == "Y";
+        options.ppeLine = number;
+      }
     }
     if (Contains(upper, "SORTTYPE")) {
       options.sortType = ToInt16(NumericValue(SplitTokens(upper, ":", 2)[1]));
+      options.sortTypeLine = number;
     }
     ++options.cfgLineCount;
     options.networkLines.push_back(ParseNetworkLine(line));
@@ -168,6 +229,7 @@ void WarnDoubtfulSwitches(Context& ctx, const std::string& commandLine, const Ru
   }
   // Text before the first "/" takes the first of the four places.
   const bool before = line[0] != '/';
+  std::string levelFrom;  // the last switch read that gave a level
   for (size_t i = 0; i < texts.size(); ++i) {
     const std::string trimmed = TrimBlanks(texts[i]);
     if (trimmed.empty()) continue;
@@ -186,7 +248,25 @@ void WarnDoubtfulSwitches(Context& ctx, const std::string& commandLine, const Ru
              WarningWeight::kSwitchTypo);
       }
       WarnDoubtfulSwitch(ctx, subject, texts[i], options);
+      WarnLevelGivenAgain(ctx, subject, texts[i], options, levelFrom);
     }
+  }
+}
+
+void WarnDoubtfulSettings(Context& ctx, const RunOptions& options) {
+  auto lineOf = [&](int number) { return options.cfgFile + " line " + std::to_string(number); };
+  if (options.ppeSwitch && !options.ppeOutput && options.ppeLine > 0) {
+    Warn(ctx, lineOf(options.ppeLine),
+         "\"" + options.cfgLines[options.ppeLine - 1] + "\" overrides /PPE: the menu is written "
+         "for the board's own J (line 42 of PCBOARD.DAT), not for CNFN.PPE");
+  }
+  // A sort-only run takes its order from the switch.
+  const bool inRange = options.sortType >= 1 && options.sortType <= 4;
+  if (!options.sortCmd && options.sortTypeLine > 0 && !inRange) {
+    const std::string& line = options.cfgLines[options.sortTypeLine - 1];
+    Warn(ctx, lineOf(options.sortTypeLine),
+         "\"" + line + "\": " +
+             SortOrderDoubt(TrimBlanks(SplitTokens(line, ":", 2)[1]), options.sortType));
   }
 }
 
@@ -199,6 +279,7 @@ RunOptions ReadRunOptions(Context& ctx, const std::string& commandLine) {
     ShowFatalFileMessage(ctx, options.cfgFile);
   }
   ReadMenuConfig(ctx, options);
+  WarnDoubtfulSettings(ctx, options);
   return options;
 }
 

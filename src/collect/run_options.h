@@ -31,6 +31,9 @@ struct RunOptions {
   /// own tools overflowed there) so that long files are looked up whole.
   int32_t cfgLineCount = 0;
   bool cfgValueUnsafe = false;        ///< the last CFG value tried to leave the package directory
+  bool ppeSwitch = false;             ///< the command line gave /PPE
+  int ppeLine = 0;       ///< the file's line (from 1) that last set PPE output; 0: none
+  int sortTypeLine = 0;  ///< the file's line (from 1) that last set SortType; 0: none
   std::vector<std::string> cfgLines;  ///< the file's lines as read, kept for lookups
   std::vector<NetworkLine> networkLines;  ///< cfgLines parsed for the conference lookup
 };
@@ -49,6 +52,9 @@ void NormaliseSecurity(RunOptions& options);
 void WarnDoubtfulSwitches(Context& ctx, const std::string& commandLine, const RunOptions& options);
 /// The first pass over the menu configuration file: PPE, SORTTYPE and the line count.
 void ReadMenuConfig(Context& ctx, RunOptions& options);
+/// Warns of the file's settings that surely are not what was meant: a PPE line that
+/// overrides /PPE, a SORTTYPE outside 1-4 (where it counts), each naming its line.
+void WarnDoubtfulSettings(Context& ctx, const RunOptions& options);
 /// Parses a configuration line as the conference lookup sees it.
 NetworkLine ParseNetworkLine(const std::string& line);
 

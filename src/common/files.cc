@@ -223,8 +223,12 @@ void ReplacementFile::Write(std::string_view data) {
 }
 
 void ReplacementFile::Flush() {
-  if (id_ == 0) buffer_.clear();
   if (buffer_.empty()) return;
+  fingerprint_.Add(buffer_);
+  if (id_ == 0) {
+    buffer_.clear();  // a check's: written into nothing
+    return;
+  }
   ctx_.errors.currentFileName = name_;
   AppendBytes(ctx_, id_, buffer_);
   buffer_.clear();
@@ -232,6 +236,7 @@ void ReplacementFile::Flush() {
 
 HostReplacement ReplacementFile::Finish(bool sync) {
   Flush();
+  written_ = fingerprint_.Finish();
   if (id_ == 0) {
     HostReplacement none;  // a check's: nothing was written
     none.name = name_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/context.h"
+#include "platform/fingerprint.h"
 
 namespace tamzo {
 
@@ -125,6 +126,8 @@ class ReplacementFile {
   /// here too on request, so that the sync can be done while other work goes on
   /// (ReplaceTogether syncs it again and then finds nothing to write).
   HostReplacement Finish(bool sync = false);
+  /// The fingerprint of what Finish wrote.
+  const Fingerprint& Written() const { return written_; }
   /// Marks the file as put in place.
   void Replaced() { committed_ = true; }
   /// The name it will have.
@@ -137,6 +140,8 @@ class ReplacementFile {
   std::string name_;
   FileId id_ = 0;
   std::string buffer_;
+  FingerprintMaker fingerprint_;
+  Fingerprint written_;
   bool committed_ = false;
 };
 

@@ -101,6 +101,22 @@ std::optional<BoundJ> FirstJ(Context& ctx, const std::string& list, std::string_
   return std::nullopt;
 }
 
+// Whether a list is there at all; a missing directory holds none either.
+bool ListIsThere(Context& ctx, const std::string& list) {
+  ctx.errors.currentFileName = list;
+  HostFileInfo info;
+  bool there = true;
+  Attempt(ctx, [&] {
+    Failure failure = ctx.fs.StatFile(list, &info);
+    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
+      there = false;
+      return Failure{};
+    }
+    return failure;
+  });
+  return there;
+}
+
 // The list's directory as a DOS path, and its name split before the extension.
 struct ListName {
   std::string directory;
@@ -253,11 +269,18 @@ std::string CommandListTally::Summary() const {
          std::to_string(shadowed) + ", skipped in " + std::to_string(skipped);
 }
 
-void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally) {
+void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally,
+                        ListOwner owner) {
   const std::string commandFile = ctx.package.programDir + "CNFN.PPE";
   if (!CommandFileFits(ctx, commandFile, tally)) return;
   // Conferences often share one list: it is looked at, and counted, once.
   if (!tally.seen.insert(ListKey(ctx, cmdListPath)).second) return;
+  // The stock PCBOARD.DAT names a default list that most boards never make.
+  if (owner == ListOwner::kBoardDefault && !ListIsThere(ctx, cmdListPath)) {
+    ++tally.skipped;
+    ShowNotice(ctx, "The board's default list " + cmdListPath + " is not there: its own J serves");
+    return;
+  }
   InstallInList(ctx, cmdListPath, Create::kYes, commandFile, tally);
   for (const std::string& level : PerLevelLists(ctx, cmdListPath)) {
     if (tally.seen.insert(ListKey(ctx, level)).second) {
@@ -268,8 +291,11 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandLis
 
 void MenuCommandInstaller::Entered(const ConfAddRecord& addition) {
   // The board loads a conference's own list, else its default list.
-  const std::string& list = addition.cmdListPath.empty() ? defaultList_ : addition.cmdListPath;
-  if (!list.empty()) InstallMenuCommand(ctx_, list, tally_);
+  if (!addition.cmdListPath.empty()) {
+    InstallMenuCommand(ctx_, addition.cmdListPath, tally_);
+  } else if (!defaultList_.empty()) {
+    InstallMenuCommand(ctx_, defaultList_, tally_, ListOwner::kBoardDefault);
+  }
 }
 
 void MenuCommandInstaller::ScanDone() {
@@ -277,9 +303,16 @@ void MenuCommandInstaller::ScanDone() {
   if (tally_.pathTooLong) return;
   ShowSummary(ctx_, tally_.Summary());
   const std::string commandFile = ctx_.package.programDir + "CNFN.PPE";
-  if (tally_.installed + tally_.present > 0 && !FileExists(ctx_, commandFile)) {
+  if (tally_.installed + tally_.present == 0) return;
+  if (!FileExists(ctx_, commandFile)) {
     Warn(ctx_, commandFile,
          "does not exist; J is bound to it, but the board cannot run J until it is there");
+  }
+  // CNFN.PPE shows the menus written for it; the board's own J shows the board's menu.
+  if (!ppeOutput_) {
+    Warn(ctx_, "/INSTALL",
+         "J now runs " + commandFile + ", which shows the package's menus (written with /PPE "
+         "into " + ctx_.package.programDir + "), not " + menuFile_ + ", which this run wrote");
   }
 }
 

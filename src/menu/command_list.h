@@ -28,7 +28,7 @@ struct CommandListTally {
   int installed = 0;           ///< lists that got the record
   int present = 0;             ///< lists whose J already runs the package's CNFN.PPE
   int shadowed = 0;            ///< lists whose first J runs another program, or none
-  int skipped = 0;             ///< lists left alone: not whole records
+  int skipped = 0;  ///< lists left alone: not whole records, or a default list not there
   bool pathTooLong = false;    ///< nothing installed: the CNFN.PPE path does not fit
   std::set<std::string> seen;  ///< the lists already handled, absolute and upper-cased
 
@@ -36,27 +36,39 @@ struct CommandListTally {
   std::string Summary() const;
 };
 
+/// Whose command list a conference loads: its own, or the board's default list (line
+/// 232 of PCBOARD.DAT), which the board loads only where it is there.
+enum class ListOwner { kConference, kBoardDefault };
+
 /// Makes sure that every list the board loads in place of cmdListPath's (the list
 /// itself and its per-level lists) binds "J" to ProgramDir + "CNFN.PPE" as the board
-/// reads it: appends the record where no record binds J, creates a missing list
-/// holding just it, and leaves a list whose first J runs another program (or none) as
-/// it is, saying so once.
-void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally);
+/// reads it: appends the record where no record binds J, creates a missing list of a
+/// conference holding just it, and leaves a list whose first J runs another program (or
+/// none) as it is, saying so once. A board's default list that is not there is skipped:
+/// the board then loads none, and its own J serves.
+void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally,
+                        ListOwner owner = ListOwner::kConference);
 
 /// The /INSTALL step of the scan: the menu command in every list that the board loads
 /// for a conference entered (its own list, else the board's default list), and the
 /// summary line once the scan is done.
 class MenuCommandInstaller : public ConferenceStep {
  public:
-  /// defaultList: the board's list for conferences without one (may be empty).
-  MenuCommandInstaller(Context& ctx, std::string defaultList)
-      : ctx_(ctx), defaultList_(std::move(defaultList)) {}
+  /// For the run that collection prepared: its board's default list (for conferences
+  /// without one of their own; may be empty), its output and its menu.
+  MenuCommandInstaller(Context& ctx, const Collection& collection)
+      : ctx_(ctx),
+        defaultList_(collection.board.defaultCmdList),
+        ppeOutput_(collection.options.ppeOutput),
+        menuFile_(collection.board.menuFile) {}
   void Entered(const ConfAddRecord& addition) override;
   void ScanDone() override;
 
  private:
   Context& ctx_;
   std::string defaultList_;
+  bool ppeOutput_;
+  std::string menuFile_;
   CommandListTally tally_;
 };
 

@@ -46,12 +46,17 @@ testing::RunResult Install(const BoardUnderTest& board, std::vector<std::string>
   return board.RunAdjusted(args, [](testing::RunSetup& setup) { setup.interactive = false; });
 }
 
-// The installer's warnings (not those of conferences without a message base), with or
-// without the one for the missing CNFN.PPE.
+// That J shows the package's menus, which a run without /PPE did not write.
+bool IsNotPpeOutput(const std::string& warning) {
+  return warning.starts_with("tamzo: warning: /INSTALL: J now runs ");
+}
+
+// The installer's warnings (not those of conferences without a message base, nor that
+// of a run without PPE output), with or without the one for the missing CNFN.PPE.
 std::vector<std::string> InstallWarnings(const testing::RunResult& result, bool withPpe = true) {
   std::vector<std::string> warnings;
   for (const std::string& warning : result.warnings) {
-    if (warning.find("CNAMES.@@@") != std::string::npos) continue;
+    if (warning.find("CNAMES.@@@") != std::string::npos || IsNotPpeOutput(warning)) continue;
     if (withPpe || warning != kNoPpe) warnings.push_back(warning);
   }
   return warnings;
@@ -302,6 +307,77 @@ TEST(InstallMenuCommand, BindsJInEveryListTheBoardLoads) {
                                "skipped in 0"),
             std::string::npos)
       << result.screen;
+}
+
+// The stock PCBOARD.DAT names a default list (SAVE\\CMD.LST) that most boards never
+// make, and the board loads none then, or where it is not whole records: nothing to
+// install there, and the run goes on.
+TEST(InstallMenuCommand, ADefaultListThatTheBoardDoesNotLoadIsSkipped) {
+  struct Case {
+    const char* defaultList;
+    const char* bytes;  // nullptr: not there
+  } cases[] = {
+      {"C:\\PCB\\SAVE\\CMD.LST", nullptr},  // its directory is missing too
+      {"C:\\PCB\\GEN\\CMD.LST", nullptr},
+      {"C:\\PCB\\GEN\\CMD.LST", "partial"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.defaultList);
+    Board board;
+    board.menuConfigLines = {"0-9:Local"};
+    board.pcboardLines[232] = c.defaultList;
+    board.AddConference(0, "Main Board").Messages(0);  // the default list
+    board.AddConference(1, "Own").Messages(0).Commands();
+    board.AddConference(2, "Default Too").Messages(0);
+    BoardUnderTest written(board);
+    if (c.bytes) written.Write(c.defaultList, c.bytes);
+
+    testing::RunResult result = Install(written);
+
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(written.Exists(c.defaultList), c.bytes != nullptr);
+    if (c.bytes) {
+      EXPECT_EQ(written.Read(c.defaultList), c.bytes);
+    }
+    EXPECT_EQ(written.Read(CmdList(1)), JRecord(kCommandFile));
+    EXPECT_NE(result.screen.find("J installed in 1 list, already present in 0, shadowed in 0, "
+                                 "skipped in 1"),
+              std::string::npos)
+        << result.screen;
+  }
+}
+
+// J runs the package's CNFN.PPE, which shows the menus written with /PPE: a run without
+// PPE output says that it did not write them, where J was bound.
+TEST(InstallMenuCommand, WithoutPpeOutputItSaysThatJShowsMenusItDidNotWrite) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<CommandRecord> commands;
+    bool said;
+  } cases[] = {
+      {{}, {}, true},
+      {{"/PPE"}, {}, false},
+      // Nothing of ours is bound.
+      {{}, {{"J", 0, "C:\\PCB\\PPL\\CJOIN.PPE"}}, false},
+  };
+  for (const Case& c : cases) {
+    Board board;
+    board.menuConfigLines = {"0-9:Local"};
+    board.AddConference(0, "Main Board").Messages(0).Commands(c.commands);
+    BoardUnderTest written(board);
+    testing::RunResult result = Install(written, c.args);
+    ASSERT_EQ(result.status, 0);
+    std::vector<std::string> said;
+    for (const std::string& warning : result.warnings) {
+      if (IsNotPpeOutput(warning)) said.push_back(warning);
+    }
+    EXPECT_EQ(said, c.said ? std::vector<std::string>{Warning(
+                                 "/INSTALL",
+                                 "J now runs C:\\KORVATH\\CNFN.PPE, which shows the package's "
+                                 "menus (written with /PPE into C:\\KORVATH\\), not "
+                                 "C:\\PCB\\GEN\\CNFN, which this run wrote")}
+                           : std::vector<std::string>{});
+  }
 }
 
 // Looking for per-level lists lists the list's directory: a listing that is refused

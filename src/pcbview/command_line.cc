@@ -142,8 +142,8 @@ std::string_view UsageText() {
          "time until set otherwise. FILE \"-\" or no FILE reads standard input.\n"
          "Raw ANSI in the file (colours, cursor moves, clears) is shown as the caller's\n"
          "terminal shows it.\n"
-         "Exit status: 0 shown, 1 file not readable or usable, or page not writable,\n"
-         "2 bad usage.\n";
+         "Exit status: 0 shown, 1 file not readable or usable, page not writable, or out\n"
+         "of memory, 2 bad usage.\n";
 }
 
 }  // namespace tamzo::pcbview

@@ -48,6 +48,8 @@ TEST(PcbviewCommandLine, RejectsBadUsage) {
       {"--default-colour", "107"},
       {"--default-colour=x7"},
       {"--pcboard-dat="},
+      {"--terminal=xterm"},
+      {"--terminal"},
   };
   for (const auto& args : kCases) EXPECT_THROW(ParseCommandLine(args), UsageError) << args[0];
 }
@@ -75,6 +77,9 @@ TEST(PcbviewCommandLine, ReadsTheBoardSettings) {
   EXPECT_EQ(options.pcboardDat, "P.DAT");
   EXPECT_EQ(ParseCommandLine({"--default-colour", "9F"}).defaultColour, 0x9F);
   EXPECT_FALSE(ParseCommandLine({"F"}).defaultColour);
+  EXPECT_EQ(ParseCommandLine({"F"}).terminal, TerminalFamily::kAnsiBbs);
+  EXPECT_EQ(ParseCommandLine({"--terminal=vt", "F"}).terminal, TerminalFamily::kVt);
+  EXPECT_EQ(ParseCommandLine({"--terminal", "ansi-bbs"}).terminal, TerminalFamily::kAnsiBbs);
 }
 
 }  // namespace

@@ -163,11 +163,14 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
       (target.parent_path() / ("." + target.filename().string() + ".pcbview-XXXXXX")).string();
   const int fd = mkstemp(name.data());
   if (fd < 0) Fail("cannot write", path);
-  temporary_ = name;
   if (fchmod(fd, ModeFor(exists, info)) != 0 || !(file_ = fdopen(fd, "wb"))) {
+    const int failed = errno;
     close(fd);
+    unlink(name.c_str());
+    errno = failed;
     Fail("cannot write", path);
   }
+  temporary_ = name;
 }
 
 OutputFile::~OutputFile() {

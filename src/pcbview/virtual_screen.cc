@@ -20,6 +20,11 @@ bool BlankShows(TextAttribute attribute) {
   return Background(attribute) != 0 || Blinks(attribute);
 }
 
+// Blanks on black, no beeps or waits.
+bool ShowsNothing(const Row& row) {
+  return VisibleWidth(row) == 0 && row.events.empty();
+}
+
 Row BlankRow(TextAttribute blank) {
   Row row;
   row.cells.fill(Cell{U' ', blank});
@@ -37,10 +42,6 @@ std::size_t VisibleWidth(const Row& row) {
     }
   }
   return end;
-}
-
-bool ShowsNothing(const Row& row) {
-  return VisibleWidth(row) == 0 && row.events.empty();
 }
 
 TerminalRules RulesOf(TerminalFamily family) {

@@ -61,9 +61,6 @@ struct Row {
 /// Cells of the row up to its last one that differs from a blank on black.
 std::size_t VisibleWidth(const Row& row);
 
-/// Whether a row shows nothing at all: blanks on black, no beeps or waits.
-bool ShowsNothing(const Row& row);
-
 /// The prompts that a display file can ask for: a more prompt waiting for a key, one
 /// that answers itself after a while, and the press-enter prompt.
 enum class PromptKind { kMore, kPause, kWait };

@@ -141,7 +141,9 @@ class FileSystem {
 
   /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
   /// length, as Open for reading and Read would, lock check included, without keeping
-  /// it open and without waiting (a FIFO is not read). The bytes go into out's buffer,
+  /// it open and without waiting (a FIFO is not read, and a measured name that is no
+  /// regular file is refused as Open refuses it; telling a device from a file that is
+  /// read would cost every file a call, so one that reads like a file is read). The bytes go into out's buffer,
   /// whose room is kept. What GatheringFileSystem is made of: the one operation that is
   /// safe to call from several threads at once.
   virtual Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
@@ -167,6 +169,9 @@ class FileSystem {
   /// What is at a DOS path, a link followed (VersionOf): one stat when the name as
   /// spelled exists.
   virtual Failure StatFile(std::string_view dosPath, HostFileInfo* info) = 0;
+
+  /// Makes a directory (its parent must exist); one that exists already is no failure.
+  virtual Failure MakeDirectory(std::string_view dosDir) = 0;
 
   /// Makes a DOS directory the current one that relative paths start from
   /// (DosPathResolver::SetCurrentDirectory).

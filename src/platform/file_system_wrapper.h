@@ -90,6 +90,7 @@ class FileSystemWrapper : public FileSystem {
     return target_.StatFile(dosPath, info);
   }
   RefusedAccess WhyRefused(const std::string& host) override { return target_.WhyRefused(host); }
+  Failure MakeDirectory(std::string_view dosDir) override { return target_.MakeDirectory(dosDir); }
   Failure SetCurrentDirectory(std::string_view dosDir) override {
     return target_.SetCurrentDirectory(dosDir);
   }

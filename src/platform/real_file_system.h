@@ -29,6 +29,7 @@ class RealFileSystem : public FileSystem {
   void DiscardTemp(FileId id) override;
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override;
   Failure CheckWritable(std::string_view dosPath, WriteKind kind) override;
+  Failure MakeDirectory(std::string_view dosDir) override;
   Failure SyncHostFile(const std::string& host) override;
   void SyncHostDirectory(const std::string& hostDir) override;
   Failure LinkHost(const std::string& from, const std::string& to) override;

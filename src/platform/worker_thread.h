@@ -39,8 +39,11 @@ class WorkerThread {
 /// blocked, so that the signals that end a run reach the main thread, whose next wait
 /// or file operation turns them into the end of the run. kOutOfMemory when the system
 /// cannot start one (no memory for its stack, a limit on threads): the caller then does
-/// with fewer. Under a limit on the address space the workers share the main thread's
-/// heap, since a heap of its own would reserve 64 MB of it for each.
+/// with fewer (the gatherer with the workers that started, the work table built on the
+/// main thread once the menu is written). Under a limit on the address space the
+/// workers share the main thread's heap, since a heap of its own would reserve 64 MB of
+/// it for each. The one function that starts threads; FileSystem::StartThread calls
+/// it, so that the fault seam can refuse a start.
 Failure StartWorker(std::function<void()> body, WorkerThread* thread);
 
 /// Waits while word holds seen, at most timeoutMs; a signal that reaches this thread

@@ -12,6 +12,7 @@
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/warnings.h"
+#include "common/written_files.h"
 #include "menu/command_list.h"
 #include "menu/menu_writer.h"
 #include "menu/menus_shown_instead.h"
@@ -49,10 +50,11 @@ int RunStages(Context& ctx, CheckedRun* seen = nullptr) {
     seen->menuFile = collection.board.menuFile;
     seen->confDefFile = collection.board.confDefFile;
   }
-  MenuCommandInstaller installer(ctx, collection.board.defaultCmdList);
+  MenuCommandInstaller installer(ctx, collection);
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
   if (Checking(ctx)) {
     WriteConferenceMenu(ctx, collection);
+    KeepMenusTamzoDidNotWrite(ctx, collection, ReadWrittenRecord(ctx));
   } else {
     while (!PutMenuInPlace(ctx, collection, WriteConferenceMenu(ctx, collection))) {
       ReadKeptTableAgain(ctx, collection);

@@ -76,8 +76,7 @@ void ReportSeen(FileSystem& fs, const CheckTarget& target, const CheckedRun& see
   report.Ok("menu file " + AbsoluteForMessage(fs, seen.menuFile) + " (" +
             HostForMessage(fs, seen.menuFile) + ")");
   report.Ok(AbsoluteForMessage(fs, seen.confDefFile) + ": " + std::to_string(check.entered) +
-            (check.entered == 1 ? " conference goes" : " conferences go") +
-            " into the work table");
+            (check.entered == 1 ? " conference goes" : " conferences go") + " into the work table");
   if (check.entered == 0 && check.problems.empty()) {
     report.Warning("Tamzo.cfg maps none of the board's defined conferences: the menu lists none");
   }

@@ -68,8 +68,9 @@ class KorvathSetup : public ::testing::Test {
                   {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + Drives(), "KORVATH_CWD=" + cwd});
   }
 
-  testing::RunResult RunTamzo() const {
+  testing::RunResult RunTamzo(std::vector<std::string> args = {}) const {
     testing::RunSetup setup;
+    setup.args = std::move(args);
     setup.drives = Drives();
     setup.env = {"KORVATH=C:\\KORVATH", "KORVATH_DRIVES=" + Drives()};
     setup.cwd = board_.Host("C:\\PCB").string();
@@ -109,8 +110,8 @@ TEST_F(KorvathSetup, WritesAPackageThatTamzoRunsOnWithItsColours) {
                                                                   {"KORVATH_DRIVES", Drives()},
                                                                   {"KORVATH_CWD", "C:\\PCB"}}));
   const std::string cfg = board_.Read("C:\\KORVATH\\Tamzo.cfg");
-  EXPECT_TRUE(
-      cfg.starts_with("0:HomeNet\r\n1-3:HomeNet\r\nSORTTYPE:1\r\nPPE:N\r\nHEADERBAR:6:Y\r\n"))
+  EXPECT_TRUE(cfg.starts_with("0:HomeNet\r\n1-3:HomeNet\r\nSORTTYPE:1\r\n" +
+                              std::string(kPpeNote) + "\r\nHEADERBAR:6:Y\r\n"))
       << cfg;
   EXPECT_NE(outcome.out.find("  1-3:HomeNet\n"), std::string::npos) << outcome.out;
   EXPECT_NE(outcome.out.find("wrote C:\\KORVATH\\Tamzo.cfg"), std::string::npos) << outcome.out;
@@ -124,6 +125,11 @@ TEST_F(KorvathSetup, WritesAPackageThatTamzoRunsOnWithItsColours) {
   EXPECT_NE(menu.find("@X1E"), std::string::npos) << "the header bar in bright yellow on blue";
   EXPECT_TRUE(EveryColourCodeComplete(menu));
   EXPECT_NE(menu.find("Games"), std::string::npos);
+  // The file has no PPE line to override /PPE.
+  testing::RunResult ppe = RunTamzo({"/PPE"});
+  EXPECT_EQ(ppe.status, 0) << ppe.screen;
+  EXPECT_TRUE(board_.Exists("C:\\KORVATH\\CNFN"));
+  EXPECT_EQ(ppe.warnings, std::vector<std::string>{});
 
   Outcome check = Check();
   EXPECT_EQ(check.status, 0) << check.out;

@@ -48,7 +48,9 @@ std::vector<std::string> StarterConfigLines(const std::vector<int64_t>& joinable
   }
   if (low) range(*low, *high);
   lines.push_back("SORTTYPE:1");
-  lines.push_back("PPE:N");
+  // No PPE line, which would override /PPE: a line that says what one would do. It is
+  // read as a line for conference 0, after the one that maps it, and sets nothing.
+  lines.push_back(kPpeNote);
   for (const std::string& word : ColourKeyWords()) {
     for (const SchemeColour& colour : kScheme) {
       if (word == colour.key) lines.push_back(word + ":" + colour.value);

@@ -33,7 +33,7 @@ TEST(StarterConfig, ConferenceZeroFirstThenRangesOfJoinableOnesSortPpeAndTwelveC
   for (const auto& c : cases) {
     std::vector<std::string> expected = c.conferenceLines;
     expected.push_back("SORTTYPE:1");
-    expected.push_back("PPE:N");
+    expected.push_back(kPpeNote);
     expected.insert(expected.end(), kColours.begin(), kColours.end());
     EXPECT_EQ(StarterConfigLines(c.joinable, c.refused, "Net"), expected);
   }

@@ -29,7 +29,7 @@ TEST(SampleBoard, GeneratesTheCommittedDescription) {
   // 23817 active messages: exponent 143, fraction 0x3A1200.
   EXPECT_EQ(ReadFileBytes(out.Path() / "c/PCB/CONF11/MSGS").substr(8, 4), "\x00\x12\x3A\x8F"s);
   const std::string cfg = ReadFileBytes(out.Path() / "c/KORVATH/Tamzo.cfg");
-  EXPECT_TRUE(cfg.starts_with("0:Local\r\nPPE:N\r\n"));
+  EXPECT_TRUE(cfg.starts_with("0:Local\r\nPPE output: no line here, so /PPE decides;"));
   EXPECT_NE(ReadFileBytes(out.Path() / "c/KORVATH/TAMZO.HDR").find("@USER@"), std::string::npos);
 
   // Line 108, the highest conference number, is what the board reads up to.
