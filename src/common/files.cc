@@ -146,8 +146,14 @@ bool RequiredFileExists(Context& ctx, std::string_view name) {
 std::string SpelledAsOnDrive(Context& ctx, std::string_view name) {
   std::string host;
   if (ctx.fs.HostPath(name, PathPurpose::kExisting, &host)) return std::string(name);
-  const auto [directory, file] = SplitDosPath(name);
-  return (directory == "." ? "" : directory) + host.substr(host.find_last_of('/') + 1);
+  return JoinDosPath(SplitDosPath(name).first, host.substr(host.find_last_of('/') + 1));
+}
+
+std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory) {
+  std::vector<std::string> names;
+  ctx.errors.currentFileName = directory;
+  Attempt(ctx, [&] { return ctx.fs.ListFiles(directory, &names); });
+  return names;
 }
 
 std::string ReadWholeFile(Context& ctx, std::string_view name) {

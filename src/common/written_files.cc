@@ -28,9 +28,7 @@ std::string CopyName(const std::string& folder, const std::string& name, int num
 
 // The highest number of a copy of name in the folder, 0 for none.
 int LatestCopy(Context& ctx, const std::string& folder, const std::string& name) {
-  std::vector<std::string> files;
-  ctx.errors.currentFileName = folder;
-  Attempt(ctx, [&] { return ctx.fs.ListFiles(folder, &files); });
+  const std::vector<std::string> files = ListDirectory(ctx, folder);
   const std::string prefix = DosUpper(name) + ".";
   int latest = 0;
   for (const std::string& file : files) {
@@ -137,6 +135,10 @@ WrittenRecord ReadWrittenRecord(Context& ctx) {
 bool WrittenByTamzoUnchanged(Context& ctx, const WrittenRecord& record, std::string_view dosPath,
                              std::string_view bytes) {
   return record.WroteUnchanged(NameOf(ctx, dosPath), FingerprintOf(bytes));
+}
+
+bool WrittenByTamzoOnce(Context& ctx, const WrittenRecord& record, std::string_view dosPath) {
+  return record.Names(NameOf(ctx, dosPath));
 }
 
 void KeepFilesNotWritten(Context& ctx, const WrittenRecord& record,

@@ -23,6 +23,8 @@ WrittenRecord ReadWrittenRecord(Context& ctx);
 /// since it did.
 bool WrittenByTamzoUnchanged(Context& ctx, const WrittenRecord& record, std::string_view dosPath,
                              std::string_view bytes);
+/// Whether tamzo ever wrote the file at dosPath, whatever it holds now.
+bool WrittenByTamzoOnce(Context& ctx, const WrittenRecord& record, std::string_view dosPath);
 
 /// Before files are replaced: each that exists and that the record does not know as it
 /// is now (another program's, the sysop's, one edited since) is copied durably into the

@@ -45,8 +45,8 @@ std::string ReadAll(Context& ctx, FileId id, uint64_t length) {
 }
 
 // An included list's whole records; a missing one holds none. The board skips an
-// include it cannot open as a file, and so is one that is anything else (a FIFO, a
-// device, a directory), which would also hold the run.
+// include it cannot open, so one that is no regular file (a FIFO or a device, which
+// would also hold the run, or a directory) is skipped too, with a warning.
 std::string IncludedRecords(Context& ctx, const std::string& list) {
   HostFileInfo info;
   Failure failure = ctx.fs.StatFile(list, &info);
