@@ -339,8 +339,7 @@ size_t TableScan(const BoardInfo& board) {
   std::vector<Row> rows;
   while (sqlite3_step(scan) == SQLITE_ROW) {
     Row row;
-    for (int c = 0; c < sqlite3_column_count(scan); ++c)
-      row.columns.emplace_back(ColumnText(scan, c));
+    for (int c = 0; c < sqlite3_column_count(scan); ++c) row.columns.emplace_back(ColumnText(scan, c));
     row.number = sqlite3_column_int64(scan, kNumberColumn);
     rows.push_back(std::move(row));
   }

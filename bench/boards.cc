@@ -87,7 +87,8 @@ Board GenerateBoard(const Options& options, BenchLayout layout, int size) {
 // Removes a board's tree and the files the bench keeps beside it.
 void RemoveBoard(const Board& board) {
   fs::remove_all(board.dir);
-  for (const char* suffix : {".info", ".rows", ".strace", ".tamzo.out", ".facts.out"}) {
+  for (const char* suffix :
+       {".info", ".rows", ".strace", ".tamzo.out", ".facts.out", ".check.out"}) {
     fs::remove(board.dir.string() + suffix);
   }
   for (const char* kind : kSideNames) fs::remove(board.dir.string() + "." + kind + ".out");

@@ -135,6 +135,26 @@ std::vector<TerminalResult> MeasureTerminals(const Options& options,
   return terminals;
 }
 
+// korvath-setup --check goes through the full run's stages writing nothing: it should
+// take no longer than the run.
+CheckResult MeasureCheck(const Options& options, const Board& board) {
+  Launch check = TamzoLaunch(options, board);
+  check.argv = {(fs::path(options.tamzo).parent_path() / "korvath-setup").string(), "--check"};
+  check.output = board.dir.string() + ".check.out";
+  const Alternated timed = Alternate({{check}, {TamzoLaunch(options, board)}}, options.rounds,
+                                     Cache::kWarm, "check, " + board.Name());
+  return {board.Name(), Of(timed.seconds[0]), Of(timed.seconds[1]),
+          Of(Ratios(timed.seconds[0], timed.seconds[1]))};
+}
+
+std::vector<CheckResult> MeasureChecks(const Options& options, const std::vector<Board>& boards) {
+  std::vector<CheckResult> checks;
+  for (const Board& board : boards) {
+    if (board.size == options.sizes.front()) checks.push_back(MeasureCheck(options, board));
+  }
+  return checks;
+}
+
 // ---------------------------------------------------------------------------------------
 // The cold cache and the shares.
 
@@ -307,6 +327,8 @@ Measures MeasureAll(const Options& options, const std::vector<Board>& boards, Ph
   phases.Done("system calls");
   if (options.terminal) m.terminals = MeasureTerminals(options, boards);
   phases.Done("terminal");
+  m.checks = MeasureChecks(options, boards);
+  phases.Done("check");
   if (options.coldSize > 0) MeasureColds(options, boards, &m);
   phases.Done("cold");
   m.haveShim = fs::exists(options.shim);

@@ -24,7 +24,7 @@ class Phases {
 };
 
 /// Every measure after the boards, each a phase: the warm rounds, the system calls, the
-/// terminal, the cold cache, the shares and the peak memory.
+/// terminal, korvath-setup --check, the cold cache, the shares and the peak memory.
 Measures MeasureAll(const Options& options, const std::vector<Board>& boards, Phases& phases);
 
 }  // namespace tamzo::bench

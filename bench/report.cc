@@ -276,6 +276,14 @@ void PrintTerminals(const Measures& m) {
   }
 }
 
+void PrintChecks(const Measures& m) {
+  if (!m.checks.empty()) std::printf("\nkorvath-setup --check against the full run, median ms\n");
+  for (const CheckResult& c : m.checks) {
+    std::printf("  %-22s check %s ms, full run %s ms: check/full %s\n", c.board.c_str(),
+                Ms(c.check).c_str(), Ms(c.full).c_str(), Shown(c.ratio).c_str());
+  }
+}
+
 void PrintThreadRatios(const ThreadRatios& threads, const char* against) {
   for (const auto& [count, ratio] : threads) {
     std::printf("  %-22s with KORVATH_THREADS=%d: full/%s %s\n", "", count, against,
@@ -387,6 +395,9 @@ std::vector<GoalLine> Goals(const std::vector<Board>& boards, const Measures& m,
     goals.push_back(
         {"terminal drawing overhead, " + t.board + " (%)", t.overhead, "%+.1f", 3, "at most 3"});
   }
+  for (const CheckResult& c : m.checks) {
+    goals.push_back({"check / full run, " + c.board, c.ratio, "%.2f", 1.0, "at most 1.0"});
+  }
   return goals;
 }
 
@@ -402,6 +413,7 @@ void PrintReport(const Options& options, const std::vector<Board>& boards,
   PrintSystemCalls(boards, measures);
   PrintChecksums(boards, measures);
   PrintTerminals(measures);
+  PrintChecks(measures);
   PrintColds(options, measures);
   PrintShares(options, measures);
   PrintMemory(options, measures);

@@ -139,6 +139,12 @@ struct TerminalResult {
   size_t drawn = 0;
 };
 
+// korvath-setup --check against the full run on the same board, in paired rounds.
+struct CheckResult {
+  std::string board;
+  Stat check, full, ratio;
+};
+
 struct MemoryResult {
   Board board;
   double peakMb = NAN;    // VmHWM at its exit, the most of the runs
@@ -155,6 +161,7 @@ struct Measures {
   bool strace = false;
   std::vector<CallCounts> calls;  // as the boards
   std::vector<TerminalResult> terminals;
+  std::vector<CheckResult> checks;  // on the boards of the first size
   std::string coldSkipped;  // why there is no cold measure; empty when there is one
   std::vector<ColdResult> colds;
   bool haveShim = false;

@@ -6,7 +6,8 @@
 set -eu
 # unifont (the glyphs in unifont.hex; it brings fonts-unifont, whose unifont.otf holds the
 # copyright and licence records) and zlib1g-dev give pcbview's web pages their console font.
-needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev unifont zlib1g-dev "$@")
+# libssl-dev gives libcrypto, whose SHA-256 fingerprints the files tamzo puts in place.
+needed=(g++ cmake make libgtest-dev libgmock-dev libsqlite3-dev libssl-dev unifont zlib1g-dev "$@")
 missing=()
 for package in "${needed[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

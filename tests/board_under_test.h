@@ -20,6 +20,7 @@ inline constexpr char kWorkTable[] = "C:\\KORVATH\\CMENU.MDB";
 inline constexpr char kGenericMenu[] = "C:\\PCB\\GEN\\CNFN";
 inline constexpr char kGenericMenuText[] = "C:\\PCB\\GEN\\CNFN.TXT";
 inline constexpr char kConfDefFile[] = "C:\\PCB\\MAIN\\CNAMES.@@@";
+inline constexpr char kWrittenRecord[] = "C:\\KORVATH\\TAMZO.SUM";
 
 /// Which screens a run keeps.
 enum class Screens { kAtWaits, kEveryRefresh };

@@ -243,8 +243,9 @@ TEST_F(ForgedJournal, ThatCannotBeTrustedChangesNothingAndStopsSayingWhatToDo) {
 }
 
 // The positive side: a dead run's journal over any output the board's runs write (a
-// menu with or without a level, its text copy, the PPE menu, the table) is completed,
-// and the sweep afterwards takes only that run's names of those files.
+// menu with or without a level, its text copy, the PPE menu, the table, the record of
+// what tamzo wrote) is completed, and the sweep afterwards takes only that run's names
+// of those files.
 TEST_F(ForgedJournal, OfADeadRunOverItsOwnOutputsIsCompletedAndOtherNamesStay) {
   const fs::path others[] = {board_.Host("C:\\PCB\\GEN") / ".notes.tamzo-1",
                              board_.Host("C:\\PCB\\GEN") / TempNameFor("NOTES", dead_, 1),
@@ -259,7 +260,8 @@ TEST_F(ForgedJournal, OfADeadRunOverItsOwnOutputsIsCompletedAndOtherNamesStay) {
                  {"C:\\PCB\\GEN", "cnfn110.txt"},
                  {"C:\\KORVATH", "CNFN"},
                  {"C:\\KORVATH", "CNFN7.TXT"},
-                 {"C:\\KORVATH", "CMENU.MDB"}};
+                 {"C:\\KORVATH", "CMENU.MDB"},
+                 {"C:\\KORVATH", "TAMZO.SUM"}};
   for (const auto& output : outputs) {
     const std::string final = std::string(output.dir) + "\\" + output.name;
     SCOPED_TRACE(final);
@@ -278,7 +280,8 @@ TEST_F(ForgedJournal, OfADeadRunOverItsOwnOutputsIsCompletedAndOtherNamesStay) {
     EXPECT_FALSE(board_.Exists(temp));
     EXPECT_FALSE(board_.Exists(BackupNameFor(Temp(output.dir, output.name, 2))));
   }
-  ASSERT_EQ(board_.Run({}).status, 0);
+  const RunResult last = board_.Run({});
+  ASSERT_EQ(last.status, 0) << last.screen;
   for (const fs::path& other : others) EXPECT_TRUE(fs::exists(other)) << other;
 }
 

@@ -75,9 +75,14 @@ TEST(KilledRun, StoppedAtEachStepOfItsCommitTheNextRunMakesTheSetWholeAgain) {
           sawOld += now == sets.old;
           sawNew += now == sets.fresh;
           EXPECT_FALSE(board.Exists(kJournal));
-          // The next whole run has nothing left over from the killed one.
-          const int status = board.Run(c.args).status;
+          // The next whole run has nothing left over from the killed one, and the record
+          // is in step with the menu: nothing is kept as another's.
+          const RunResult next = board.Run(c.args);
+          const int status = next.status;
           EXPECT_EQ(status, 0);
+          for (const std::string& warning : next.warnings) {
+            EXPECT_EQ(warning.find("not written by tamzo"), std::string::npos) << warning;
+          }
           EXPECT_EQ(OutputsOf(board), sets.fresh);
           std::vector<std::string> temps = board.TempFiles();
           EXPECT_TRUE(temps.empty()) << temps.front();
@@ -106,7 +111,8 @@ TEST(KilledRun, CommitOfOneNodeIsMadeWholeByARunOnAnother) {
   };
   auto outputs = [&] {
     return OutputSet{board.Read("C:\\PCB\\NODE1\\GEN\\CNFN"),
-                     board.Read("C:\\PCB\\NODE1\\GEN\\CNFN.TXT"), board.Read(kWorkTable)};
+                     board.Read("C:\\PCB\\NODE1\\GEN\\CNFN.TXT"), board.Read(kWorkTable),
+                     board.Read(testing::kWrittenRecord)};
   };
   ASSERT_EQ(onNode("NODE1", 0).status, 0);
   const OutputSet old = outputs();
@@ -121,6 +127,7 @@ TEST(KilledRun, CommitOfOneNodeIsMadeWholeByARunOnAnother) {
     board.Write("C:\\PCB\\NODE1\\GEN\\CNFN", old.menu);
     board.Write("C:\\PCB\\NODE1\\GEN\\CNFN.TXT", old.text);
     board.Write(kWorkTable, old.table);
+    board.Write(testing::kWrittenRecord, old.record);
     if (!onNode("NODE1", step).abandoned) break;
     ++killed;
     const std::string cfg = board.Read(kCfg);

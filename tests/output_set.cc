@@ -8,13 +8,19 @@
 namespace tamzo::testing {
 
 OutputSet OutputsOf(const BoardUnderTest& board) {
-  return {board.Read(kGenericMenu), board.Read(kGenericMenuText), board.Read(kWorkTable)};
+  return {board.Read(kGenericMenu), board.Read(kGenericMenuText), board.Read(kWorkTable),
+          board.Read(kWrittenRecord)};
 }
 
 void PutOutputs(const BoardUnderTest& board, const OutputSet& set) {
   board.Write(kGenericMenu, set.menu);
   board.Write(kGenericMenuText, set.text);
   board.Write(kWorkTable, set.table);
+  if (set.record.empty()) {
+    board.Remove(kWrittenRecord);
+  } else {
+    board.Write(kWrittenRecord, set.record);
+  }
 }
 
 OldAndNew MakeOldAndNew(const BoardUnderTest& board, const std::vector<std::string>& args) {
@@ -28,6 +34,7 @@ OldAndNew MakeOldAndNew(const BoardUnderTest& board, const std::vector<std::stri
   sets.fresh = OutputsOf(board);
   EXPECT_NE(sets.old.menu, sets.fresh.menu);
   EXPECT_NE(sets.old.text, sets.fresh.text);
+  EXPECT_NE(sets.old.record, sets.fresh.record) << "the record is put in place with them";
   if (!args.empty()) {
     EXPECT_TRUE(sets.old.table == sets.fresh.table) << "a sort-only run keeps the table";
   }
@@ -40,7 +47,8 @@ std::string Describe(const OutputSet& set, const OldAndNew& sets) {
   };
   return std::string("menu ") + which(set.menu, sets.old.menu, sets.fresh.menu) + ", text " +
          which(set.text, sets.old.text, sets.fresh.text) + ", table " +
-         which(set.table, sets.old.table, sets.fresh.table);
+         which(set.table, sets.old.table, sets.fresh.table) + ", record " +
+         which(set.record, sets.old.record, sets.fresh.record);
 }
 
 bool ExpectOldOrNew(const BoardUnderTest& board, const OldAndNew& sets, const RunResult& result,

@@ -10,10 +10,11 @@
 
 namespace tamzo::testing {
 
-/// The bytes of the files that a run puts in place together: the menu, its text copy
-/// and the work table, as a default board names them.
+/// The bytes of the files that a run puts in place together: the menu, its text copy,
+/// the work table and the record of what tamzo wrote, as a default board names them
+/// (empty: no such file).
 struct OutputSet {
-  std::string menu, text, table;
+  std::string menu, text, table, record;
   bool operator==(const OutputSet&) const = default;
 };
 

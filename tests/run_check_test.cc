@@ -3,8 +3,8 @@
 // same board, its verdict is tamzo's.
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,9 +49,8 @@ std::string Drives(const BoardUnderTest& board, bool withoutE) {
 
 Verdict Check(const BoardUnderTest& board, bool withoutE = false) {
   std::vector<std::string> args = {"--check"};
-  const std::vector<std::string> env = {board.Environment()[0],
-                                        "KORVATH_DRIVES=" + Drives(board, withoutE),
-                                        "KORVATH_CWD=C:\\PCB"};
+  const std::vector<std::string> env = {
+      board.Environment()[0], "KORVATH_DRIVES=" + Drives(board, withoutE), "KORVATH_CWD=C:\\PCB"};
   std::ostringstream out, err;
   const int status = setup::RunKorvathSetup(args, env, TAMZO_BINARY_DIR, "/", out, err);
   return {status, out.str() + err.str()};
@@ -77,7 +76,9 @@ TEST(RunCheck, ItsVerdictIsTamzosOnTheSameBoard) {
   } cases[] = {
       {"a clean board", [](boardgen::Board&) {}, false, 0, {}},
       {"a missing doors list",
-       [](boardgen::Board& b) { b.conferences.at(2).doorsList.state = boardgen::ListState::kMissing; },
+       [](boardgen::Board& b) {
+         b.conferences.at(2).doorsList.state = boardgen::ListState::kMissing;
+       },
        false,
        53,
        {"conference 2: ", "C:\\PCB\\CONF2\\DOORS.LST", "host ", "(tamzo stops with status 53)"}},
@@ -88,7 +89,8 @@ TEST(RunCheck, ItsVerdictIsTamzosOnTheSameBoard) {
        {"conference 1: ", "E:\\DOORS\\DOORS.LST", "E:", "(tamzo stops with status 68)"}},
       {"a doors list in a missing directory",
        [](boardgen::Board& b) {
-         b.conferences.at(3).doorsList = {boardgen::ListState::kMissing, "C:\\PCB\\GONE\\DOORS.LST"};
+         b.conferences.at(3).doorsList = {boardgen::ListState::kMissing,
+                                          "C:\\PCB\\GONE\\DOORS.LST"};
        },
        false,
        76,
@@ -97,12 +99,13 @@ TEST(RunCheck, ItsVerdictIsTamzosOnTheSameBoard) {
        [](boardgen::Board& b) {
          b.conferences.at(1).doorsList.path = "E:\\DOORS\\DOORS.LST";
          b.conferences.at(2).doorsList.state = boardgen::ListState::kMissing;
-         b.conferences.at(3).doorsList = {boardgen::ListState::kMissing, "C:\\PCB\\GONE\\DOORS.LST"};
+         b.conferences.at(3).doorsList = {boardgen::ListState::kMissing,
+                                          "C:\\PCB\\GONE\\DOORS.LST"};
        },
        true,
        68,
-       {"conference 1: ", "status 68)", "conference 2: ", "status 53)", "conference 3: ",
-        "status 76)"}},
+       {"conference 1: ", "status 68)", "conference 2: ", "status 53)",
+        "conference 3: ", "status 76)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,8 +206,8 @@ TEST(RunCheck, ABoardThisUserCannotWriteFailsTheCheckAsItStopsTamzo) {
   const std::vector<std::string> dirs = {"C:\\KORVATH", "C:\\PCB\\GEN", "C:\\PCB",
                                          "C:\\PCB\\CONF1\\CMD.LST"};
   for (const std::string& dir : dirs) {
-    fs::permissions(board.Host(dir), fs::perms::owner_write | fs::perms::group_write |
-                                         fs::perms::others_write,
+    fs::permissions(board.Host(dir),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
   }
   struct Restore {
@@ -230,7 +233,8 @@ TEST(RunCheck, ABoardThisUserCannotWriteFailsTheCheckAsItStopsTamzo) {
   EXPECT_EQ(check, 1) << checkOut;
   const std::vector<std::string> problems = Problems(checkOut);
   ASSERT_EQ(problems.size(), 2u) << checkOut;
-  EXPECT_TRUE(problems[0].starts_with("C:\\KORVATH\\CMENU.MDB: Permission denied: C:\\KORVATH (host "))
+  EXPECT_TRUE(
+      problems[0].starts_with("C:\\KORVATH\\CMENU.MDB: Permission denied: C:\\KORVATH (host "))
       << problems[0];
   EXPECT_TRUE(problems[1].starts_with("C:\\PCB\\GEN\\CNFN: Permission denied: C:\\PCB\\GEN (host "))
       << problems[1];
@@ -248,7 +252,8 @@ TEST(RunCheck, ABoardThisUserCannotWriteFailsTheCheckAsItStopsTamzo) {
   EXPECT_EQ(board.Snapshot(), before);
   const std::vector<std::string> installing = Problems(checkOut);
   ASSERT_EQ(installing.size(), 3u) << checkOut;
-  EXPECT_TRUE(installing[2].starts_with("conference 1: Permission denied: C:\\PCB\\CONF1\\CMD.LST "))
+  EXPECT_TRUE(
+      installing[2].starts_with("conference 1: Permission denied: C:\\PCB\\CONF1\\CMD.LST "))
       << installing[2];
   EXPECT_NE(installing[2].find(refused), std::string::npos) << installing[2];
 }

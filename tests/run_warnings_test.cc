@@ -9,6 +9,7 @@
 #include "board_under_test.h"
 #include "boardgen/board_description.h"
 #include "menu_test_board.h"
+#include "pcbview_screens.h"
 #include "source_tree.h"
 #include "unit_context.h"
 
@@ -276,6 +277,24 @@ TEST(RunWarnings, AHeaderLineWiderThanTheBoardsScreenIsNamedOnce) {
   EXPECT_EQ(result.warnings, (std::vector<std::string>{
                                  "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 2: is 80" + tail,
                                  "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 4: is 84" + tail}));
+}
+
+// The first screen a newcomer sees: a header row coloured blue is blue to its edge, as
+// a caller's screen shows it, with no black notch in column 80.
+TEST(RunWarnings, TheSampleBoardsHeaderRowsReachTheScreensEdge) {
+  BoardUnderTest sample(boardgen::ReadBoardDescription(testing::DataFile("sample/board.txt")));
+  ASSERT_EQ(RunUnwatched(sample, {}).status, 0);
+  const std::vector<pcbview::Row> rows =
+      testing::PagesOf(sample.Read("C:\\PCB\\GEN\\CNFN")).front().Rows();
+  int blueRows = 0;
+  for (const pcbview::Row& row : rows) {
+    if (row.cells[0].codePoint == U'\u250C') break;  // the box begins
+    auto blue = [](const pcbview::Cell& cell) { return pcbview::Background(cell.attribute) == 1; };
+    if (std::none_of(row.cells.begin(), row.cells.end(), blue)) continue;
+    ++blueRows;
+    EXPECT_TRUE(blue(row.cells.back())) << "header row " << blueRows;
+  }
+  EXPECT_EQ(blueRows, 3);
 }
 
 // The quick start's board is one a new sysop copies from: it gives no warning.

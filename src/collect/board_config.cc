@@ -12,6 +12,7 @@
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/warnings.h"
+#include "common/written_files.h"
 
 namespace tamzo {
 namespace {
@@ -37,7 +38,7 @@ struct BoardLines {
 // a missing file or one of fewer than 42 lines ends the run.
 BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
   std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
-  if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
+  if (!RequiredFileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
   BoardLines lines;
   lines.pcboardDat = SpelledAsOnDrive(ctx, name);
   TextReader reader(ctx, lines.pcboardDat);
@@ -186,7 +187,7 @@ BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string
 }
 
 std::vector<std::string> PackageOutputs(const Context& ctx) {
-  return {WorkTableFile(ctx)};
+  return {WorkTableFile(ctx), WrittenRecordFile(ctx)};
 }
 
 RunOutputs OutputsOfRuns(Context& ctx) {
@@ -217,20 +218,10 @@ void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfi
 
 void CheckConferenceFile(Context& ctx, const BoardConfig& config) {
   const std::string& name = config.confDefFile;
-  ctx.errors.currentFileName = name;
-  uint64_t length = 0;
-  bool missing = false;
-  Attempt(ctx, [&] {
-    Failure failure = ctx.fs.Size(name, &length);
-    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
-      missing = true;
-      return Failure{};
-    }
-    return failure;
-  });
-  if (!missing && length >= kConfDefHeaderSize + kConfDefRecordSize) return;
+  const std::optional<uint64_t> length = MeasuredLengthIfThere(ctx, name);
+  if (length && *length >= kConfDefHeaderSize + kConfDefRecordSize) return;
   MissingFileNote note;
-  if (!missing) note.problem = "has no record for conference 0.";
+  if (length) note.problem = "has no record for conference 0.";
   const std::string line31 = name.substr(0, name.size() - 4);
   if (IsRelativeDosPath(line31)) note.hints.push_back(RelativeLineHint(ctx, line31));
   ShowFatalFileMessage(ctx, name, note);

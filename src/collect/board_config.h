@@ -81,7 +81,8 @@ BoardConfig ReadBoardConfig(Context& ctx, RunOptions& options, const std::string
 /// be a DOS name, naming the cause.
 void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfig& config);
 /// The files that runs put in place in the package directory under their own name (the
-/// work table), known before PCBOARD.DAT is read: RunOutputs::files.
+/// work table, the record of what they wrote), known before PCBOARD.DAT is read:
+/// RunOutputs::files.
 std::vector<std::string> PackageOutputs(const Context& ctx);
 /// The files that runs on this board put in place (the menus named from line 42 and
 /// the PPE menu, with or without a level, their text copies, the work table): all that

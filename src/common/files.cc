@@ -41,16 +41,19 @@ FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode) {
 }
 
 uint64_t MeasuredLength(Context& ctx, std::string_view name) {
+  return MeasuredLengthIfThere(ctx, name).value_or(0);
+}
+
+std::optional<uint64_t> MeasuredLengthIfThere(Context& ctx, std::string_view name) {
   ctx.errors.currentFileName = std::string(name);
   uint64_t length = 0;
+  bool missing = false;
   Attempt(ctx, [&] {
     Failure failure = ctx.fs.Size(name, &length);
-    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
-      length = 0;
-      return Failure{};
-    }
-    return failure;
+    missing = failure.code == kFileNotFound || failure.code == kPathNotFound;
+    return missing ? Failure{} : failure;
   });
+  if (missing) return std::nullopt;
   return length;
 }
 
@@ -132,11 +135,25 @@ TextReader::TextReader(FromText, std::string text)
   if (ctrlZ != std::string::npos) buffer_.resize(ctrlZ);
 }
 
+bool RequiredFileExists(Context& ctx, std::string_view name) {
+  if (FileExists(ctx, name)) return true;
+  HostFileInfo info;
+  if (ctx.fs.StatFile(name, &info) || info.kind != HostFileInfo::Kind::kRegular) return false;
+  CloseFile(ctx, OpenShared(ctx, name, OpenMode::kRead));
+  return true;
+}
+
 std::string SpelledAsOnDrive(Context& ctx, std::string_view name) {
   std::string host;
   if (ctx.fs.HostPath(name, PathPurpose::kExisting, &host)) return std::string(name);
-  const auto [directory, file] = SplitDosPath(name);
-  return (directory == "." ? "" : directory) + host.substr(host.find_last_of('/') + 1);
+  return JoinDosPath(SplitDosPath(name).first, host.substr(host.find_last_of('/') + 1));
+}
+
+std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory) {
+  std::vector<std::string> names;
+  ctx.errors.currentFileName = directory;
+  Attempt(ctx, [&] { return ctx.fs.ListFiles(directory, &names); });
+  return names;
 }
 
 std::string ReadWholeFile(Context& ctx, std::string_view name) {
@@ -223,8 +240,12 @@ void ReplacementFile::Write(std::string_view data) {
 }
 
 void ReplacementFile::Flush() {
-  if (id_ == 0) buffer_.clear();
   if (buffer_.empty()) return;
+  fingerprint_.Add(buffer_);
+  if (id_ == 0) {
+    buffer_.clear();  // a check's: written into nothing
+    return;
+  }
   ctx_.errors.currentFileName = name_;
   AppendBytes(ctx_, id_, buffer_);
   buffer_.clear();
@@ -232,6 +253,7 @@ void ReplacementFile::Flush() {
 
 HostReplacement ReplacementFile::Finish(bool sync) {
   Flush();
+  written_ = fingerprint_.Finish();
   if (id_ == 0) {
     HostReplacement none;  // a check's: nothing was written
     none.name = name_;

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/context.h"
+#include "platform/fingerprint.h"
 
 namespace tamzo {
 
@@ -24,6 +26,8 @@ FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode = OpenM
 /// The length of a file of records or bytes that is only measured, not read: a missing
 /// file is empty, and a lock on it does not matter.
 uint64_t MeasuredLength(Context& ctx, std::string_view name);
+/// The same, telling a missing file (or one in a missing directory) apart: nothing then.
+std::optional<uint64_t> MeasuredLengthIfThere(Context& ctx, std::string_view name);
 /// Reads up to n bytes at offset; fewer only at the end of the file.
 size_t ReadBytes(Context& ctx, FileId id, uint64_t offset, void* buffer, size_t n);
 /// Reads n bytes at offset, zero-filled past the end of the file (as a record read).
@@ -42,6 +46,11 @@ void CloseAllFiles(Context& ctx);
 /// True when the file can be opened for reading. The name is cut at its first NUL and
 /// at 79 characters; a directory, a missing file and a locked file answer false.
 bool FileExists(Context& ctx, std::string_view name);
+/// For a file the run cannot go on without: true when it can be read, false when no
+/// regular file is there. One that is there but cannot be read (its permissions, a lock
+/// of another process) is opened all the same, so that the error handler says why (and
+/// retries a lock), rather than that it is missing.
+bool RequiredFileExists(Context& ctx, std::string_view name);
 /// Deletes the file when it exists; notDeleted is set when it was absent or stayed.
 void DeleteIfExists(Context& ctx, std::string_view name, bool& notDeleted);
 /// The same, for callers that do not need to know.
@@ -50,6 +59,10 @@ void DeleteIfExists(Context& ctx, std::string_view name);
 /// A DOS path with its last name as the drive spells it ("C:\PCB\PCBOARD.DAT" for
 /// "C:\PCB\pcboard.dat"), for messages; as given where the file is not found.
 std::string SpelledAsOnDrive(Context& ctx, std::string_view name);
+
+/// The names in a DOS directory as the host spells them; a failure goes to the current
+/// error handler, naming the directory.
+std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory);
 
 /// The whole content of a file, read shared; a missing file is a failure.
 std::string ReadWholeFile(Context& ctx, std::string_view name);
@@ -125,6 +138,8 @@ class ReplacementFile {
   /// here too on request, so that the sync can be done while other work goes on
   /// (ReplaceTogether syncs it again and then finds nothing to write).
   HostReplacement Finish(bool sync = false);
+  /// The fingerprint of what Finish wrote.
+  const Fingerprint& Written() const { return written_; }
   /// Marks the file as put in place.
   void Replaced() { committed_ = true; }
   /// The name it will have.
@@ -137,6 +152,8 @@ class ReplacementFile {
   std::string name_;
   FileId id_ = 0;
   std::string buffer_;
+  FingerprintMaker fingerprint_;
+  Fingerprint written_;
   bool committed_ = false;
 };
 

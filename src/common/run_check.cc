@@ -20,7 +20,8 @@ void NoteProblem(Context& ctx, int status, std::string text, const std::string& 
 std::string WriteCause(Context& ctx, const std::string& file, const Failure& refused) {
   ctx.errors.currentFileName = file;
   const Failure failure = ExplainRefusal(ctx, refused);
-  std::string cause = failure.detail.empty() ? DescribeFailure(ctx, failure).message : failure.detail;
+  std::string cause =
+      failure.detail.empty() ? DescribeFailure(ctx, failure).message : failure.detail;
   if (cause.ends_with(':')) cause.pop_back();
   if (!failure.hostPath.empty()) cause += "; host " + HostText(failure);
   return cause;

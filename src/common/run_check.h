@@ -22,6 +22,16 @@ struct CheckedProblem {
 /// What a check of the run found: the run goes through its stages writing nothing, and
 /// where it would stop, the problem is noted and the check goes on wherever what follows
 /// does not depend on it (the next conference, the next file to write).
+///
+/// A check (Context::check set) writes nothing and waits for nothing: the error handler
+/// notes a failure as the line on standard error would say it, with its status, and
+/// throws ProgramEnd without a log, a box or retries; the scan catches that per
+/// conference and goes on with the next (NoteCheckedEnd). Where a file would be made or
+/// written (the work table's and the menu's temporaries, a command list),
+/// CheckWritable asks FileSystem::CheckWritable and notes a refusal, explained by
+/// FileSystem::WhyRefused, and the stage goes on: the work table keeps its rows in
+/// memory, the menu files write into nothing, and the commit, the recovery of a
+/// journal and the log are left out.
 struct RunCheck {
   std::vector<CheckedProblem> problems;  ///< in the order the run meets them
   std::set<std::string> noted;           ///< what was noted, each once

@@ -24,7 +24,7 @@ void ReportWarnings(Context& ctx, bool menuInPlace) {
   try {
     std::vector<std::string> texts;
     for (const Warning& warning : ctx.warnings) {
-      LogNotice(ctx, {"Warning: " + warning.subject, "  " + warning.text});
+      LogNotice(ctx, {TrimBlanks("Warning: " + warning.subject), "  " + warning.text});
       texts.push_back(WarningText(warning));
     }
     // After a failure the screen shows the error box, which says what matters.

@@ -45,8 +45,8 @@ std::string ReadAll(Context& ctx, FileId id, uint64_t length) {
 }
 
 // An included list's whole records; a missing one holds none. The board skips an
-// include it cannot open as a file, and so is one that is anything else (a FIFO, a
-// device, a directory), which would also hold the run.
+// include it cannot open, so one that is no regular file (a FIFO or a device, which
+// would also hold the run, or a directory) is skipped too, with a warning.
 std::string IncludedRecords(Context& ctx, const std::string& list) {
   HostFileInfo info;
   Failure failure = ctx.fs.StatFile(list, &info);
@@ -99,22 +99,6 @@ std::optional<BoundJ> FirstJ(Context& ctx, const std::string& list, std::string_
     if (keyword == "J") return BoundJ{file, list};
   }
   return std::nullopt;
-}
-
-// Whether a list is there at all; a missing directory holds none either.
-bool ListIsThere(Context& ctx, const std::string& list) {
-  ctx.errors.currentFileName = list;
-  HostFileInfo info;
-  bool there = true;
-  Attempt(ctx, [&] {
-    Failure failure = ctx.fs.StatFile(list, &info);
-    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
-      there = false;
-      return Failure{};
-    }
-    return failure;
-  });
-  return there;
 }
 
 // The list's directory as a DOS path, and its name split before the extension.
@@ -276,7 +260,7 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandLis
   // Conferences often share one list: it is looked at, and counted, once.
   if (!tally.seen.insert(ListKey(ctx, cmdListPath)).second) return;
   // The stock PCBOARD.DAT names a default list that most boards never make.
-  if (owner == ListOwner::kBoardDefault && !ListIsThere(ctx, cmdListPath)) {
+  if (owner == ListOwner::kBoardDefault && !MeasuredLengthIfThere(ctx, cmdListPath)) {
     ++tally.skipped;
     ShowNotice(ctx, "The board's default list " + cmdListPath + " is not there: its own J serves");
     return;

@@ -11,6 +11,7 @@
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/warnings.h"
+#include "common/written_files.h"
 #include "menu/display_width.h"
 #include "menu/menu_colours.h"
 #include "menu/menu_layout.h"
@@ -299,14 +300,28 @@ std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& colle
   return MenuWriter(ctx, collection).Run();
 }
 
-bool PutMenuInPlace(Context& ctx, Collection& collection,
-                    const std::vector<HostReplacement>& files) {
+void KeepMenusTamzoDidNotWrite(Context& ctx, const Collection& collection,
+                               const WrittenRecord& record) {
+  KeepFilesNotWritten(ctx, record, {collection.text->Name(), collection.display->Name()});
+}
+
+bool PutMenuInPlace(Context& ctx, Collection& collection, std::vector<HostReplacement> files) {
   // A sort-only run's menu belongs with the table it was written from.
   std::optional<CommitGuard> guard;
   if (collection.options.sortCmd) {
     guard = CommitGuard{WorkTableFile(ctx), collection.table.VersionRead()};
   }
+  // What the menu's files replace is kept where tamzo did not write it, and the record
+  // of what tamzo wrote goes in place with them.
+  WrittenRecord record = ReadWrittenRecord(ctx);
+  KeepMenusTamzoDidNotWrite(ctx, collection, record);
+  NoteWritten(ctx, record, collection.text->Name(), collection.text->Written());
+  NoteWritten(ctx, record, collection.display->Name(), collection.display->Written());
+  ReplacementFile recordFile(ctx, WrittenRecordFile(ctx));
+  recordFile.Write(record.Format());
+  files.insert(files.begin(), recordFile.Finish(true));
   if (!ReplaceTogether(ctx, files, guard ? &*guard : nullptr)) return false;
+  recordFile.Replaced();
   collection.table.Replaced();
   collection.text->Replaced();
   collection.display->Replaced();

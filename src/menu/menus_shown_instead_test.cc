@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "menu_test_board.h"
+#include "platform/dos_path.h"
 
 namespace tamzo {
 namespace {
@@ -30,17 +31,24 @@ TEST(MenusShownInstead, EachFileTheBoardWouldShowFirstIsNamedAndKept) {
       {{},
        "C:\\PCB\\GEN\\CNFN.PPE",
        "hides the new CNFN from every caller (the board runs it instead of a menu file)"},
-      // A level's own variants come before the generic menu only for that level.
-      {{}, "C:\\PCB\\GEN\\CNFN20G", ""},
+      // RIP and language variants, alone and together.
+      {{}, "C:\\PCB\\GEN\\CNFNR", "hides the new CNFN from callers with RIP"},
+      {{}, "C:\\PCB\\GEN\\CNFN.SPA", "hides the new CNFN from callers whose language is .SPA"},
+      {{},
+       "C:\\PCB\\GEN\\CNFNG.FRE",
+       "hides the new CNFN from callers with ANSI whose language is .FRE"},
+      // A level's own variants come before the generic menu for that level.
+      {{}, "C:\\PCB\\GEN\\CNFN20G", "hides the new CNFN from callers at level 20 with ANSI"},
+      {{"/SEC:20"},
+       "C:\\PCB\\GEN\\CNFN20R.SPA",
+       "hides the new CNFN20 from callers at level 20 with RIP whose language is .SPA"},
       {{"/SEC:20"},
        "C:\\PCB\\GEN\\CNFN20G",
        "hides the new CNFN20 from callers at level 20 with ANSI"},
       {{"/SEC:20"},
        "C:\\PCB\\GEN\\CNFN20G.MNU",
        "hides the new CNFN20 from callers at level 20 with ANSI"},
-      {{"/SEC:20"},
-       "C:\\PCB\\GEN\\CNFN20.MNU",
-       "hides the new CNFN20 from every caller at level 20"},
+      {{"/SEC:20"}, "C:\\PCB\\GEN\\CNFN20.MNU", "hides the new CNFN20 from callers at level 20"},
       {{"/SEC:20"},
        "C:\\PCB\\GEN\\CNFN.PPE",
        "hides the new CNFN20 from every caller (the board runs it instead of a menu file)"},
@@ -77,13 +85,81 @@ TEST(MenusShownInstead, EachFileTheBoardWouldShowFirstIsNamedAndKept) {
   }
 }
 
-TEST(MenusShownInstead, TheBoardsOrderBeforeTheMenu) {
-  EXPECT_EQ(MenusLookedForFirst("C:\\PCB\\GEN\\CNFN", "", false).size(), 4u);
-  const std::vector<MenuShownInstead> level = MenusLookedForFirst("C:\\GEN\\CNFN", "20", true);
-  std::vector<std::string> paths;
-  for (const MenuShownInstead& file : level) paths.push_back(file.path);
-  EXPECT_EQ(paths, (std::vector<std::string>{"C:\\GEN\\CNFN20G.MNU", "C:\\GEN\\CNFN20.MNU",
-                                             "C:\\GEN\\CNFN20G"}));
+// Which names beside the menu CNFN (or its level menu CNFN20) the board takes first,
+// and for whom.
+TEST(MenusShownInstead, NamesTheBoardTakesBeforeTheMenu) {
+  const struct {
+    const char* level;
+    const char* file;
+    const char* whom;  // nullptr: never shown instead
+    bool levelMenu = false;
+  } cases[] = {
+      {"", "CNFN", nullptr},
+      {"", "cnfn.ppe", "every caller (the board runs it instead of a menu file)"},
+      {"", "CNFN.MNU", "every caller"},
+      {"", "CNFNG.MNU", "callers with ANSI"},
+      {"", "CNFNR.MNU", "callers with RIP"},
+      {"", "CNFN.BAK", "callers whose language is .BAK"},  // any extension can be one
+      {"", "CNFN0", "callers at level 0", true},
+      {"", "CNFN255", "callers at level 255", true},
+      {"", "CNFN255G", "callers at level 255 with ANSI"},
+      {"", "CNFN110.MNU", "callers at level 110"},
+      // Never shown: the text copy, a level with a leading zero, other names, names
+      // no DOS board can open.
+      {"", "CNFN.TXT", nullptr},
+      {"", "CNFN20.TXT", nullptr},
+      {"", "CNFN020", nullptr},
+      {"", "CNFNX", nullptr},
+      {"", "CNFNGR", nullptr},
+      {"", "CNFN20.PPE", nullptr},
+      {"", "CNFN.SPAN", nullptr},
+      {"", "CNFN1000G", nullptr},
+      {"", "CNF", nullptr},
+      // For a level menu, only that level's variants come first.
+      {"20", "CNFN20", nullptr},
+      {"20", "CNFN20G", "callers at level 20 with ANSI"},
+      {"20", "CNFN20.SPA", "callers at level 20 whose language is .SPA"},
+      {"20", "CNFN.PPE", "every caller (the board runs it instead of a menu file)"},
+      {"20", "CNFN200", nullptr},
+      {"20", "CNFNG", nullptr},
+      {"20", "CNFN.SPA", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " for level '" + c.level + "'");
+    std::optional<MenuShownInstead> shown = ShownInsteadOf("CNFN", c.level, c.file, false);
+    ASSERT_EQ(shown.has_value(), c.whom != nullptr);
+    if (!shown) continue;
+    EXPECT_EQ(shown->name, DosUpper(c.file));
+    EXPECT_EQ(shown->whom, c.whom);
+    EXPECT_EQ(shown->levelMenu, c.levelMenu);
+  }
+  // The PPE's own menu is shown by the PPE; a dotted name takes no language.
+  EXPECT_FALSE(ShownInsteadOf("CNFN", "", "CNFN.PPE", true));
+  EXPECT_FALSE(ShownInsteadOf("MENU.BBS", "", "MENU.BBS.SPA", false));
+  EXPECT_TRUE(ShownInsteadOf("MENU.BBS", "", "MENU.BBSG", false));
+}
+
+// A level menu beside the generic menu is tamzo's own where a /SEC run wrote it as it
+// is; any other, or one changed since, hides the new menu from that level's callers.
+TEST(MenusShownInstead, ALevelMenuIsNamedUnlessTamzoWroteItAsItIs) {
+  boardgen::Board board = testing::BoardWithNetworks({"0:Local"});
+  board.AddConference(0, "Main Board").Messages(1);
+  BoardUnderTest written(board);
+  auto warnings = [&written] {
+    return written.RunAdjusted({}, [](testing::RunSetup& setup) { setup.interactive = false; })
+        .warnings;
+  };
+  const std::string level = "C:\\PCB\\GEN\\CNFN20";
+  written.Write(level, "the sysop's own");
+  EXPECT_EQ(warnings(), std::vector<std::string>{"tamzo: warning: " + level +
+                                                 " was not written by tamzo and hides the new CNFN "
+                                                 "from callers at level 20"});
+  ASSERT_EQ(written.Run({"/SEC:20"}).status, 0);
+  EXPECT_EQ(warnings(), std::vector<std::string>{});
+  written.Write(level, written.Read(level) + "edited");
+  EXPECT_EQ(warnings(), std::vector<std::string>{"tamzo: warning: " + level +
+                                                 " was changed since tamzo wrote it and hides the "
+                                                 "new CNFN from callers at level 20"});
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ struct CommitJournal {
     Identity backup;       ///< the old file's backup link (kBackedUp)
     std::string dosFinal;  ///< the final file, the whole DOS path it resolved to
   };
-  /// A run puts at most this many files in place together (menu, text copy, table).
-  static constexpr size_t kMaxFiles = 3;
+  /// A run puts at most this many files in place together (the record of what it wrote,
+  /// the work table, the text copy, the menu).
+  static constexpr size_t kMaxFiles = 4;
 
   RunIdentity writer;
   State state = State::kForward;

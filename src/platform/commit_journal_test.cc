@@ -90,7 +90,8 @@ TEST(CommitJournal, RefusesDamagedForgedAndForeignTextSayingWhy) {
       {"an identity too short", WithLine("FILE 1", "FILE 1 4 1 2 3 4 5 C:\\X"), "FILE"},
       {"an identity with a sign", WithLine("FILE 1", "FILE 1 4 1 -2 3 4 5 6 C:\\X"), "FILE"},
       {"no path", WithLine("FILE 1", "FILE 1 4 1 2 3 4 5 6"), "FILE"},
-      {"four files", WithLine("FILE 1", file + "\n" + file + "\n" + file), "too many"},
+      {"five files", WithLine("FILE 1", file + "\n" + file + "\n" + file + "\n" + file),
+       "too many"},
       {"text after the end", text + "FILE 0 1 1 1 1 0 0 0 C:\\PCB\\PCBOARD.DAT\n", "after"},
       {"CR LF lines", "TAMZO COMMIT JOURNAL 3\r\nEND\r\n", "not a commit journal"},
   };

@@ -130,6 +130,10 @@ std::pair<std::string, std::string> SplitDosPath(std::string_view dosPath) {
   return {std::string(dosPath.substr(0, cut + 1)), std::string(dosPath.substr(cut + 1))};
 }
 
+std::string JoinDosPath(std::string_view directory, std::string_view name) {
+  return (directory == "." ? "" : std::string(directory)) + std::string(name);
+}
+
 std::pair<std::string, std::string> SplitHostPath(const std::string& hostPath) {
   size_t slash = hostPath.find_last_of('/');
   if (slash == std::string::npos) return {".", hostPath};

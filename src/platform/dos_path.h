@@ -64,6 +64,8 @@ bool NamesDirectory(std::string_view dosPath, const AbsoluteDosPath& path);
 /// Splits a DOS path before its last name: the directory as written, separator
 /// included ("C:\\PCB\\", "C:\\", "C:"; "." for a bare name), and the name.
 std::pair<std::string, std::string> SplitDosPath(std::string_view dosPath);
+/// A name in a directory as SplitDosPath gives it ("." for none).
+std::string JoinDosPath(std::string_view directory, std::string_view name);
 
 /// Joins a host directory and a name.
 std::string JoinHost(const std::string& dir, std::string_view name);

@@ -414,12 +414,12 @@ Failure DosPathResolver::TryInDirectory(const Directory& dir, const AbsoluteDosP
   return err == 0 ? Failure{} : HostFailure(err, host);
 }
 
-void DosPathResolver::NoteCreated(const std::string& hostPath) {
+void DosPathResolver::NoteCreated(const std::string& hostPath, EntryKind kind) {
   // Not a structured binding: clang before 16 cannot capture one in a lambda.
   const auto split = SplitHostPath(hostPath);
   const auto& dir = split.first;
   const auto& name = split.second;
-  listings_.Write(dir, [&name](std::unique_ptr<Listing>* listing) {
+  listings_.Write(dir, [&name, kind](std::unique_ptr<Listing>* listing) {
     if (!listing) return 0;
     std::vector<Entry>& entries = (*listing)->entries;
     auto it =
@@ -427,11 +427,11 @@ void DosPathResolver::NoteCreated(const std::string& hostPath) {
                          [](const Entry& e, const std::string& n) { return DosLess(e.name, n); });
     for (; it != entries.end() && !DosLess(name, it->name); ++it) {
       if (it->name == name) {
-        it->kind = EntryKind::kFile;  // what the program writes is a file
+        it->kind = kind;
         return 0;
       }
     }
-    entries.insert(it, {name, EntryKind::kFile});
+    entries.insert(it, {name, kind});
     return 0;
   });
 }

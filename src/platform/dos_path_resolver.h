@@ -80,7 +80,7 @@ class DosPathResolver {
   /// to the host path first, so that it cannot climb out of the drive).
   std::optional<std::string> DosOfHost(std::string_view hostPath) const;
   /// Keeps the cached listings true after the program creates or removes a file.
-  void NoteCreated(const std::string& hostPath);
+  void NoteCreated(const std::string& hostPath, EntryKind kind = EntryKind::kFile);
   void NoteRemoved(const std::string& hostPath);
   /// The drive map in use.
   const DriveMap& Drives() const { return drives_; }

@@ -44,8 +44,58 @@ struct CommitGuard {
 
 /// Puts a run's files in place together and recoverably, completes or undoes a commit
 /// that a killed run left, and sweeps what dead runs left of the program's files. It
-/// works only through the file system's primitives, so the fault seam reaches each of
-/// its steps. One per run.
+/// works only through the file system's primitives (sync, link, rename, unlink, lstat,
+/// the journal's read and write, a listing), so the fault seam reaches each step and
+/// each primitive on its own (FsOp). One per run, in its Context.
+///
+/// Replace, recoverable like a database's commit:
+///   1. every temporary file is synced (the menu and its text copy were synced as they
+///      were finished, while the table's thread committed; this finds them done);
+///   2. each old file gets a backup link (TEMP.old), and their directories are synced;
+///   3. the journal TAMZO.JNL is written whole under a temporary name, synced and
+///      linked into place (a link cannot replace another run's journal, so commits are
+///      serialised). It names the writer (host, boot id, pid and its start time, a run
+///      token) and its current DOS directory, and for each file the whole DOS path it
+///      resolved to, the temporary serial, whether an old file was backed up, and the
+///      identity (device, inode, size) of the temporary file and of the backup. From
+///      here on the commit goes forward;
+///   4. the temporary files are renamed over the old ones, the menu last;
+///   5. the journal is removed, then the backups.
+/// When a rename fails, the journal is rewritten as BACK, the new files go back to
+/// their temporary names (so the error handler can retry) and the old ones back to
+/// theirs; a signal before step 3 keeps the old files. A guard (a sort-only run's
+/// CMENU.MDB as it read it) that changed once the journal is in place puts nothing in
+/// place: the run reads the new table and writes its menu again, so the files on disk
+/// always belong together.
+///
+/// Recover trusts nothing it reads back. It opens the journal without following a
+/// link and without waiting, and refuses one that is not a regular file, is over
+/// 64 KiB or does not parse (checked conversions, each key once, at most
+/// CommitJournal::kMaxFiles files);
+/// one gone by then is none, and one whose writer may be alive (same host and boot,
+/// the pid alive with its start time, or another host) is a locked file. The finals it
+/// may name are derived from what runs write (RunOutputs); only the program's own
+/// spelling of such a name is resolved, never the journal's text, a relative one from
+/// the writer's recorded directory (a journal of the format before, without it, from
+/// this run's). Every file is checked before anything moves: a temporary file or
+/// backup must be a regular file with the identity recorded and one name (or two while
+/// the output at the final name is the same file); a new file that BACK would remove
+/// must be the one put there (device numbers compared only within one boot). Anything
+/// else is refused with 75 and every file stays. Otherwise FORWARD renames the
+/// temporary files still there, BACK restores the backups and removes a new file where
+/// none stood, and the journal is removed.
+///
+/// The trust model: whoever can write the package directory can write a journal, and
+/// so can make recovery act on the program's own outputs (the menus runs write, their
+/// text copies, CMENU.MDB, TAMZO.SUM) as a sysop with the same rights could; every
+/// other name is refused before anything moves, and DOS paths cannot leave the drives.
+///
+/// The sweep removes leftovers of dead runs (names whose pid is not alive; this
+/// process's own only when no live run needs them), and only names the program makes
+/// for one of its outputs, in that output's directory: before a temporary file is made
+/// for an output (CreateTemp), and in every run that reaches the recovery for the
+/// package directory's outputs and the journal's temporary names, after a recovery
+/// also for the files it checked.
 class FileCommit {
  public:
   explicit FileCommit(FileSystem& fs);

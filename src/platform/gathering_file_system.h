@@ -14,8 +14,14 @@ namespace tamzo {
 /// A file system with files gathered ahead: worker threads take what the operations of
 /// the main thread will read (Gather, which goes on to the file system below), the main
 /// thread offers it just before those operations (Offer), and the next Size, or Open
-/// for reading and its reads, of each offered file are served from it, once.
-/// Everything else goes on to the file system below.
+/// for reading and its reads, of each offered file are served from it, once (a read
+/// past what was gathered, or a length not taken with it, opens the file after all).
+/// Everything else goes on to the file system below; its handles are numbered apart
+/// from those below. main stacks it on RealFileSystem, and the scan then takes the
+/// workers' finished counts in place of its own operations; where a wrapper stands
+/// above it (the fault seam in tests), the scan performs every operation itself, served
+/// from what was gathered, so faults trip in the scan's order with threads or without
+/// (Context::ScanGathering).
 class GatheringFileSystem : public FileSystemWrapper {
  public:
   explicit GatheringFileSystem(FileSystem& target) : FileSystemWrapper(target) {}

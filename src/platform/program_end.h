@@ -4,7 +4,12 @@
 namespace tamzo {
 
 /// Thrown to end the run; RunTamzo catches it, closes files, shows the final screen and
-/// returns the status to main. Nothing inside the program calls exit().
+/// returns the status to main. Nothing inside the program calls exit(). SIGINT, SIGTERM
+/// and SIGHUP only set a flag (main's handlers), which the next wait or file operation
+/// turns into a ProgramEnd of the signal's status, so a signal unwinds the run the same
+/// way and the run says on screen and in the log that it was interrupted. (SIGWINCH
+/// only sets a flag too; SIGXFSZ is ignored, so a write past a file-size limit fails
+/// and is reported as a full disk.)
 struct ProgramEnd {
   int status;
 };

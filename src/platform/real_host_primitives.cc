@@ -96,6 +96,22 @@ Failure RealFileSystem::WriteNewHostFile(const std::string& host, std::string_vi
   return {};
 }
 
+Failure RealFileSystem::MakeDirectory(std::string_view dosDir) {
+  std::string host;
+  EntryKind kind = EntryKind::kUnknown;
+  if (!paths_.Resolve(dosDir, PathPurpose::kExisting, &host, &kind) &&
+      kind == EntryKind::kDirectory) {
+    return {};
+  }
+  if (Failure failure = paths_.Resolve(dosDir, PathPurpose::kCreate, &host)) return failure;
+  if (mkdir(host.c_str(), 0777) == 0) {
+    paths_.NoteCreated(host, EntryKind::kDirectory);
+  } else if (errno != EEXIST) {
+    return FromErrno(errno, host);
+  }
+  return {};
+}
+
 Failure RealFileSystem::ListHostDirectory(const std::string& hostDir,
                                           std::vector<std::string>* names) {
   names->clear();

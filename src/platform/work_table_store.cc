@@ -248,9 +248,9 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
   // The file is built under a temporary name and renamed into place whole, so it
   // needs no journal of its own. Pages of 16 KiB take a quarter of the writes, reads
   // and page splits of the default 4 KiB for about the same file.
-  if (Failure failure =
-          Exec("PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
-               "PRAGMA temp_store=MEMORY"))
+  if (Failure failure = Exec(
+          "PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+          "PRAGMA temp_store=MEMORY"))
     return failure;
   if (Failure failure = Exec(TableSql().c_str())) return failure;
   // The commit of the rows syncs the file once: the thread that builds it does so

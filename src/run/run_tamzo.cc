@@ -12,6 +12,7 @@
 #include "common/screens.h"
 #include "common/text_utils.h"
 #include "common/warnings.h"
+#include "common/written_files.h"
 #include "menu/command_list.h"
 #include "menu/menu_writer.h"
 #include "menu/menus_shown_instead.h"
@@ -53,6 +54,7 @@ int RunStages(Context& ctx, CheckedRun* seen = nullptr) {
   CollectConferences(ctx, collection, collection.options.install ? &installer : nullptr);
   if (Checking(ctx)) {
     WriteConferenceMenu(ctx, collection);
+    KeepMenusTamzoDidNotWrite(ctx, collection, ReadWrittenRecord(ctx));
   } else {
     while (!PutMenuInPlace(ctx, collection, WriteConferenceMenu(ctx, collection))) {
       ReadKeptTableAgain(ctx, collection);
@@ -63,13 +65,19 @@ int RunStages(Context& ctx, CheckedRun* seen = nullptr) {
 }
 
 // A failure with no file operation behind it (memory) goes to the handler like any.
+// Reporting it takes memory too (the log's directory may have to be listed): where even
+// that runs out, the run still ends with the status, not in an abort.
 template <typename Stages>
 int StatusOf(Context& ctx, Stages&& stages) {
   try {
     try {
       return stages();
     } catch (const std::bad_alloc&) {
-      HandleFailure(ctx, {kOutOfMemory, ""});
+      try {
+        HandleFailure(ctx, {kOutOfMemory, ""});
+      } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+      }
     }
   } catch (const ProgramEnd& end) {
     return end.status;

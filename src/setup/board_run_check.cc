@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "setup/board_run_check.h"
 
-#include <algorithm>
 #include <thread>
 #include <vector>
 
 #include "common/context.h"
 #include "common/warnings.h"
-#include "menu/menus_shown_instead.h"
 #include "platform/clock.h"
 #include "platform/gathering_file_system.h"
 #include "platform/real_file_system.h"
@@ -36,48 +34,13 @@ std::string StartedFrom(const FileSystem& fs, const BoardDirectory& boardDir) {
          (inside ? "" : ", on no mapped drive") + "; KORVATH_CWD is not set)";
 }
 
-// The level menus beside the menu (its name and a level in decimal), which earlier runs
-// with /SEC wrote.
-std::vector<std::string> MenuLevels(FileSystem& fs, const std::string& menu) {
-  auto [dir, menuName] = SplitDosPath(menu);
-  const std::string name = DosUpper(menuName);
-  std::vector<std::string> files, levels;
-  if (fs.ListFiles(dir, &files)) return levels;
-  for (const std::string& file : files) {
-    const std::string upper = DosUpper(file);
-    if (upper.size() <= name.size() || !upper.starts_with(name)) continue;
-    const std::string digits = upper.substr(name.size());
-    if (digits[0] == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-      continue;
-    }
-    levels.push_back(digits);
-  }
-  std::sort(levels.begin(), levels.end());
-  return levels;
-}
-
-// Files the board would show instead of a level menu; the run itself warns of those
-// that hide the menu it writes.
-void WarnOfLevelMenusShownInstead(FileSystem& fs, const std::string& menu, CheckReport& report) {
-  const std::string name = SplitDosPath(menu).second;
-  for (const std::string& level : MenuLevels(fs, menu)) {
-    for (const MenuShownInstead& file : MenusLookedForFirst(menu, level, false)) {
-      if (!fs.Exists(file.path)) continue;
-      report.Warning(AbsoluteForMessage(fs, file.path) + " hides " + name + level + " from " +
-                     file.whom + ": the board shows it instead");
-    }
-  }
-}
-
 void ReportSeen(FileSystem& fs, const CheckTarget& target, const CheckedRun& seen,
                 const RunCheck& check, CheckReport& report) {
   report.Ok(StartedFrom(fs, target.boardDir));
   report.Ok("menu file " + AbsoluteForMessage(fs, seen.menuFile) + " (" +
             HostForMessage(fs, seen.menuFile) + ")");
   report.Ok(AbsoluteForMessage(fs, seen.confDefFile) + ": " + std::to_string(check.entered) +
-            (check.entered == 1 ? " conference goes" : " conferences go") +
-            " into the work table");
+            (check.entered == 1 ? " conference goes" : " conferences go") + " into the work table");
   if (check.entered == 0 && check.problems.empty()) {
     report.Warning("Tamzo.cfg maps none of the board's defined conferences: the menu lists none");
   }
@@ -106,7 +69,6 @@ void CheckBoardRun(const CheckTarget& target, CheckReport& report) {
     report.Problem(where + problem.text, problem.status);
   }
   for (const Warning& warning : ctx.warnings) report.Warning(WarningText(warning));
-  if (!seen.menuFile.empty()) WarnOfLevelMenusShownInstead(fs, seen.menuFile, report);
 }
 
 }  // namespace tamzo::setup

@@ -48,8 +48,7 @@ std::optional<std::string> KeptEnvironment::Value(const std::string& name) const
   return std::nullopt;
 }
 
-std::optional<KeptEnvironment> ReadKeptEnvironment(const std::string& hostDir,
-                                                   std::string* fault) {
+std::optional<KeptEnvironment> ReadKeptEnvironment(const std::string& hostDir, std::string* fault) {
   KeptEnvironment kept;
   kept.hostFile = hostDir + "/korvath.env";
   struct stat info {};
@@ -80,15 +79,15 @@ std::vector<std::string> EnvironmentDifferences(const KeptEnvironment& kept,
   for (const EnvSetting& setting : wanted) {
     const std::optional<std::string> value = kept.Value(setting.name);
     if (!value) {
-      differences.push_back("sets no " + setting.name + " where this setup sets '" +
-                            setting.value + "'");
+      differences.push_back("sets no " + setting.name + " where this setup sets '" + setting.value +
+                            "'");
     } else if (setting.name == "KORVATH_DRIVES") {
       for (std::string& drive : DriveDifferences(*value, setting.value)) {
         differences.push_back(std::move(drive));
       }
     } else if (DosKey(*value) != DosKey(setting.value)) {
-      differences.push_back("sets " + setting.name + " to '" + *value + "' where this setup sets '" +
-                            setting.value + "'");
+      differences.push_back("sets " + setting.name + " to '" + *value +
+                            "' where this setup sets '" + setting.value + "'");
     }
   }
   return differences;

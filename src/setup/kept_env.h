@@ -21,8 +21,7 @@ struct KeptEnvironment {
 /// Reads korvath.env in a package directory given as a host directory; nothing when
 /// there is none. A file that cannot be read, or is no such file, is bad input
 /// (*fault says why, naming the file).
-std::optional<KeptEnvironment> ReadKeptEnvironment(const std::string& hostDir,
-                                                   std::string* fault);
+std::optional<KeptEnvironment> ReadKeptEnvironment(const std::string& hostDir, std::string* fault);
 
 /// Where a kept korvath.env sets tamzo's settings otherwise than wanted (the drive
 /// map's drives, the package directory, the board's directory): one text for each,

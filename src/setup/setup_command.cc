@@ -13,6 +13,7 @@
 #include "platform/dos_path.h"
 #include "platform/env_file.h"
 #include "platform/real_file_system.h"
+#include "platform/written_record.h"
 #include "setup/board_survey.h"
 #include "setup/kept_env.h"
 #include "setup/package_check.h"
@@ -227,6 +228,18 @@ std::vector<int64_t> Refused(const BoardSurvey& board) {
   return refused;
 }
 
+// Before the first run: the menu of line 42, which tamzo replaces, when tamzo did not
+// write it (the board's own, hand-made one).
+void PrintMenuKept(const Plan& plan, FileSystem& fs, std::ostream& out) {
+  std::string menu, record;
+  if (plan.board.line42.empty() || ReadDosFile(fs, plan.board.line42, &menu)) return;
+  ReadDosFile(fs, plan.programDir + kWrittenRecordName, &record);
+  const std::string name = RecordedNameOf(fs, plan.board.line42).value_or(plan.board.line42);
+  if (WrittenRecord::Parse(record).WroteUnchanged(name, FingerprintOf(menu))) return;
+  out << "Note: " << name << " exists and was not written by tamzo; the first run keeps a copy in "
+      << plan.programDir << kSavedFolder << "\\\n";
+}
+
 void PrintWritten(const Plan& plan, FileSystem& fs, std::ostream& out) {
   out << "Package directory " << plan.programDir << " (" << HostForMessage(fs, plan.programDir)
       << ")\n";
@@ -243,6 +256,7 @@ void PrintWritten(const Plan& plan, FileSystem& fs, std::ostream& out) {
            "board's setup before running tamzo.\n";
   } else {
     out << "Menu file (line 42): " << AbsoluteForMessage(fs, plan.board.line42) << "\n";
+    PrintMenuKept(plan, fs, out);
   }
   bool cfgWritten = false;
   for (const PendingFile& file : plan.files) cfgWritten |= file.dosPath.ends_with("Tamzo.cfg");

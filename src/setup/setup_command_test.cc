@@ -272,22 +272,23 @@ TEST_F(KorvathSetup, CheckWarnsOfWhatARunGoesPastAndNamesWhereItStops) {
 TEST_F(KorvathSetup, CheckWarnsOfMenusTheBoardShowsInsteadAndConferencesItRefuses) {
   ASSERT_EQ(Write().status, 0);
   board_.Write("C:\\PCB\\GEN\\CNFNG", "old ANSI menu");
-  board_.Write("C:\\PCB\\GEN\\CNFN20", "tamzo's level menu");
   board_.Write("C:\\PCB\\GEN\\cnfn20g.mnu", "old level menu");
-  board_.Write("C:\\PCB\\GEN\\CNFN020G", "no level menu of tamzo's");
+  board_.Write("C:\\PCB\\GEN\\CNFN020G", "no level menu at all");
+  board_.Write("C:\\PCB\\GEN\\CNFN30", "the sysop's level menu");
+  ASSERT_EQ(RunTamzo({"/SEC:20"}).status, 0);  // tamzo's own level menu
   Outcome shown = Check();
   EXPECT_EQ(shown.status, 0) << shown.out;
-  EXPECT_NE(shown.out.find("warning  C:\\PCB\\GEN\\CNFNG: hides the new CNFN from callers with "
-                           "ANSI\n"),
-            std::string::npos)
-      << shown.out;
-  EXPECT_NE(shown.out.find("warning  C:\\PCB\\GEN\\CNFN20G.MNU hides CNFN20 from callers at "
-                           "level 20 with ANSI"),
-            std::string::npos)
-      << shown.out;
+  for (const char* warning :
+       {"C:\\PCB\\GEN\\CNFN20G.MNU: hides the new CNFN from callers at level 20 with ANSI\n",
+        "C:\\PCB\\GEN\\CNFN30 was not written by tamzo and hides the new CNFN from callers at "
+        "level 30\n",
+        "C:\\PCB\\GEN\\CNFNG: hides the new CNFN from callers with ANSI\n"}) {
+    EXPECT_NE(shown.out.find(std::string("warning  ") + warning), std::string::npos) << shown.out;
+  }
+  EXPECT_EQ(shown.out.find("CNFN20 "), std::string::npos) << shown.out;
   EXPECT_EQ(shown.out.find("CNFN020G"), std::string::npos) << shown.out;
   EXPECT_EQ(board_.Read("C:\\PCB\\GEN\\CNFNG"), "old ANSI menu");
-  for (const char* file : {"CNFNG", "CNFN20", "cnfn20g.mnu", "CNFN020G"}) {
+  for (const char* file : {"CNFNG", "CNFN20", "CNFN20.TXT", "cnfn20g.mnu", "CNFN020G", "CNFN30"}) {
     board_.Remove(std::string("C:\\PCB\\GEN\\") + file);
   }
 
