@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <span>
 
 #include "collect/conf_records.h"
 #include "collect/list_counters.h"
@@ -24,7 +26,11 @@ constexpr uint64_t kBuffers = GatherRing::kWindow / kBlockRecords + 2;
 // to spare.
 constexpr int kScanDescriptors = 12;
 
-constexpr uint64_t kNone = ~uint64_t{0};
+// How often a worker takes its times while the scan waits: reading them costs three
+// system calls.
+constexpr uint64_t kSampleNs = 2'000'000;
+// What a conference's calls wait at least where they wait for a disk or a server.
+constexpr uint64_t kWaitedNs = 50'000;
 
 // Under a limit on the address space (ulimit -v), what the scan still takes once it
 // starts, besides and for each conference (its row, the table, the menu), measured
@@ -46,18 +52,33 @@ int WorkersTheAddressSpaceAllows(uint64_t records) {
   return static_cast<int>(std::clamp<int64_t>(left / kWorkerBytes, 0, INT_MAX));
 }
 
-// What a file's calls waited for round trips: what they took beyond a call that asks a
-// server nothing (the close of a file only read, as this worker's last one took), so a
-// machine that is only slow at every call (a tracer, a busy CPU), where more threads
-// gain nothing, shows none. localCallNs follows the worker's closes.
-uint64_t RoundTrips(const GatheredFile& file, uint64_t* localCallNs) {
+// What a file's calls waited (for a disk or a server): what they took beyond as many
+// calls that ask neither (the close of a file only read, as this worker's last one
+// took), so a machine that is only slow at every call (a tracer, a busy processor)
+// shows none. *local is what they take where nothing waits.
+uint64_t CallWaits(const GatheredFile& file, uint64_t* localCallNs, uint64_t* local) {
   if (file.closeNs) *localCallNs = file.closeNs;
+  *local = static_cast<uint64_t>(std::max(file.calls, 1)) * *localCallNs;
   if (*localCallNs == 0) return 0;  // nothing to tell them apart by yet
-  const uint64_t local = static_cast<uint64_t>(std::max(file.calls, 1)) * *localCallNs;
-  return file.callsNs > local ? file.callsNs - local : 0;
+  return file.callsNs > *local ? file.callsNs - *local : 0;
 }
 
 }  // namespace
+
+void ConferenceGatherer::MeasuredTimes::Add(const WorkerTimes& times) {
+  constexpr auto kRelaxed = std::memory_order_relaxed;
+  conferences.fetch_add(times.conferences, kRelaxed);
+  waited.fetch_add(times.waited, kRelaxed);
+  waitNs.fetch_add(times.waitNs, kRelaxed);
+  elapsedNs.fetch_add(times.elapsedNs, kRelaxed);
+  heldNs.fetch_add(times.heldNs, kRelaxed);
+}
+
+WorkerTimes ConferenceGatherer::MeasuredTimes::Load() const {
+  constexpr auto kRelaxed = std::memory_order_relaxed;
+  return {conferences.load(kRelaxed), waited.load(kRelaxed), waitNs.load(kRelaxed),
+          elapsedNs.load(kRelaxed), heldNs.load(kRelaxed)};
+}
 
 PoolFacts FirstPoolFacts(const Context& ctx, uint64_t records) {
   PoolFacts facts{.setting = ctx.threadsSetting, .hardware = ctx.hardwareThreads};
@@ -83,6 +104,7 @@ ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
       blocks_(std::make_unique<Block[]>(records / kBlockRecords + 1)),
       buffers_(std::make_unique<std::string[]>(kBuffers)),
       wanted_(PoolWorkers(facts)) {
+  ring_.SetChunkRecords(ChunkRecords({}));
   StartUpTo(wanted_);
 }
 
@@ -106,14 +128,22 @@ void ConferenceGatherer::StartUpTo(int workers) {
   }
 }
 
+// The facts as they are now: the scan's wait, if it waits, and what the workers measured.
+PoolFacts ConferenceGatherer::FactsNow() const {
+  PoolFacts now = facts_;
+  if (ring_.ScanWaits()) {
+    now.scanWaitingOn = waitBase_.load(std::memory_order_relaxed);
+    now.firstRecords = waitFirst_.load(std::memory_order_relaxed);
+  }
+  now.measured = measured_.Load();
+  return now;
+}
+
 void ConferenceGatherer::ScanWaiting(uint64_t number, bool begins) {
   if (begins) {
-    PoolFacts now = facts_;
-    // Only a scan that waits once the workers are under way asks for more of them.
-    if (number >= GatherRing::kResumeAhead) now.scanWaitingOn = Workers();
-    now.measured = measured_.load(std::memory_order_relaxed);
-    now.roundTripNs = roundTripNs_.load(std::memory_order_relaxed);
-    Want(PoolWorkers(now));
+    waitBase_.store(Workers(), std::memory_order_relaxed);
+    waitFirst_.store(number < GatherRing::kResumeAhead, std::memory_order_relaxed);
+    Want(PoolWorkers(FactsNow()));
   }
   StartUpTo(wanted_.load(std::memory_order_relaxed));
 }
@@ -126,22 +156,15 @@ bool ConferenceGatherer::Want(int workers) {
   return false;
 }
 
-void ConferenceGatherer::Measured(uint64_t roundTripNs) {
-  PoolFacts now = facts_;
-  now.roundTripNs = roundTripNs_.fetch_add(roundTripNs, std::memory_order_relaxed) + roundTripNs;
-  now.measured = measured_.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (Want(PoolWorkers(now))) ring_.Wake();  // only the scan starts threads
-}
-
 void ConferenceGatherer::Work() {
   uint64_t first = 0, end = 0;
-  uint64_t localCallNs = 0;  // how long this worker's last close took
+  WorkerState state;
   while (ring_.Claim(&first, &end)) {
     bool gathered = false;
     uint64_t next = first;
     try {
       if (!InterruptPending()) {
-        GatherChunk(first, end, &next, &localCallNs);
+        GatherChunk(first, end, &next, &state);
         gathered = true;
       }
     } catch (...) {
@@ -176,15 +199,62 @@ std::string_view ConferenceGatherer::Definitions(uint64_t first) {
     read.bytes = std::move(buffer);
     Failure failure = gathering_.Gather(board_.confDefFile, false,
                                         kConfDefHeaderSize + start * kConfDefRecordSize,
-                                        (end - start) * kConfDefRecordSize, &read);
+                                        (end - start) * kConfDefRecordSize, &read, nullptr);
     buffer = std::move(read.bytes);
     if (!failure) block.bytes = buffer;
   });
   return block.bytes;
 }
 
+// The worker's times since it last took them, at most every kSampleNs while the scan
+// waits: how long it was ready to run while other programs had the processors. Where the
+// kernel does not say, what neither its running nor its calls' waits took stands for it
+// (a tracer's hold counts so too).
+void ConferenceGatherer::Sample(WorkerState* worker) {
+  const uint64_t now = MonotonicNs();
+  if (worker->sampledAtNs != 0 && now - worker->sampledAtNs < kSampleNs) return;
+  const ThreadTimes times = TimesOfThisThread();
+  if (worker->sampledAtNs != 0) {
+    const uint64_t elapsed = now - worker->sampledAtNs;
+    uint64_t held = times.readyNs - worker->sampled.readyNs;
+    if (!times.readyKnown) {
+      const uint64_t accounted = times.runningNs - worker->sampled.runningNs + worker->waitedSinceNs;
+      held = elapsed > accounted ? elapsed - accounted : 0;
+    }
+    worker->pending.elapsedNs += elapsed;
+    worker->pending.heldNs += std::min(held, elapsed);
+  }
+  worker->sampledAtNs = now;
+  worker->sampled = times;
+  worker->waitedSinceNs = 0;
+}
+
+// What the worker measured goes to the pool, which decides its size again.
+void ConferenceGatherer::AddMeasured(WorkerState* worker) {
+  if (ring_.ScanWaits()) Sample(worker);
+  measured_.Add(worker->pending);
+  worker->pending = {};
+  const PoolFacts now = FactsNow();
+  ring_.SetChunkRecords(ChunkRecords(now.measured));
+  if (Want(PoolWorkers(now))) ring_.Wake();  // only the scan starts threads
+}
+
+// A conference's calls waited waitNs, beyond the localNs they take where nothing waits.
+// One whose calls waited longer than a read of a disk or a round trip to a server, and
+// longer than they take again, waited for one; a tracer's slowness at every call, or a
+// preempted call now and then, does not show so.
+void ConferenceGatherer::NoteWaits(WorkerState* worker, uint64_t waitNs, uint64_t localNs) {
+  worker->pending.conferences += 1;
+  worker->pending.waited += waitNs >= std::max(localNs, kWaitedNs);
+  worker->pending.waitNs += waitNs;
+  worker->waitedSinceNs += waitNs;
+  // While the scan waits, the pool hears of each conference: on a share a chunk takes long.
+  if (ring_.ScanWaits()) AddMeasured(worker);
+}
+
+// A chunk's conferences, in order.
 void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* next,
-                                     uint64_t* localCallNs) {
+                                     WorkerState* worker) {
   const std::string_view block = Definitions(first);
   const uint64_t blockFirst = first / kBlockRecords * kBlockRecords;
   for (uint64_t number = first; number < end; ++number) {
@@ -194,37 +264,44 @@ void ConferenceGatherer::GatherChunk(uint64_t first, uint64_t end, uint64_t* nex
     const bool ending = ring_.Stopping() || InterruptPending();
     if (!ending && at + kConfDefRecordSize <= block.size()) {
       gathered.record = block.substr(at, kConfDefRecordSize);
-      GatherConference(number, gathered.record, &gathered, localCallNs);
+      GatherConference(number, gathered.record, &gathered, worker);
     }
     ring_.Publish(number, gathered);
     *next = number + 1;
   }
+  AddMeasured(worker);
 }
 
 // The work for one conference: what its counters will read, gathered in their order,
-// its round trips measured, and, where the scan takes finished counts, counted.
+// its calls' waits measured, and, where the scan takes finished counts, counted.
 void ConferenceGatherer::GatherConference(uint64_t number, std::string_view bytes,
-                                          GatheredConference* out, uint64_t* localCallNs) {
+                                          GatheredConference* out, WorkerState* worker) {
   ConfDefRecord record = DecodeConfDef(bytes);
   const auto n = static_cast<int64_t>(number);
   if (EntryOf(options_, board_, n, record).fate != ConferenceFate::kEntered) return;
-  uint64_t leastWaitNs = kNone, files = 0;
+  // Gathered into the worker's own files, whose room the next conference takes again;
+  // only an unfinished conference's go to the scan.
+  uint64_t waitNs = 0, localNs = 0, files = 0;
+  size_t gathered = 0;
   for (const ListCounter& counter : ListCounters()) {
     const std::string& path = record.*counter.path;
     if (path.empty()) continue;
-    GatheredFile file;
-    const bool gathered = !gathering_.Gather(path, counter.sizeOnly, 0, counter.headBytes, &file);
-    leastWaitNs = std::min(leastWaitNs, RoundTrips(file, localCallNs));
     ++files;
-    if (gathered) out->files.push_back(std::move(file));
+    GatheredFile& file = worker->files[gathered];
+    if (!gathering_.Gather(path, counter.sizeOnly, 0, counter.headBytes, &file, &worker->memo)) {
+      ++gathered;
+    }
+    uint64_t local = 0;
+    waitNs += CallWaits(file, &worker->localCallNs, &local);
+    localNs += local;
   }
-  // On a share every file waits for its round trips; the least of them leaves out a
-  // call that waited for something else now and then.
-  if (files > 0) Measured(files * leastWaitNs);
+  if (files > 0) NoteWaits(worker, waitNs, localNs);
+  const std::span<GatheredFile> found(worker->files.data(), gathered);
   ListCounts counts;
-  if (finish_ && CountGathered(record, out->files, &counts)) {
+  if (finish_ && CountGathered(record, found, &counts)) {
     out->counts = std::move(counts);
-    out->files = {};  // freed here, by the thread that made it
+  } else {
+    out->files.assign(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
   }
 }
 

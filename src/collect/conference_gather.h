@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "collect/board_config.h"
 #include "collect/gather_pool.h"
 #include "collect/gather_ring.h"
+#include "collect/list_counters.h"
 #include "collect/run_options.h"
 #include "common/context.h"
 #include "platform/gathering_file_system.h"
@@ -57,15 +59,37 @@ class ConferenceGatherer : private RingPool {
     std::once_flag once;
     std::string_view bytes;  // in its buffer; empty when they could not be read
   };
+  // What the workers measured, added up as they go.
+  struct MeasuredTimes {
+    std::atomic<uint64_t> conferences{0}, waited{0}, waitNs{0}, elapsedNs{0}, heldNs{0};
+    void Add(const WorkerTimes& times);
+    WorkerTimes Load() const;
+  };
+  // A worker's own: how long its last close took (a call that asks nothing of a disk or
+  // a server), what it measured and has not yet added to measured_, its times when it
+  // last took them (sampledAtNs 0: never) and what its calls waited since, the directory
+  // of its last file and the files it gathers into.
+  struct WorkerState {
+    uint64_t localCallNs = 0;
+    WorkerTimes pending;
+    uint64_t sampledAtNs = 0;
+    ThreadTimes sampled;
+    uint64_t waitedSinceNs = 0;
+    DosPathResolver::Memo memo;
+    std::array<GatheredFile, kListCounters> files;
+  };
   void ScanWaiting(uint64_t number, bool begins) override;
+  PoolFacts FactsNow() const;
+  void AddMeasured(WorkerState* worker);
+  void NoteWaits(WorkerState* worker, uint64_t waitNs, uint64_t localNs);
+  void Sample(WorkerState* worker);
   void StartUpTo(int workers);
   bool Want(int workers);
-  void Measured(uint64_t roundTripNs);
   void Work();
   std::string_view Definitions(uint64_t first);
-  void GatherChunk(uint64_t first, uint64_t end, uint64_t* next, uint64_t* localCallNs);
+  void GatherChunk(uint64_t first, uint64_t end, uint64_t* next, WorkerState* worker);
   void GatherConference(uint64_t number, std::string_view record, GatheredConference* out,
-                        uint64_t* localCallNs);
+                        WorkerState* worker);
 
   Context& ctx_;
   GatheringFileSystem& gathering_;
@@ -78,8 +102,9 @@ class ConferenceGatherer : private RingPool {
   std::unique_ptr<Block[]> blocks_;         // the definitions, a block of records each
   std::unique_ptr<std::string[]> buffers_;  // block n's in buffer n % kBuffers
   std::atomic<int> wanted_;                 // the most workers PoolWorkers said
-  std::atomic<uint64_t> roundTripNs_{0};    // what the workers measured
-  std::atomic<uint64_t> measured_{0};       // conferences that time is of
+  MeasuredTimes measured_;                  // what the workers added
+  std::atomic<int> waitBase_{0};            // workers started when the scan began to wait
+  std::atomic<bool> waitFirst_{false};      // that wait is for the first records
   bool startFailed_ = false;                // the scan's: a thread could not start
   std::vector<WorkerThread> workers_;       // the scan's
 };

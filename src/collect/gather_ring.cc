@@ -50,6 +50,10 @@ void GatherRing::Stop() {
   room_.NotifyAll();
 }
 
+void GatherRing::SetChunkRecords(uint64_t records) {
+  chunkRecords_.store(std::clamp<uint64_t>(records, 1, kChunkRecords), std::memory_order_relaxed);
+}
+
 bool GatherRing::Claim(uint64_t* first, uint64_t* end) {
   MutexLock lock(mutex_);
   if (!stop_ && nextFirst_ < records_ && nextFirst_ + kChunkRecords > taken_.load() + kWindow) {
@@ -62,12 +66,15 @@ bool GatherRing::Claim(uint64_t* first, uint64_t* end) {
   }
   if (stop_ || nextFirst_ >= records_) return false;
   // On a share a chunk of 32 takes a tenth of a second: the last ones are shared out
-  // among the workers that run.
+  // among the workers that run, and the chunks of all of them fit in half the window, so
+  // that none waits for room behind a slow one.
   const uint64_t left = records_ - nextFirst_;
-  const uint64_t share = left / (2 * static_cast<uint64_t>(std::max(1, running_.load())));
+  const auto running = 2 * static_cast<uint64_t>(std::max(1, running_.load()));
+  const uint64_t share = std::min(left, kWindow) / running;
   const uint64_t blockEnd = (nextFirst_ / blockRecords_ + 1) * blockRecords_;
   *first = nextFirst_;
-  *end = std::min({nextFirst_ + std::clamp<uint64_t>(share, 1, kChunkRecords), records_, blockEnd});
+  const uint64_t most = chunkRecords_.load(std::memory_order_relaxed);
+  *end = std::min({nextFirst_ + std::clamp<uint64_t>(share, 1, most), records_, blockEnd});
   nextFirst_ = *end;
   return true;
 }
@@ -77,6 +84,10 @@ void GatherRing::Publish(uint64_t number, GatheredConference& gathered) {
   slot.gathered = std::move(gathered);
   slot.filled.store(number + 1);
   if (scanWaitsFor_.load() == number) WakeScan();
+}
+
+bool GatherRing::ScanWaits() const {
+  return scanWaitsFor_.load(std::memory_order_relaxed) != kNone;
 }
 
 void GatherRing::Ended() {

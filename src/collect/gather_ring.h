@@ -37,8 +37,9 @@ class RingPool {
 /// kWindow slots. Its rules, which its safety rests on:
 ///
 /// Claiming. A worker takes a chunk of records at a time under the mutex (Claim); the
-/// chunks are handed out in order, at most kChunkRecords each, smaller towards the end
-/// (so that the last ones do not wait on a few workers), and none crosses a block of
+/// chunks are handed out in order, at most kChunkRecords each (fewer where the pool says
+/// so), smaller towards the end (so that the last ones do not wait on a few workers),
+/// and the chunks of all the workers fit in half the window; none crosses a block of
 /// blockRecords (the gatherer reads the definitions by the block). A chunk starts only
 /// where the scan took every record that was in its slots before: record n lives in slot
 /// n % kWindow, and taken (the records the scan took) is stored after the scan emptied
@@ -91,6 +92,8 @@ class GatherRing {
   void Wake();
   /// Stops the workers at their next look; they then end.
   void Stop();
+  /// The most records of a chunk from now on, at most kChunkRecords (the pool's).
+  void SetChunkRecords(uint64_t records);
 
   // The workers'.
   /// The next chunk [*first, *end) once there is room for it; false at the end or stop.
@@ -99,6 +102,8 @@ class GatherRing {
   void Publish(uint64_t number, GatheredConference& gathered);
   /// Whether the workers are to stop (between files).
   bool Stopping() const { return stop_.load(std::memory_order_relaxed); }
+  /// Whether the scan waits for them now.
+  bool ScanWaits() const;
   /// The worker ends.
   void Ended();
 
@@ -131,6 +136,7 @@ class GatherRing {
   std::atomic<uint64_t> scanWaitsFor_;               // the record whose publication wakes it
   std::atomic<int> roomWaiters_{0};                  // workers waiting for room
   std::atomic<uint64_t> resumeAt_{0};                // they resume once this many are taken
+  std::atomic<uint64_t> chunkRecords_{kChunkRecords};  // the most of a chunk now
 };
 
 }  // namespace tamzo

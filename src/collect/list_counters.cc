@@ -58,8 +58,9 @@ bool ActiveMessagesFrom(const GatheredFile& gathered, std::string* count) {
 std::string DoorsIn(TextReader& reader) {
   uint64_t doors = 0;
   std::string line;
+  // A line counts when TrimBlanks would leave anything of it.
   while (reader.Next(&line)) {
-    if (!TrimBlanks(line).empty()) ++doors;
+    if (line.find_first_not_of(std::string_view(" \t\0", 3)) != std::string::npos) ++doors;
   }
   return std::to_string(doors);
 }

@@ -147,9 +147,13 @@ std::string LastChars(std::string_view text, size_t n) {
 }
 
 std::string WholeNumberText(double value) {
+  const double whole = std::nearbyint(value);
+  // Where it fits, the integer's digits are those printf gives, at a fraction of its cost
+  // (each conference's message count comes here).
+  if (std::fabs(whole) < 9.0e18) return std::to_string(static_cast<long long>(whole));
   char text[64];
-  std::snprintf(text, sizeof text, "%.0f", std::nearbyint(value));
-  return std::string(text) == "-0" ? "0" : text;
+  std::snprintf(text, sizeof text, "%.0f", whole);
+  return text;
 }
 
 std::string NumberRanges(const std::vector<int64_t>& numbers, size_t maxRanges) {

@@ -118,6 +118,18 @@ TEST(ToInt16, RoundsToNearestWithHalvesToEvenAndSaturates) {
   for (const Case& c : cases) EXPECT_EQ(ToInt16(c.in), c.out) << c.in;
 }
 
+TEST(WholeNumberText, TheNearestWholeNumberHalvesToEvenWithoutANegativeZero) {
+  const struct {
+    double in;
+    const char* out;
+  } cases[] = {
+      {64, "64"},          {2.5, "2"},          {3.5, "4"},   {-2.5, "-2"}, {-0.4, "0"},
+      {-1, "-1"},          {1e20, "100000000000000000000"},   {-3e19, "-30000000000000000000"},
+      {8.5e18, "8500000000000000000"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WholeNumberText(c.in), c.out) << c.in;
+}
+
 TEST(WrapText, BreaksAtBlanksThenAtPathSeparatorsThenCuts) {
   using Rows = std::vector<std::string>;
   struct Case {

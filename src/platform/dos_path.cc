@@ -11,25 +11,17 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-template <typename Separator>
-std::vector<std::string_view> Split(std::string_view rest, Separator isSeparator) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  for (size_t i = 0; i <= rest.size(); ++i) {
-    if (i == rest.size() || isSeparator(rest[i])) {
-      if (i > start) parts.push_back(rest.substr(start, i - start));
-      start = i + 1;
-    }
-  }
-  return parts;
-}
-
 // Applies components to a stack of names: "." stays, ".." goes up but never above
-// the top, as DOS treats "C:\..".
+// the top, as DOS treats "C:\..". Names already on the stack past its end keep their
+// room for the next.
 template <typename Separator>
 void Apply(std::string_view rest, Separator isSeparator, std::vector<std::string>* stack) {
-  for (std::string_view part : Split(rest, isSeparator)) {
-    if (part == ".") continue;
+  size_t start = 0;
+  for (size_t i = 0; i <= rest.size(); ++i) {
+    if (i < rest.size() && !isSeparator(rest[i])) continue;
+    const std::string_view part = rest.substr(start, i - start);
+    start = i + 1;
+    if (part.empty() || part == ".") continue;
     if (part == "..") {
       if (!stack->empty()) stack->pop_back();
       continue;
@@ -146,26 +138,28 @@ Failure MakeAbsolute(const AbsoluteDosPath& cwd, const DriveMap& drives, std::st
   // path short.
   if (dosPath.empty() || dosPath.find('\0') != std::string_view::npos) return {kBadFileName, ""};
   std::string_view rest = dosPath;
-  AbsoluteDosPath path;
+  char drive = cwd.drive;
+  bool fromCwd = !IsRooted(rest);
   if (HasDriveLetter(rest)) {
-    path.drive = static_cast<char>(FoldByte(rest[0]));
+    drive = static_cast<char>(FoldByte(rest[0]));
     rest.remove_prefix(2);
     // "C:NAME" is relative to the current directory of that drive.
-    if (!IsRooted(rest) && path.drive == cwd.drive) path.parts = cwd.parts;
-  } else {
-    path.drive = cwd.drive;
-    if (!IsRooted(rest)) path.parts = cwd.parts;
+    fromCwd = !IsRooted(rest) && drive == cwd.drive;
   }
   if (!drives.Error().empty()) return {kDeviceUnavailable, drives.Error()};
-  if (path.drive == 0) {
+  if (drive == 0) {
     return {kDeviceUnavailable,
             "No drive is mapped for paths without a drive letter; set KORVATH_DRIVES"};
   }
-  if (drives.Root(path.drive).empty()) {
-    return {kDeviceUnavailable, UnmappedDriveMessage(path.drive)};
+  if (drives.Root(drive).empty()) return {kDeviceUnavailable, UnmappedDriveMessage(drive)};
+  // Built in place: a caller that makes many paths absolute keeps the room of the last.
+  absolute->drive = drive;
+  if (!fromCwd) {
+    absolute->parts.clear();
+  } else if (absolute != &cwd) {
+    absolute->parts = cwd.parts;
   }
-  Apply(rest, IsSeparator, &path.parts);
-  *absolute = std::move(path);
+  Apply(rest, IsSeparator, &absolute->parts);
   return {};
 }
 

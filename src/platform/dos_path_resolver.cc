@@ -357,36 +357,106 @@ Failure DosPathResolver::Resolve(std::string_view dosPath, PathPurpose purpose,
   return {};
 }
 
-Failure DosPathResolver::TryExisting(std::string_view dosPath, Attempt attempt) {
-  AbsoluteDosPath path;
+namespace {
+
+// Where an absolute DOS path's name starts (after its last separator); npos for one
+// without its drive and root, whose meaning depends on the current directory.
+size_t NameStart(std::string_view dosPath) {
+  if (!HasDriveLetter(dosPath) || !IsRooted(dosPath.substr(2))) return std::string_view::npos;
+  return dosPath.find_last_of("\\/") + 1;
+}
+
+}  // namespace
+
+std::string_view DosPathResolver::Memo::NameIn(std::string_view dosPath) const {
+  if (dosDir.empty() || dosPath.size() <= dosDir.size() ||
+      dosPath.compare(0, dosDir.size(), dosDir) != 0) {
+    return {};
+  }
+  // A name as MakeAbsolute keeps it: one component, neither "." nor "..", no NUL; and
+  // none that NamesDirectory reads as a drive.
+  const std::string_view name = dosPath.substr(dosDir.size());
+  if (name.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos ||
+      name == "." || name == ".." || HasDriveLetter(name)) {
+    return {};
+  }
+  return name;
+}
+
+Failure DosPathResolver::TryExisting(std::string_view dosPath, Attempt attempt, Memo* memo) {
+  if (memo) {
+    if (const std::string_view name = memo->NameIn(dosPath); !name.empty()) {
+      return TryRemembered(*memo, name, attempt);
+    }
+    memo->Forget();
+  }
+  AbsoluteDosPath own;
+  AbsoluteDosPath& path = memo ? memo->path : own;
   if (Failure failure = Absolute(dosPath, &path)) return failure;
   if (NamesDirectory(dosPath, path)) {
     std::string host;
     if (Failure failure = Resolve(dosPath, PathPurpose::kExisting, &host)) return failure;
     return HostFailure(EISDIR, host);
   }
-  const size_t depth = path.parts.size() - 1;
-  std::string tried;
-  int triedErr = 0;
-  const Directory* dir = CachedDirectory(path, depth);
-  if (!dir) {
-    triedErr = TryAsSpelled(path, attempt, &tried);
-    if (triedErr == 0) return {};
-    if (triedErr != ENOENT && triedErr != ENOTDIR) return HostFailure(triedErr, tried);
-    if (Failure failure = DirectoryOf(path, depth, &dir)) return failure;
+  std::string ownTried;
+  std::string& tried = memo ? memo->host : ownTried;
+  const Directory* dir = CachedDirectory(path, path.parts.size() - 1);
+  Failure failure;
+  if (dir) {
+    failure = dir->failure ? dir->failure : TryInDirectory(*dir, path, attempt, "", 0);
+  } else if (const int err = TryAsSpelled(path, attempt, &tried); err != 0) {
+    failure = TryAfterSpelled(path, attempt, tried, err, &dir);
   }
-  if (dir->failure) return dir->failure;
-  return TryInDirectory(*dir, path, attempt, tried, triedErr);
+  const size_t nameStart = NameStart(dosPath);
+  const bool found = dir ? !dir->failure : !failure;
+  if (memo && found && nameStart != std::string_view::npos) {
+    memo->dosDir.assign(dosPath.substr(0, nameStart));
+    memo->directory = dir;
+    if (!dir) memo->hostDir.assign(tried, 0, tried.size() - path.parts.back().size());
+  }
+  return failure;
 }
 
 int DosPathResolver::TryAsSpelled(const AbsoluteDosPath& path, Attempt attempt,
                                   std::string* tried) {
   size_t known = path.parts.size() - 1;
   const Directory* above = DeepestKnown(path, &known);
-  *tried = above ? above->host : drives_.Root(path.drive);
-  for (size_t i = known; i < path.parts.size(); ++i) *tried = JoinHost(*tried, path.parts[i]);
+  // Built in place: JoinHost's way, without a string for each component.
+  tried->assign(above ? above->host : drives_.Root(path.drive));
+  for (size_t i = known; i < path.parts.size(); ++i) {
+    if (!tried->empty() && tried->back() != '/') *tried += '/';
+    *tried += path.parts[i];
+  }
   Observe(*tried);
   return attempt(*tried);
+}
+
+Failure DosPathResolver::TryAfterSpelled(const AbsoluteDosPath& path, Attempt attempt,
+                                         const std::string& tried, int triedErr,
+                                         const Directory** found) {
+  if (triedErr != ENOENT && triedErr != ENOTDIR) return HostFailure(triedErr, tried);
+  if (Failure failure = DirectoryOf(path, path.parts.size() - 1, found)) return failure;
+  if ((*found)->failure) return (*found)->failure;
+  return TryInDirectory(**found, path, attempt, tried, triedErr);
+}
+
+Failure DosPathResolver::TryRemembered(Memo& memo, std::string_view name, Attempt attempt) {
+  memo.path.parts.back().assign(name);
+  if (memo.directory) return TryInDirectory(*memo.directory, memo.path, attempt, "", 0);
+  memo.host.assign(memo.hostDir);
+  memo.host += name;
+  Observe(memo.host);
+  const int err = attempt(memo.host);
+  if (err == 0) return {};
+  const Directory* dir = nullptr;
+  Failure failure = TryAfterSpelled(memo.path, attempt, memo.host, err, &dir);
+  // Where the directory was looked up, the next file takes it from there.
+  if (dir && !dir->failure) {
+    memo.directory = dir;
+  } else if (!dir) {
+    memo.Forget();
+  }
+  return failure;
 }
 
 Failure DosPathResolver::TryInDirectory(const Directory& dir, const AbsoluteDosPath& path,

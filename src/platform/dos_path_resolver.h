@@ -55,11 +55,14 @@ class DosPathResolver {
     void* target_;
     int (*call_)(void*, const std::string&);
   };
+  class Memo;
   /// Does attempt on an existing file, where Resolve would find it, trying each host path
   /// once with the call that needs it: the exact spelling (the whole path where its
   /// directory is not known yet), then the upper-case one, and only then what the
-  /// directory's listing holds. A path that names a directory fails with EISDIR.
-  Failure TryExisting(std::string_view dosPath, Attempt attempt);
+  /// directory's listing holds. A path that names a directory fails with EISDIR. With a
+  /// memo, a path in the directory of the last one, spelled the same, takes that
+  /// directory as it was found and tries the same host paths.
+  Failure TryExisting(std::string_view dosPath, Attempt attempt, Memo* memo = nullptr);
   /// The absolute form of a DOS path, resolved against the current DOS directory.
   Failure Absolute(std::string_view dosPath, AbsoluteDosPath* absolute) const;
   /// The same as a run whose current DOS directory is dosDir (given with its drive,
@@ -156,6 +159,11 @@ class DosPathResolver {
   // tried again.
   Failure TryInDirectory(const Directory& dir, const AbsoluteDosPath& path, Attempt attempt,
                          const std::string& tried, int triedErr);
+  // TryExisting once the first try of path, as spelled, at tried failed with triedErr.
+  Failure TryAfterSpelled(const AbsoluteDosPath& path, Attempt attempt, const std::string& tried,
+                          int triedErr, const Directory** found);
+  // TryExisting of the name in the directory that memo holds.
+  Failure TryRemembered(Memo& memo, std::string_view name, Attempt attempt);
   bool Listed(const std::string& hostDir) const {
     return listings_.Read(hostDir, [](const auto* listing) { return listing != nullptr; });
   }
@@ -177,6 +185,27 @@ class DosPathResolver {
   bool cwdSet_ = false;     // cwdDos_ was given, not derived from cwd_
   std::function<void(const std::string&)> observer_;
   mutable Mutex observerMutex_;  // one call of the observer at a time
+};
+
+/// What a thread that tries many files keeps of the last one's directory for
+/// TryExisting, so that the next file in it, spelled the same (a conference's lists), is
+/// neither made absolute nor looked up again, and its host path is built in room kept
+/// from the last one. Only absolute DOS directories ("C:\PCB\CONF1\") are kept.
+class DosPathResolver::Memo {
+ public:
+  Memo() = default;
+
+ private:
+  friend class DosPathResolver;
+  // The name in dosPath when its directory is the one held, else empty.
+  std::string_view NameIn(std::string_view dosPath) const;
+  void Forget() { dosDir.clear(); }
+
+  std::string dosDir;  // the directory as spelled, to its last separator; empty: none held
+  AbsoluteDosPath path;                 // the last file's, absolute
+  const Directory* directory = nullptr;  // the directory, where it was looked up
+  std::string hostDir;                   // else where the file was found as spelled
+  std::string host;                      // the host path tried last
 };
 
 }  // namespace tamzo

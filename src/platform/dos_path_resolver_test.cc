@@ -276,6 +276,46 @@ TEST_F(DosPathResolverTest, TryExistingTriesEachHostPathOnceAndListsOnlyWhenThey
   EXPECT_EQ(tried, Hosts{});
 }
 
+// A memo of the last file's directory changes what is done, never what is tried: the
+// same host paths in the same order, and the same outcomes, as without it.
+TEST_F(DosPathResolverTest, AMemoTriesTheSameHostPathsAsWithout) {
+  dir_.Write("c/PCB/CONF1/BLT.LST", "b");
+  dir_.Write("c/PCB/CONF1/doors.lst", "d");
+  dir_.Write("c/PCB/Conf2/MSGS", "m");
+  dir_.Write("c/Gen/cnfn", "menu");
+  dir_.Write("c/Gen/UPPER.TXT", "upper");
+  dir_.Write("c/File", "not a directory");
+  const char* const sequence[] = {
+      "C:\\PCB\\CONF1\\BLT.LST",   "C:\\PCB\\CONF1\\BLT.LST",  "C:\\PCB\\CONF1\\DOORS.LST",
+      "C:\\PCB\\CONF1\\MISSING",   "C:\\PCB\\CONF1\\doors.lst", "C:\\PCB\\CONF1\\BLT.LST",
+      "C:\\PCB\\CONF2\\MSGS",      "C:\\PCB\\CONF2\\msgs",      "C:\\PCB\\CONF2\\..",
+      "C:\\PCB\\CONF2\\MSGS",      "C:\\PCB\\CONF2\\.",         "C:\\PCB\\CONF2\\MSGS",
+      "C:\\PCB\\CONF2\\",          "C:\\PCB\\CONF2\\MSGS",      "C:\\PCB\\CONF2\\C:MSGS",
+      "C:\\GEN\\upper.txt",         "C:\\GEN\\UPPER.TXT",         "C:\\GEN\\CNFN",
+      "C:\\GEN\\..\\GEN\\CNFN",   "C:/GEN/CNFN",                 "GEN\\CNFN",
+      "C:\\FILE\\X",                "C:\\FILE\\Y",                "C:\\NODIR\\A",
+      "C:\\NODIR\\B",               "D:\\A\\B",                   "C:\\PCB\\CONF1\\BLT.LST"};
+  auto run = [&](bool withMemo) {
+    DosPathResolver paths = Resolver(dir_.At("c"));
+    DosPathResolver::Memo memo;
+    std::vector<std::string> steps;
+    for (const char* dos : sequence) {
+      std::string step = std::string(dos) + ":";
+      auto attempt = [&step](const std::string& host) {
+        step += " " + host;
+        return access(host.c_str(), F_OK) == 0 ? 0 : errno;
+      };
+      Failure failure = paths.TryExisting(dos, attempt, withMemo ? &memo : nullptr);
+      steps.push_back(step + (failure ? " failure " + std::to_string(failure.code) : " done"));
+    }
+    return steps;
+  };
+  const std::vector<std::string> without = run(false);
+  EXPECT_EQ(run(true), without);
+  EXPECT_EQ(without[2], std::string("C:\\PCB\\CONF1\\DOORS.LST: ") + dir_.At("c/PCB/CONF1/DOORS.LST") +
+                            " " + dir_.At("c/PCB/CONF1/doors.lst") + " done");
+}
+
 // Out of file handles while a directory is listed: the failure of that lookup, not a
 // directory that does not exist, and nothing remembered once handles are free again.
 TEST_F(DosPathResolverTest, AListingThatFailsIsThatFailureAndIsNotRemembered) {

@@ -145,9 +145,11 @@ class FileSystem {
   /// regular file is refused as Open refuses it; telling a device from a file that is
   /// read would cost every file a call, so one that reads like a file is read). The
   /// bytes go into out's buffer, whose room is kept. What GatheringFileSystem is made
-  /// of: the one operation that is safe to call from several threads at once.
+  /// of: the one operation that is safe to call from several threads at once. A thread
+  /// that gathers many files may keep a memo of the last one's directory
+  /// (DosPathResolver::TryExisting); null: none.
   virtual Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
-                         GatheredFile* out) = 0;
+                         GatheredFile* out, DosPathResolver::Memo* memo) = 0;
   /// Opens for reading the host file that Gather found, as it is now; as with Open,
   /// anything but a regular file is refused.
   virtual Failure OpenGathered(const GatheredFile& file, FileId* id) = 0;

@@ -73,8 +73,8 @@ class FileSystemWrapper : public FileSystem {
     return target_.StartThread(std::move(body), thread);
   }
   Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
-                 GatheredFile* out) override {
-    return target_.Gather(dosPath, sizeOnly, offset, maxBytes, out);
+                 GatheredFile* out, DosPathResolver::Memo* memo) override {
+    return target_.Gather(dosPath, sizeOnly, offset, maxBytes, out, memo);
   }
   Failure OpenGathered(const GatheredFile& file, FileId* id) override {
     return target_.OpenGathered(file, id);

@@ -21,7 +21,7 @@ struct Gathering {
 
   GatheredFile Gather(const char* name, bool sizeOnly, size_t maxBytes) {
     GatheredFile file;
-    EXPECT_FALSE(fs.Gather(name, sizeOnly, 0, maxBytes, &file)) << name;
+    EXPECT_FALSE(fs.Gather(name, sizeOnly, 0, maxBytes, &file, nullptr)) << name;
     return file;
   }
   uint64_t Size(const char* name) {

@@ -213,49 +213,52 @@ Failure RealFileSystem::Length(FileId id, uint64_t* length) {
 Failure RealFileSystem::Size(std::string_view dosPath, uint64_t* size) {
   ThrowIfInterrupted();
   GatheredFile file;
-  if (Failure failure = Gather(dosPath, true, 0, 0, &file)) return failure;
+  if (Failure failure = Gather(dosPath, true, 0, 0, &file, nullptr)) return failure;
   *size = file.size;
   return {};
 }
 
 namespace {
 
-uint64_t MonotonicNs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
-}
-
-// Empties out for a file gathered afresh, keeping its buffer's room.
+// Empties out for a file gathered afresh, keeping the room of its texts.
 void ResetGathered(std::string_view dosPath, bool sizeOnly, GatheredFile* out) {
-  std::string buffer = std::move(out->bytes);
-  *out = {};
-  out->bytes = std::move(buffer);
-  out->bytes.clear();
-  out->dosPath = std::string(dosPath);
+  out->dosPath.assign(dosPath);
   out->sizeOnly = sizeOnly;
+  out->size = 0;
+  out->bytes.clear();
+  out->complete = false;
+  out->sizeKnown = true;
+  out->hostPath.clear();
+  out->callsNs = 0;
+  out->calls = 0;
+  out->closeNs = 0;
 }
 
 }  // namespace
 
 Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset,
-                               size_t maxBytes, GatheredFile* out) {
+                               size_t maxBytes, GatheredFile* out, DosPathResolver::Memo* memo) {
   ResetGathered(dosPath, sizeOnly, out);
-  return sizeOnly ? GatherSize(dosPath, out) : GatherBytes(dosPath, offset, maxBytes, out);
+  return sizeOnly ? GatherSize(dosPath, out, memo)
+                  : GatherBytes(dosPath, offset, maxBytes, out, memo);
 }
 
-Failure RealFileSystem::GatherSize(std::string_view dosPath, GatheredFile* out) {
+Failure RealFileSystem::GatherSize(std::string_view dosPath, GatheredFile* out,
+                                   DosPathResolver::Memo* memo) {
   const uint64_t started = MonotonicNs();
   const char* other = nullptr;  // what the name is, when it is no file
-  Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
-    struct stat info {};
-    if (stat(host.c_str(), &info) != 0) return errno;
-    if (S_ISDIR(info.st_mode)) return EISDIR;
-    other = OtherKindOf(info.st_mode);
-    out->hostPath = host;
-    out->size = static_cast<uint64_t>(info.st_size);
-    return 0;
-  });
+  Failure failure = paths_.TryExisting(
+      dosPath,
+      [&](const std::string& host) {
+        struct stat info {};
+        if (stat(host.c_str(), &info) != 0) return errno;
+        if (S_ISDIR(info.st_mode)) return EISDIR;
+        other = OtherKindOf(info.st_mode);
+        out->hostPath.assign(host);
+        out->size = static_cast<uint64_t>(info.st_size);
+        return 0;
+      },
+      memo);
   out->callsNs = MonotonicNs() - started;
   out->calls = 1;
   // The stat tells for nothing: a FIFO or a device measured is named as one opened.
@@ -264,7 +267,7 @@ Failure RealFileSystem::GatherSize(std::string_view dosPath, GatheredFile* out) 
 }
 
 Failure RealFileSystem::GatherBytes(std::string_view dosPath, uint64_t offset, size_t maxBytes,
-                                    GatheredFile* out) {
+                                    GatheredFile* out, DosPathResolver::Memo* memo) {
   const uint64_t started = MonotonicNs();
   bool locked = false;
   uint64_t closeNs = 0;
@@ -272,10 +275,10 @@ Failure RealFileSystem::GatherBytes(std::string_view dosPath, uint64_t offset, s
   // fails, so it is not gathered and the scan's own open names it. Telling a device
   // from a file here would cost every file a call; one that reads like a file
   // (/dev/zero through a link) is read as one.
-  Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
+  auto attempt = [&](const std::string& host) {
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
-    out->hostPath = host;
+    out->hostPath.assign(host);
     int err = 0;
     if (LockConflicts(fd, OpenMode::kRead)) {
       locked = true;
@@ -286,7 +289,8 @@ Failure RealFileSystem::GatherBytes(std::string_view dosPath, uint64_t offset, s
     close(fd);
     closeNs = MonotonicNs() - read;
     return err;
-  });
+  };
+  Failure failure = paths_.TryExisting(dosPath, attempt, memo);
   out->closeNs = closeNs;
   out->callsNs = MonotonicNs() - started - closeNs;
   out->calls = closeNs ? 3 : 1;  // the open, the lock check and the read

@@ -42,7 +42,7 @@ class RealFileSystem : public FileSystem {
   Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
   Failure StartThread(std::function<void()> body, WorkerThread* thread) override;
   Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
-                 GatheredFile* out) override;
+                 GatheredFile* out, DosPathResolver::Memo* memo) override;
   Failure OpenGathered(const GatheredFile& gathered, FileId* id) override;
   Failure SetCurrentDirectory(std::string_view dosDir) override {
     return paths_.SetCurrentDirectory(dosDir);
@@ -73,9 +73,9 @@ class RealFileSystem : public FileSystem {
   };
   Failure Lookup(FileId id, OpenFile** file);
   // Gather's two ways: one stat, or the open, lock check and read of the first bytes.
-  Failure GatherSize(std::string_view dosPath, GatheredFile* out);
+  Failure GatherSize(std::string_view dosPath, GatheredFile* out, DosPathResolver::Memo* memo);
   Failure GatherBytes(std::string_view dosPath, uint64_t offset, size_t maxBytes,
-                      GatheredFile* out);
+                      GatheredFile* out, DosPathResolver::Memo* memo);
   FileId Remember(OpenFile file);
   void Unlink(const std::string& hostPath);
 

@@ -2,12 +2,14 @@
 #include "platform/worker_thread.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <linux/futex.h>
 #include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -118,6 +120,36 @@ void WaitForChange(const std::atomic<uint32_t>& word, uint32_t seen, int timeout
 void WakeWaiters(std::atomic<uint32_t>& word) {
   syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
           nullptr, 0);
+}
+
+uint64_t MonotonicNs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+ThreadTimes TimesOfThisThread() {
+  ThreadTimes times;
+  // "running ready slices": the scheduler's statistics of this thread.
+  char text[96];
+  int fd = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
+  const ssize_t got = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+  if (fd >= 0) close(fd);
+  unsigned long long running = 0, ready = 0;
+  if (got > 0) {
+    text[got] = '\0';
+    times.readyKnown = std::sscanf(text, "%llu %llu", &running, &ready) == 2;
+  }
+  if (times.readyKnown) {
+    times.runningNs = running;
+    times.readyNs = ready;
+    return times;
+  }
+  timespec cpu{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  times.runningNs =
+      static_cast<uint64_t>(cpu.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(cpu.tv_nsec);
+  return times;
 }
 
 int SpareDescriptors(int reserve) {

@@ -54,6 +54,19 @@ void WaitForChange(const std::atomic<uint32_t>& word, uint32_t seen, int timeout
 /// Wakes every thread waiting for word to change (change it first).
 void WakeWaiters(std::atomic<uint32_t>& word);
 
+/// The monotonic clock, in nanoseconds (read without a system call).
+uint64_t MonotonicNs();
+
+/// What the calling thread had of the processors, in nanoseconds: its time running, and
+/// its time ready to run while other threads had them, as the kernel's scheduler counts
+/// them (readyKnown false where it does not say: then only the running time is known).
+struct ThreadTimes {
+  uint64_t runningNs = 0;
+  uint64_t readyNs = 0;
+  bool readyKnown = false;
+};
+ThreadTimes TimesOfThisThread();
+
 /// How many more files the process may open beyond reserve: the soft RLIMIT_NOFILE less
 /// the descriptors open now, 0 when there are no more.
 int SpareDescriptors(int reserve);
