@@ -26,9 +26,9 @@ constexpr uint64_t kBuffers = GatherRing::kWindow / kBlockRecords + 2;
 // to spare.
 constexpr int kScanDescriptors = 12;
 
-// How often a worker takes its times while the scan waits: reading them costs three
-// system calls.
-constexpr uint64_t kSampleNs = 2'000'000;
+// How often one of the workers takes its times while the scan waits: reading them
+// costs three system calls, and what they tell is the machine's, not the worker's.
+constexpr uint64_t kSampleNs = 4'000'000;
 // What a conference's calls wait at least where they wait for a disk or a server.
 constexpr uint64_t kWaitedNs = 50'000;
 
@@ -159,6 +159,8 @@ bool ConferenceGatherer::Want(int workers) {
 void ConferenceGatherer::Work() {
   uint64_t first = 0, end = 0;
   WorkerState state;
+  state.sampledAtNs = MonotonicNs();
+  state.sampled = TimesOfThisThread();
   while (ring_.Claim(&first, &end)) {
     bool gathered = false;
     uint64_t next = first;
@@ -206,24 +208,23 @@ std::string_view ConferenceGatherer::Definitions(uint64_t first) {
   return block.bytes;
 }
 
-// The worker's times since it last took them, at most every kSampleNs while the scan
-// waits: how long it was ready to run while other programs had the processors. Where the
-// kernel does not say, what neither its running nor its calls' waits took stands for it
-// (a tracer's hold counts so too).
+// The worker's times since it last took them: how long it was ready to run while other
+// programs had the processors. Where the kernel does not say, what neither its running
+// nor its calls' waits took stands for it (a tracer's hold counts so too). One worker
+// takes them every kSampleNs while the scan waits.
 void ConferenceGatherer::Sample(WorkerState* worker) {
   const uint64_t now = MonotonicNs();
-  if (worker->sampledAtNs != 0 && now - worker->sampledAtNs < kSampleNs) return;
+  uint64_t due = nextSampleNs_.load(std::memory_order_relaxed);
+  if (now < due || !nextSampleNs_.compare_exchange_strong(due, now + kSampleNs)) return;
   const ThreadTimes times = TimesOfThisThread();
-  if (worker->sampledAtNs != 0) {
-    const uint64_t elapsed = now - worker->sampledAtNs;
-    uint64_t held = times.readyNs - worker->sampled.readyNs;
-    if (!times.readyKnown) {
-      const uint64_t accounted = times.runningNs - worker->sampled.runningNs + worker->waitedSinceNs;
-      held = elapsed > accounted ? elapsed - accounted : 0;
-    }
-    worker->pending.elapsedNs += elapsed;
-    worker->pending.heldNs += std::min(held, elapsed);
+  const uint64_t elapsed = now - worker->sampledAtNs;
+  uint64_t held = times.readyNs - worker->sampled.readyNs;
+  if (!times.readyKnown) {
+    const uint64_t accounted = times.runningNs - worker->sampled.runningNs + worker->waitedSinceNs;
+    held = elapsed > accounted ? elapsed - accounted : 0;
   }
+  worker->pending.elapsedNs += elapsed;
+  worker->pending.heldNs += std::min(held, elapsed);
   worker->sampledAtNs = now;
   worker->sampled = times;
   worker->waitedSinceNs = 0;

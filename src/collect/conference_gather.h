@@ -67,8 +67,8 @@ class ConferenceGatherer : private RingPool {
   };
   // A worker's own: how long its last close took (a call that asks nothing of a disk or
   // a server), what it measured and has not yet added to measured_, its times when it
-  // last took them (sampledAtNs 0: never) and what its calls waited since, the directory
-  // of its last file and the files it gathers into.
+  // last took them and what its calls waited since, the directory of its last file and
+  // the files it gathers into.
   struct WorkerState {
     uint64_t localCallNs = 0;
     WorkerTimes pending;
@@ -105,6 +105,7 @@ class ConferenceGatherer : private RingPool {
   MeasuredTimes measured_;                  // what the workers added
   std::atomic<int> waitBase_{0};            // workers started when the scan began to wait
   std::atomic<bool> waitFirst_{false};      // that wait is for the first records
+  std::atomic<uint64_t> nextSampleNs_{0};   // when a worker takes its times next
   bool startFailed_ = false;                // the scan's: a thread could not start
   std::vector<WorkerThread> workers_;       // the scan's
 };
