@@ -304,7 +304,13 @@ void RecoverInterruptedCommit(Context& ctx, const std::vector<std::string>& pack
     return *known;
   };
   ctx.errors.currentFileName = journal;
-  Attempt(ctx, [&] { return ctx.commit.Recover(journal, packageFiles, outputsOnce); });
+  Attempt(ctx, [&] {
+    std::string failedDos;
+    Failure failure = ctx.commit.Recover(journal, packageFiles, outputsOnce, &failedDos);
+    // A file the journal names that could not be looked at is the failure's own.
+    ctx.errors.currentFileName = failedDos.empty() ? journal : failedDos;
+    return failure;
+  });
 }
 
 }  // namespace tamzo

@@ -81,9 +81,11 @@ struct CommitGuard {
 /// backup must be a regular file with the identity recorded and one name (or two while
 /// the output at the final name is the same file); a new file that BACK would remove
 /// must be the one put there (device numbers compared only within one boot). Anything
-/// else is refused with 75 and every file stays. Otherwise FORWARD renames the
-/// temporary files still there, BACK restores the backups and removes a new file where
-/// none stood, and the journal is removed.
+/// else is refused with 75 and every file stays. A name that cannot be looked at (an
+/// lstat failing otherwise than with ENOENT) is a failure of that file, never a missing
+/// one: every file stays and so does the journal, for a later run. Otherwise FORWARD
+/// renames the temporary files still there, BACK restores the backups and removes a new
+/// file where none stood, and the journal is removed.
 ///
 /// The trust model: whoever can write the package directory can write a journal, and
 /// so can make recovery act on the program's own outputs (the menus runs write, their
@@ -123,9 +125,10 @@ class FileCommit {
   /// be alive is permission denied. One that is not a regular file, is damaged, names
   /// a file that is not one of the outputs (relative ones taken from the writer's
   /// directory), or whose files are not those it recorded (regular files with no name
-  /// elsewhere) is refused (kPathFileAccess), and nothing is touched.
+  /// elsewhere) is refused (kPathFileAccess), and nothing is touched. Where a file it
+  /// names could not be looked at, *failedDos is that file's DOS path (else empty).
   Failure Recover(std::string_view journalDos, const std::vector<std::string>& packageFiles,
-                  const std::function<RunOutputs()>& outputs);
+                  const std::function<RunOutputs()>& outputs, std::string* failedDos = nullptr);
 
   /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop as a
   /// killed run would: onAbandon is called (to keep the file system from removing
@@ -150,11 +153,14 @@ class FileCommit {
   Failure WriteJournal(const std::string& host, const CommitJournal& journal, bool replace);
   Failure LinkJournal(const std::string& temp, const std::string& host);
   // Recover's steps.
+  struct Examined;
+  Failure Examine(std::string_view journalDos, const std::function<RunOutputs()>& outputs,
+                  Examined* examined);
   Failure ReadJournal(const std::string& host, std::optional<CommitJournal>* journal);
-  Failure CheckJournal(const CommitJournal& journal, const RunOutputs& outputs,
-                       const std::string& host, std::vector<Checked>* checked);
-  const char* CheckFile(const CommitJournal& journal, const CommitJournal::File& file,
-                        const std::string& finalHost, Checked* checked);
+  Failure CheckJournal(Examined& examined, const RunOutputs& outputs);
+  Failure CheckFile(Examined& examined, const CommitJournal::File& file, Checked* checked);
+  Failure Inspect(Examined& examined, const std::string& host, HostFileInfo* info);
+  std::string FailedDos(const Examined& examined) const;
   Failure Apply(const CommitJournal& journal, const std::vector<Checked>& checked);
   void Finish(const std::string& host, const std::vector<Checked>& checked);
   void SweepPackage(const std::string& journalHost, const std::vector<std::string>& packageFiles);
