@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: MIT
 # The documentation as a Debian package ships it, installed by cmake --install too:
 # the man pages with the release's date and version, compressed; README, the upstream
-# and the Debian changelog, compressed; the machine-readable copyright file; lintian's
-# overrides. Then the package itself (cpack -G DEB).
+# and the Debian changelog, compressed; the machine-readable copyright file; the
+# examples; and in the package only, lintian's overrides. Then the package itself
+# (cpack -G DEB).
 
 set(TAMZO_PACKAGE_MAINTAINER "tamzo maintainers <tamzo-maintainers@example.org>"
   CACHE STRING "Maintainer of the Debian package (Name <address>): set it to yours")
@@ -89,16 +90,17 @@ add_custom_command(OUTPUT ${TAMZO_DOC_DIR}/copyright
   COMMENT "Copyright file" VERBATIM)
 set(tamzo_doc_outputs ${TAMZO_DOC_DIR}/copyright)
 
-# Man pages: the date and version filled in, then compressed as Debian policy asks.
+# Man pages: the date and version filled in; the paths of the installation are filled
+# in, and the pages compressed, when they are installed (install_configured.cmake).
 foreach(page tamzo.1 pcbview.1 korvath-setup.1)
-  add_custom_command(OUTPUT ${TAMZO_DOC_DIR}/man/${page} ${TAMZO_DOC_DIR}/man/${page}.gz
+  add_custom_command(OUTPUT ${TAMZO_DOC_DIR}/man/${page}
     COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/man/${page}
       -DOUTPUT=${TAMZO_DOC_DIR}/man/${page} "-DDATE=${TAMZO_RELEASE_DATE_MAN}"
       -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/packaging/man_page.cmake
-    COMMAND ${TAMZO_GZIP} -9nkf ${TAMZO_DOC_DIR}/man/${page}
     DEPENDS ${CMAKE_SOURCE_DIR}/man/${page} ${CMAKE_SOURCE_DIR}/packaging/man_page.cmake
     COMMENT "Man page ${page}")
-  list(APPEND tamzo_doc_outputs ${TAMZO_DOC_DIR}/man/${page}.gz)
+  list(APPEND tamzo_doc_outputs ${TAMZO_DOC_DIR}/man/${page})
+  list(APPEND tamzo_man_pages ${TAMZO_DOC_DIR}/man/${page})
 endforeach()
 
 # Documents over 4 kB and the changelogs are compressed; the copyright file is not.
@@ -120,15 +122,22 @@ add_custom_command(OUTPUT ${TAMZO_DOC_DIR}/changelog.Debian.gz
 list(APPEND tamzo_doc_outputs ${TAMZO_DOC_DIR}/changelog.Debian.gz)
 add_custom_target(tamzo_docs ALL DEPENDS ${tamzo_doc_outputs})
 
-install(FILES ${TAMZO_DOC_DIR}/man/tamzo.1.gz ${TAMZO_DOC_DIR}/man/pcbview.1.gz
-  ${TAMZO_DOC_DIR}/man/korvath-setup.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${TAMZO_DOC_DIR}/README.md.gz ${TAMZO_DOC_DIR}/changelog.gz
   ${TAMZO_DOC_DIR}/changelog.Debian.gz ${TAMZO_DOC_DIR}/copyright
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The examples are small (under 4 kB): kept as they are, ready to copy.
-install(DIRECTORY contrib/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME tamzo)
+# The examples and the man pages name the installation's own paths: the prefix is known
+# only when they are installed (cmake --install --prefix, or the package's /usr).
+file(GLOB tamzo_examples ${CMAKE_SOURCE_DIR}/contrib/*)
+install(CODE "
+  set(TAMZO_EXAMPLES \"${tamzo_examples}\")
+  set(TAMZO_MAN_PAGES \"${tamzo_man_pages}\")
+  set(TAMZO_STAGING \"${TAMZO_DOC_DIR}/installed\")
+  set(TAMZO_GZIP \"${TAMZO_GZIP}\")
+  set(TAMZO_BINDIR \"${CMAKE_INSTALL_BINDIR}\")
+  set(TAMZO_DATADIR \"${CMAKE_INSTALL_DATADIR}\")
+  set(TAMZO_DOCDIR \"${CMAKE_INSTALL_DOCDIR}\")
+  set(TAMZO_MANDIR \"${CMAKE_INSTALL_MANDIR}\")")
+install(SCRIPT packaging/install_configured.cmake)
 
 # The Debian package: cpack -G DEB in the build folder.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -155,4 +164,7 @@ The package also holds pcbview, which shows a PCBoard display file as a caller
 sees it (terminal, plain text or a web page), korvath-setup, which writes and
 checks the package directory tamzo reads, man pages and examples for running
 tamzo from cron or systemd.")
+# lintian's overrides go into the package only.
+set(CPACK_TAMZO_LINTIAN_OVERRIDES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/packaging/package_only.cmake)
 include(CPack)

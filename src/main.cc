@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <optional>
 #include <thread>
 
@@ -54,9 +55,7 @@ std::string WorkingDirectory() {
   return getcwd(buffer, sizeof buffer) ? buffer : ".";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   // Before anything is set up or read, so that it works on a machine without a board.
   if (std::optional<std::string> text = tamzo::OptionOnlyOutput(arguments)) {
@@ -86,5 +85,18 @@ int main(int argc, char** argv) {
     // An unexpected exception still ends as a crash, but with the terminal given back.
     console.reset();
     throw;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Too little memory to set the run up, or to report its end (a run's own shortage
+    // is reported by the run): the status still says so.
+    std::fputs("tamzo: Out of memory; exit status 7\n", stderr);
+    return tamzo::kOutOfMemory;
   }
 }

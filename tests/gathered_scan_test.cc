@@ -18,6 +18,7 @@
 #include "lock_holder.h"
 #include "menu_test_board.h"
 #include "tamzo_process.h"
+#include "under_sanitizer.h"
 
 namespace tamzo {
 namespace {
@@ -192,6 +193,42 @@ TEST(GatheredScan, FewDescriptorsGiveTheSameRunForAnyThreadSetting) {
   }
   EXPECT_FALSE(menus["1"].empty());
   EXPECT_EQ(menus["1"], menus["16"]);
+}
+
+// Under a limit on the address space (ulimit -v), from one too small for any run to one
+// that fits every pool, a run ends as a run with one thread does and writes the same
+// menu, whatever the thread setting: the workers' stacks are small, they share the
+// main heap, and only as many start as fit beside what the scan needs. In both
+// layouts, since a board directory of a directory per conference takes memory of its
+// own. The limits keep clear of the band of a few hundred kilobytes around what a run
+// needs, where the same run ends either way from one start to the next (the address
+// space is laid out afresh each time).
+TEST(GatheredScan, AnAddressSpaceLimitGivesOneOutcomeForAnyThreadSetting) {
+  if (testing::kUnderSanitizer) GTEST_SKIP() << "a sanitizer's runtime needs more address space";
+  for (const auto layout :
+       {boardgen::BenchLayout::kGrouped, boardgen::BenchLayout::kPerConference}) {
+    SCOPED_TRACE(boardgen::BenchLayoutName(layout));
+    BoardUnderTest board(boardgen::MakeBenchBoard(1500, layout));
+    for (const int megabytes : {8, 20, 25, 30, 40, 50, 100, 200, 600}) {
+      SCOPED_TRACE(std::to_string(megabytes) + " MB");
+      std::map<std::string, std::pair<int, std::string>> outcomes;
+      for (const char* threads : {"1", "4", "16", "64"}) {
+        board.Remove("C:\\PCB\\GEN\\CNFN.TXT");
+        std::vector<std::string> env = board.Environment();
+        env.push_back(std::string("KORVATH_THREADS=") + threads);
+        pid_t tamzo = testing::StartTamzo(board.Host("C:\\PCB").string(), env, {}, [&] {
+          const rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
+          rlimit limit{bytes, bytes};
+          setrlimit(RLIMIT_AS, &limit);
+        });
+        outcomes[threads] = {testing::AwaitExit(tamzo, 60), board.Read("C:\\PCB\\GEN\\CNFN.TXT")};
+      }
+      for (const char* threads : {"4", "16", "64"}) {
+        EXPECT_EQ(outcomes[threads].first, outcomes["1"].first) << threads << " threads";
+        EXPECT_TRUE(outcomes[threads].second == outcomes["1"].second) << threads << " threads";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -78,6 +78,8 @@ TEST(NotARegularFile, NamedByTheBoardEndsTheRunNamingIt) {
       {"a doors list, read by the scan", kDoors, {}, "1"},
       {"a doors list, gathered ahead", kDoors, {}, "8"},
       {"a message base", "C:\\PCB\\CONF0\\MSGS", {}, ""},
+      {"a bulletin list, measured by the scan", "C:\\PCB\\CONF0\\BLT.LST", {}, "1"},
+      {"a bulletin list, measured ahead", "C:\\PCB\\CONF0\\BLT.LST", {}, "8"},
       {"the menu configuration", "C:\\KORVATH\\Tamzo.cfg", {}, ""},
       {"the page header", "C:\\KORVATH\\TAMZO.HDR", {}, ""},
       {"PCBOARD.DAT", "C:\\PCB\\PCBOARD.DAT", {}, ""},
@@ -100,7 +102,8 @@ TEST(NotARegularFile, NamedByTheBoardEndsTheRunNamingIt) {
   }
 }
 
-// A device would feed the scan without end (/dev/zero) or stand for an empty list.
+// A device that would feed the scan without end (/dev/zero through a link) is named, with
+// threads or without.
 TEST(NotARegularFile, ALinkToADeviceIsNamedAsOne) {
   BoardUnderTest board(TwoConferences());
   fs::remove(board.Host(kDoors));

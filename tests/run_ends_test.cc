@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <thread>
 
 #include "boardgen/bench_board.h"
@@ -187,6 +188,27 @@ TEST(RunEnds, AFileSizeLimitIsADiskFullNamingTheFile) {
   EXPECT_TRUE(WIFEXITED(raw)) << "killed by signal " << WTERMSIG(raw);
   EXPECT_NE(board.Read(kLog).find("Disk full"), std::string::npos);
   EXPECT_EQ(board.Read(kMenu), oldMenu);
+}
+
+// Memory that runs out in the scan is reported as out of memory; where the report itself
+// runs out too (opening the log lists its directory), the run still ends with 7 and
+// keeps the old menu, instead of aborting.
+TEST(RunEnds, MemoryThatRunsOutAlsoWhileItIsReportedEndsWithItsStatus) {
+  BoardUnderTest board(SmallBoard());
+  ASSERT_EQ(board.Run({}).status, 0);
+  const std::string oldMenu = board.Read(kMenu);
+  for (const bool logToo : {false, true}) {
+    SCOPED_TRACE(logToo ? "the log's open runs out too" : "the scan runs out");
+    RunResult result = board.Run({}, [&](FaultyFileSystem& fs) {
+      fs.Arm(FsOp::kOpen, 1, kOk, FaultSpan::kOnce, "CONF3\\MSGS");
+      if (logToo) fs.ArmAlso(FsOp::kOpen, 1, kOk, FaultSpan::kOnce, "TAMZO.ERR");
+      fs.OnFire([] { throw std::bad_alloc(); });
+    });
+    EXPECT_EQ(result.status, kOutOfMemory);
+    EXPECT_EQ(result.Showed("Out of memory"), !logToo) << result.screen;
+    EXPECT_EQ(board.Read(kMenu), oldMenu);
+    EXPECT_TRUE(board.TempFiles().empty());
+  }
 }
 
 // Makes a file refuse opening for writing, as a read-only mount does; false where this

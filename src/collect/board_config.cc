@@ -218,20 +218,10 @@ void CheckMenuFileName(Context& ctx, const RunOptions& options, const BoardConfi
 
 void CheckConferenceFile(Context& ctx, const BoardConfig& config) {
   const std::string& name = config.confDefFile;
-  ctx.errors.currentFileName = name;
-  uint64_t length = 0;
-  bool missing = false;
-  Attempt(ctx, [&] {
-    Failure failure = ctx.fs.Size(name, &length);
-    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
-      missing = true;
-      return Failure{};
-    }
-    return failure;
-  });
-  if (!missing && length >= kConfDefHeaderSize + kConfDefRecordSize) return;
+  const std::optional<uint64_t> length = MeasuredLengthIfThere(ctx, name);
+  if (length && *length >= kConfDefHeaderSize + kConfDefRecordSize) return;
   MissingFileNote note;
-  if (!missing) note.problem = "has no record for conference 0.";
+  if (length) note.problem = "has no record for conference 0.";
   const std::string line31 = name.substr(0, name.size() - 4);
   if (IsRelativeDosPath(line31)) note.hints.push_back(RelativeLineHint(ctx, line31));
   ShowFatalFileMessage(ctx, name, note);

@@ -2,6 +2,7 @@
 #include "collect/conference_gather.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "collect/conf_records.h"
 #include "collect/list_counters.h"
@@ -25,6 +26,26 @@ constexpr int kScanDescriptors = 12;
 
 constexpr uint64_t kNone = ~uint64_t{0};
 
+// Under a limit on the address space (ulimit -v), what the scan still takes once it
+// starts, besides and for each conference (its row, the table, the menu), measured
+// with room to spare; what the gatherer holds besides its workers (the definitions'
+// buffers, the ring); and what each worker adds (its stack, the buffer it reads into).
+constexpr int64_t kScanBytes = 4 << 20;
+constexpr int64_t kScanBytesPerConference = 512;
+constexpr int64_t kGathererBytes =
+    kBuffers * kBlockRecords * kConfDefRecordSize + GatherRing::kWindow * 256;
+constexpr int64_t kWorkerBytes = kWorkerStackBytes + 64 * 1024;
+
+// The workers that fit beside what the scan itself needs under the limit: where none
+// fit, the scan gathers nothing ahead and ends as a scan with one thread does.
+int WorkersTheAddressSpaceAllows(uint64_t records) {
+  const int64_t spare = SpareAddressSpace();
+  if (spare < 0) return INT_MAX;
+  const int64_t left =
+      spare - kScanBytes - kGathererBytes - static_cast<int64_t>(records) * kScanBytesPerConference;
+  return static_cast<int>(std::clamp<int64_t>(left / kWorkerBytes, 0, INT_MAX));
+}
+
 // What a file's calls waited for round trips: what they took beyond a call that asks a
 // server nothing (the close of a file only read, as this worker's last one took), so a
 // machine that is only slow at every call (a tracer, a busy CPU), where more threads
@@ -38,10 +59,13 @@ uint64_t RoundTrips(const GatheredFile& file, uint64_t* localCallNs) {
 
 }  // namespace
 
-PoolFacts FirstPoolFacts(const Context& ctx) {
+PoolFacts FirstPoolFacts(const Context& ctx, uint64_t records) {
   PoolFacts facts{.setting = ctx.threadsSetting, .hardware = ctx.hardwareThreads};
   // Counting the open descriptors costs a listing: only where a pool may start.
-  if (PoolWorkers(facts) > 0) facts.descriptors = SpareDescriptors(kScanDescriptors);
+  if (PoolWorkers(facts) > 0) {
+    facts.descriptors = SpareDescriptors(kScanDescriptors);
+    facts.memory = WorkersTheAddressSpaceAllows(records);
+  }
   return facts;
 }
 
@@ -64,13 +88,13 @@ ConferenceGatherer::ConferenceGatherer(Context& ctx, const RunOptions& options,
 
 ConferenceGatherer::~ConferenceGatherer() {
   ring_.Stop();
-  for (std::thread& worker : workers_) worker.join();
+  for (WorkerThread& worker : workers_) worker.Join();
 }
 
 void ConferenceGatherer::StartUpTo(int workers) {
   while (!startFailed_ && Workers() < workers) {
     if (!ring_.Enlist()) return;  // nothing left to share out
-    std::thread worker;
+    WorkerThread worker;
     // A thread that cannot start (no memory for its stack) leaves the work to fewer,
     // and the pool stays as it is.
     if (ctx_.fs.StartThread([this] { Work(); }, &worker)) {

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "collect/board_config.h"
@@ -16,6 +15,7 @@
 #include "collect/run_options.h"
 #include "common/context.h"
 #include "platform/gathering_file_system.h"
+#include "platform/worker_thread.h"
 
 namespace tamzo {
 
@@ -81,12 +81,13 @@ class ConferenceGatherer : private RingPool {
   std::atomic<uint64_t> roundTripNs_{0};    // what the workers measured
   std::atomic<uint64_t> measured_{0};       // conferences that time is of
   bool startFailed_ = false;                // the scan's: a thread could not start
-  std::vector<std::thread> workers_;        // the scan's
+  std::vector<WorkerThread> workers_;       // the scan's
 };
 
-/// The pool's facts at the start of a scan: ctx's thread setting and processors, and
-/// the descriptors left to the process beyond those the scan's own files need (counted
-/// only where a pool may start).
-PoolFacts FirstPoolFacts(const Context& ctx);
+/// The pool's facts at the start of a scan of records conferences: ctx's thread setting
+/// and processors, the descriptors left to the process beyond those the scan's own files
+/// need, and under a limit on the address space, what is left beside what the scan
+/// needs (counted only where a pool may start).
+PoolFacts FirstPoolFacts(const Context& ctx, uint64_t records);
 
 }  // namespace tamzo

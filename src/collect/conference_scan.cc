@@ -164,7 +164,7 @@ void StartGathering(Context& ctx, const RunOptions& options, const BoardConfig& 
                     uint64_t records, std::optional<ConferenceGatherer>& gatherer) {
   const Gathering mode = ctx.ScanGathering();
   if (mode == Gathering::kNone) return;
-  const PoolFacts facts = FirstPoolFacts(ctx);
+  const PoolFacts facts = FirstPoolFacts(ctx, records);
   if (PoolWorkers(facts) == 0) return;
   gatherer.emplace(ctx, options, board, records, facts, mode == Gathering::kFinished);
   if (!gatherer->Gathering()) gatherer.reset();

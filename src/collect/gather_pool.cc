@@ -28,8 +28,8 @@ int PoolWorkers(const PoolFacts& facts) {
   const int cores =
       facts.setting > 0 ? facts.setting : std::clamp(static_cast<int>(facts.hardware), 1, kCoreCap);
   // A worker holds at most one descriptor at a time.
-  const int most =
-      std::min(facts.setting > 0 ? cores : std::max(cores, kRoundTripWorkers), facts.descriptors);
+  const int most = std::min({facts.setting > 0 ? cores : std::max(cores, kRoundTripWorkers),
+                             facts.descriptors, facts.memory});
   const int threads = std::min(cores, most);
   if (threads <= 1) return 0;
   if (most <= threads) return threads;

@@ -12,6 +12,7 @@ struct PoolFacts {
   int setting = 0;            ///< KORVATH_THREADS, which fixes the pool; 0: not set
   unsigned hardware = 0;      ///< the machine's processors; 0: not known
   int descriptors = INT_MAX;  ///< workers the descriptors left to the process allow
+  int memory = INT_MAX;       ///< workers the address space left to the scan allows
   /// The workers started, where the scan waits for them once they are under way; 0
   /// where it does not wait.
   int scanWaitingOn = 0;

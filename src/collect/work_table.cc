@@ -87,14 +87,14 @@ class TableBuilder {
   TableBuilder(WorkTableStore& store, std::string hostPath, std::vector<PackedRow>& rows)
       : store_(store), hostPath_(std::move(hostPath)), rows_(rows) {}
   ~TableBuilder() {
-    if (!thread_.joinable()) return;
+    if (!thread_.Joinable()) return;
     {
       MutexLock lock(mutex_);
       abandoned_ = true;
     }
     wake_.NotifyOne();
     store_.Interrupt();
-    thread_.join();
+    thread_.Join();
   }
 
   /// Starts the thread; false when none can start (the caller then stores the rows).
@@ -129,7 +129,7 @@ class TableBuilder {
       }
       ThrowIfInterrupted();
     }
-    thread_.join();
+    thread_.Join();
     MutexLock lock(mutex_);
     return result_;
   }
@@ -184,7 +184,7 @@ class TableBuilder {
   bool abandoned_ TAMZO_GUARDED_BY(mutex_) = false;
   bool done_ TAMZO_GUARDED_BY(mutex_) = false;
   Failure result_ TAMZO_GUARDED_BY(mutex_);
-  std::thread thread_;
+  WorkerThread thread_;
 };
 
 std::string WorkTableFile(const Context& ctx) {

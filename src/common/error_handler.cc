@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/error_handler.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,7 +54,6 @@ std::string DateLine(Context& ctx) {
   NoteFailureReport(ctx, message, ctx.errors.currentFileName, what, original);
   throw ProgramEnd{original.code != 0 ? original.code : 1};
 }
-
 
 // The error log, open only while the handler writes to it. One that cannot be opened or
 // written is done without: the handler says so, and stops at once.
@@ -120,20 +120,22 @@ void DrawErrorBox(Context& ctx) {
 struct BoxLine {
   int row;
   std::string text;
+  bool whole = false;  // never cut: what keeps the failure from the log
 };
 
 // The lines of the box, in the order they are packed in: each on its own row while all
-// of them fit one row (row 0: none of its own),
-// as the box has always shown them; else wrapped and packed from row 12 (from row 11
-// when they need all six rows), the last row cut where they need more. Standard
-// error has them whole.
+// of them fit one row and have one (row 0: none), as the box has always shown them;
+// else wrapped and packed from row 12 (from row 11 when they need all six rows), the
+// last row before those kept whole cut where they need more. Standard error has them
+// whole.
 void PrintBoxLines(Context& ctx, const std::vector<BoxLine>& lines) {
-  std::vector<std::string> rows;
+  std::vector<std::string> rows, whole;
   bool oneRowEach = true;
   for (const BoxLine& line : lines) {
     std::vector<std::string> wrapped = WrapText(VisibleText(line.text), kBoxWidth, 2);
     oneRowEach = oneRowEach && wrapped.size() == 1 && line.row != 0;
-    rows.insert(rows.end(), wrapped.begin(), wrapped.end());
+    std::vector<std::string>& into = line.whole ? whole : rows;
+    into.insert(into.end(), wrapped.begin(), wrapped.end());
   }
   ctx.console.Screen().SetColor(0, 7);
   if (oneRowEach) {
@@ -141,10 +143,12 @@ void PrintBoxLines(Context& ctx, const std::vector<BoxLine>& lines) {
     return;
   }
   constexpr size_t kRoom = 6;
-  if (rows.size() > kRoom) {
-    rows.resize(kRoom);
+  if (rows.size() + whole.size() > kRoom) {
+    rows.resize(kRoom - std::min(whole.size(), kRoom - 1));
     rows.back() = rows.back().substr(0, kBoxWidth - 3) + "...";
   }
+  rows.insert(rows.end(), whole.begin(), whole.end());
+  rows.resize(std::min(rows.size(), kRoom));
   int row = rows.size() < kRoom ? 12 : 11;
   for (const std::string& text : rows) PrintAt(ctx, row++, 12, text);
 }
@@ -216,7 +220,7 @@ std::vector<BoxLine> BoxLinesOf(Context& ctx, const FailureShown& shown, const E
     lines.push_back({14, shown.extra});
   }
   if (!shown.host.empty() && shown.drive.empty()) lines.push_back({16, shown.host});
-  if (!log.Available()) lines.push_back({0, log.BoxNote()});
+  if (!log.Available()) lines.push_back({0, log.BoxNote(), true});
   return lines;
 }
 

@@ -256,6 +256,11 @@ TEST_F(ErrorHandlerTest, LinesThatDoNotFitTheBoxAreWrappedThenCut) {
   EXPECT_EQ(ctx().errors.failureReport,
             "Device i/o error: C:\\PCB\\GONE.DAT; " + detail + "; host " + host +
                 ": Input/output error");
+  // What keeps the failure from the log is never what is cut.
+  SetPcbDir(ctx(), "C:\\NOPE");
+  EXPECT_THROW(HandleFailure(ctx(), {57, detail, host, 5}), ProgramEnd);
+  EXPECT_EQ(ScreenChars(Screen(), 15, 65, 3), "...");
+  EXPECT_EQ(ScreenChars(Screen(), 16, 12, 23), "Not logged: C:\\NOPE\\TAM");
 }
 
 // Whole runs over a package at C:\KORVATH whose configuration names C:\PCB.

@@ -41,16 +41,19 @@ FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode) {
 }
 
 uint64_t MeasuredLength(Context& ctx, std::string_view name) {
+  return MeasuredLengthIfThere(ctx, name).value_or(0);
+}
+
+std::optional<uint64_t> MeasuredLengthIfThere(Context& ctx, std::string_view name) {
   ctx.errors.currentFileName = std::string(name);
   uint64_t length = 0;
+  bool missing = false;
   Attempt(ctx, [&] {
     Failure failure = ctx.fs.Size(name, &length);
-    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
-      length = 0;
-      return Failure{};
-    }
-    return failure;
+    missing = failure.code == kFileNotFound || failure.code == kPathNotFound;
+    return missing ? Failure{} : failure;
   });
+  if (missing) return std::nullopt;
   return length;
 }
 

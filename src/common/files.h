@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ FileId OpenForRecords(Context& ctx, std::string_view name, OpenMode mode = OpenM
 /// The length of a file of records or bytes that is only measured, not read: a missing
 /// file is empty, and a lock on it does not matter.
 uint64_t MeasuredLength(Context& ctx, std::string_view name);
+/// The same, telling a missing file (or one in a missing directory) apart: nothing then.
+std::optional<uint64_t> MeasuredLengthIfThere(Context& ctx, std::string_view name);
 /// Reads up to n bytes at offset; fewer only at the end of the file.
 size_t ReadBytes(Context& ctx, FileId id, uint64_t offset, void* buffer, size_t n);
 /// Reads n bytes at offset, zero-filled past the end of the file (as a record read).

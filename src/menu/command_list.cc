@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "common/error_handler.h"
 #include "common/files.h"
 #include "common/run_check.h"
 #include "common/screens.h"
@@ -13,22 +12,6 @@ namespace tamzo {
 namespace {
 
 constexpr size_t kCommandFileWidth = 39;  // a C string of 40 bytes
-
-// Whether a list is there at all; a missing directory holds none either.
-bool ListIsThere(Context& ctx, const std::string& list) {
-  ctx.errors.currentFileName = list;
-  HostFileInfo info;
-  bool there = true;
-  Attempt(ctx, [&] {
-    Failure failure = ctx.fs.StatFile(list, &info);
-    if (failure.code == kFileNotFound || failure.code == kPathNotFound) {
-      there = false;
-      return Failure{};
-    }
-    return failure;
-  });
-  return there;
-}
 
 bool CommandFileFits(Context& ctx, const std::string& commandFile, CommandListTally& tally) {
   if (commandFile.size() <= kCommandFileWidth) return true;
@@ -233,7 +216,7 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandLis
   // Conferences often share one list: it is looked at, and counted, once.
   if (!tally.seen.insert(ListKey(ctx, cmdListPath)).second) return;
   // The stock PCBOARD.DAT names a default list that most boards never make.
-  if (owner == ListOwner::kBoardDefault && !ListIsThere(ctx, cmdListPath)) {
+  if (owner == ListOwner::kBoardDefault && !MeasuredLengthIfThere(ctx, cmdListPath)) {
     ++tally.skipped;
     ShowNotice(ctx, "The board's default list " + cmdListPath + " is not there: its own J serves");
     return;

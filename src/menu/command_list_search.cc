@@ -107,9 +107,9 @@ struct ListRecords {
   bool whole = false;
 };
 
-// An included list's records; nothing for one that is not there. The board skips an include it
-// cannot open as a file, and so is one that is anything else (a FIFO, a device, a
-// directory), which would also hold the run.
+// An included list's records; nothing for one that is not there. The board skips an
+// include it cannot open, so one that is no regular file (a FIFO or a device, which
+// would also hold the run, or a directory) is skipped too, with a warning.
 std::optional<ListRecords> IncludedRecords(Context& ctx, const std::string& list) {
   HostFileInfo info;
   const Failure failure = ctx.fs.StatFile(list, &info);

@@ -13,6 +13,7 @@
 #include "real_data.h"
 #include "scratch_dir.h"
 #include "source_tree.h"
+#include "under_sanitizer.h"
 
 namespace tamzo::pcbview {
 namespace {
@@ -208,18 +209,7 @@ TEST(PcbviewProcess, ExitStatusAndMessages) {
   }
 }
 
-// A sanitizer's runtime reserves more address space than any limit below allows.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
+using testing::kUnderSanitizer;
 
 // pcbview under a limit of its address space, in KiB.
 Outcome RunPcbviewWithin(int kib, const std::string& args, const std::string& input = "/dev/null") {

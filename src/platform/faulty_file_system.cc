@@ -150,7 +150,7 @@ Failure FaultyFileSystem::ListHostDirectory(const std::string& hostDir,
   return Target().ListHostDirectory(hostDir, names);
 }
 
-Failure FaultyFileSystem::StartThread(std::function<void()> body, std::thread* thread) {
+Failure FaultyFileSystem::StartThread(std::function<void()> body, WorkerThread* thread) {
   if (int code = Trip(FsOp::kStartThread, "")) return {code, "cannot start a thread"};
   return Target().StartThread(std::move(body), thread);
 }

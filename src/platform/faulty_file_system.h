@@ -91,7 +91,7 @@ class FaultyFileSystem : public FileSystemWrapper {
                        HostFileInfo* info) override;
   Failure WriteNewHostFile(const std::string& host, std::string_view bytes) override;
   Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
-  Failure StartThread(std::function<void()> body, std::thread* thread) override;
+  Failure StartThread(std::function<void()> body, WorkerThread* thread) override;
   Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override;
   Failure ListDirectories(std::string_view dosDir, std::vector<std::string>* names) override;
   bool ShareInstalled() const override {

@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/dos_path_resolver.h"
 #include "platform/failure.h"
 #include "platform/gathered_file.h"
+#include "platform/worker_thread.h"
 
 namespace tamzo {
 
@@ -137,17 +137,20 @@ class FileSystem {
   /// Starts a worker thread that runs body with every signal blocked (StartWorker);
   /// kOutOfMemory when the system cannot start one. Here so that the fault seam can
   /// refuse a start.
-  virtual Failure StartThread(std::function<void()> body, std::thread* thread) = 0;
+  virtual Failure StartThread(std::function<void()> body, WorkerThread* thread) = 0;
 
   /// Takes a file's size (sizeOnly) or up to maxBytes of its bytes from offset, and its
   /// length, as Open for reading and Read would, lock check included, without keeping
-  /// it open and without waiting (a FIFO is not read). The bytes go into out's buffer,
+  /// it open and without waiting (a FIFO is not read, and a measured name that is no
+  /// regular file is refused as Open refuses it; telling a device from a file that is
+  /// read would cost every file a call, so one that reads like a file is read). The bytes go into out's buffer,
   /// whose room is kept. What GatheringFileSystem is made of: the one operation that is
   /// safe to call from several threads at once.
   virtual Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                          GatheredFile* out) = 0;
-  /// Opens for reading the host file that Gather found, as it is now.
-  virtual Failure OpenGathered(const std::string& hostPath, FileId* id) = 0;
+  /// Opens for reading the host file that Gather found, as it is now; as with Open,
+  /// anything but a regular file is refused.
+  virtual Failure OpenGathered(const GatheredFile& file, FileId* id) = 0;
 
   /// The host path of a DOS path, for libraries that open files themselves.
   virtual Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) = 0;

@@ -69,15 +69,15 @@ class FileSystemWrapper : public FileSystem {
     return target_.ListHostDirectory(hostDir, names);
   }
 
-  Failure StartThread(std::function<void()> body, std::thread* thread) override {
+  Failure StartThread(std::function<void()> body, WorkerThread* thread) override {
     return target_.StartThread(std::move(body), thread);
   }
   Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                  GatheredFile* out) override {
     return target_.Gather(dosPath, sizeOnly, offset, maxBytes, out);
   }
-  Failure OpenGathered(const std::string& hostPath, FileId* id) override {
-    return target_.OpenGathered(hostPath, id);
+  Failure OpenGathered(const GatheredFile& file, FileId* id) override {
+    return target_.OpenGathered(file, id);
   }
   Failure HostPath(std::string_view dosPath, PathPurpose purpose, std::string* host) override {
     return target_.HostPath(dosPath, purpose, host);

@@ -22,7 +22,7 @@ GatheringFileSystem::Served* GatheringFileSystem::Find(FileId id) {
 
 Failure GatheringFileSystem::Opened(Served& file, FileId* id) {
   if (file.opened == 0) {
-    if (Failure failure = Target().OpenGathered(file.gathered.hostPath, &file.opened)) {
+    if (Failure failure = Target().OpenGathered(file.gathered, &file.opened)) {
       return failure;
     }
     file.gathered.bytes.clear();

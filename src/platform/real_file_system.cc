@@ -39,6 +39,15 @@ int OpenFlags(OpenMode mode, Create create) {
   return flags;
 }
 
+// What an open file is, in *info; anything but a regular file is refused: a FIFO or a
+// device would stall the run or feed it without end.
+Failure RegularFile(int fd, std::string_view dosPath, const std::string& host, struct stat* info) {
+  if (fstat(fd, info) != 0) return FromErrno(errno, host);
+  if (S_ISDIR(info->st_mode)) return FromErrno(EISDIR, host);
+  if (const char* other = OtherKindOf(info->st_mode)) return NotRegularFile(dosPath, other, host);
+  return {};
+}
+
 // An open refused for writing to a FIFO without a reader (or a device not there) says
 // what the name is.
 Failure OpenFailure(std::string_view dosPath, int err, const std::string& host) {
@@ -116,15 +125,12 @@ Failure RealFileSystem::Open(std::string_view dosPath, OpenMode mode, Create cre
   file.hostPath = host;
   file.readOnly = mode == OpenMode::kRead;
   // The listing already tells regular files; only names it could not type are looked
-  // at once more. Anything but a file (a FIFO, a device) would stall the run or feed it
-  // without end.
+  // at once more.
   if (kind == EntryKind::kUnknown) {
     struct stat info {};
-    int err = fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
-    const char* other = err == 0 ? OtherKindOf(info.st_mode) : nullptr;
-    if (err != 0 || other) {
+    if (Failure failure = RegularFile(fd, dosPath, host, &info)) {
       close(fd);
-      return other ? NotRegularFile(dosPath, other, host) : FromErrno(err, host);
+      return failure;
     }
     file.lengthKnown = true;
     file.length = static_cast<uint64_t>(info.st_size);
@@ -240,16 +246,20 @@ Failure RealFileSystem::Gather(std::string_view dosPath, bool sizeOnly, uint64_t
 
 Failure RealFileSystem::GatherSize(std::string_view dosPath, GatheredFile* out) {
   const uint64_t started = MonotonicNs();
+  const char* other = nullptr;  // what the name is, when it is no file
   Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
     struct stat info {};
     if (stat(host.c_str(), &info) != 0) return errno;
     if (S_ISDIR(info.st_mode)) return EISDIR;
+    other = OtherKindOf(info.st_mode);
     out->hostPath = host;
     out->size = static_cast<uint64_t>(info.st_size);
     return 0;
   });
   out->callsNs = MonotonicNs() - started;
   out->calls = 1;
+  // The stat tells for nothing: a FIFO or a device measured is named as one opened.
+  if (!failure && other) return NotRegularFile(dosPath, other, out->hostPath);
   return failure;
 }
 
@@ -258,17 +268,18 @@ Failure RealFileSystem::GatherBytes(std::string_view dosPath, uint64_t offset, s
   const uint64_t started = MonotonicNs();
   bool locked = false;
   uint64_t closeNs = 0;
-  // Opened without waiting: a FIFO's open would wait for a writer. Only regular files
-  // are gathered; the scan's own open names anything else.
+  // Opened without waiting: a FIFO's open would wait for a writer, and its pread then
+  // fails, so it is not gathered and the scan's own open names it. Telling a device
+  // from a file here would cost every file a call; one that reads like a file
+  // (/dev/zero through a link) is read as one.
   Failure failure = paths_.TryExisting(dosPath, [&](const std::string& host) {
     int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     out->hostPath = host;
-    struct stat info {};
-    int err = fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : ESPIPE;
-    if (err == 0 && LockConflicts(fd, OpenMode::kRead)) {
+    int err = 0;
+    if (LockConflicts(fd, OpenMode::kRead)) {
       locked = true;
-    } else if (err == 0) {
+    } else {
       err = ReadUpTo(fd, offset, maxBytes, &out->bytes);
     }
     const uint64_t read = MonotonicNs();
@@ -292,9 +303,17 @@ Failure RealFileSystem::GatherBytes(std::string_view dosPath, uint64_t offset, s
   return {};
 }
 
-Failure RealFileSystem::OpenGathered(const std::string& hostPath, FileId* id) {
+// Only a file read past what was gathered is opened again: there the one call that
+// tells a device is worth it.
+Failure RealFileSystem::OpenGathered(const GatheredFile& gathered, FileId* id) {
+  const std::string& hostPath = gathered.hostPath;
   int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return FromErrno(errno, hostPath);
+  struct stat info {};
+  if (Failure failure = RegularFile(fd, gathered.dosPath, hostPath, &info)) {
+    close(fd);
+    return failure;
+  }
   OpenFile file;
   file.fd = fd;
   file.hostPath = hostPath;
@@ -398,7 +417,7 @@ Failure RealFileSystem::HostPath(std::string_view dosPath, PathPurpose purpose, 
   return paths_.Resolve(dosPath, purpose, host);
 }
 
-Failure RealFileSystem::StartThread(std::function<void()> body, std::thread* thread) {
+Failure RealFileSystem::StartThread(std::function<void()> body, WorkerThread* thread) {
   return StartWorker(std::move(body), thread);
 }
 

@@ -40,10 +40,10 @@ class RealFileSystem : public FileSystem {
                        HostFileInfo* info) override;
   Failure WriteNewHostFile(const std::string& host, std::string_view bytes) override;
   Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
-  Failure StartThread(std::function<void()> body, std::thread* thread) override;
+  Failure StartThread(std::function<void()> body, WorkerThread* thread) override;
   Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                  GatheredFile* out) override;
-  Failure OpenGathered(const std::string& hostPath, FileId* id) override;
+  Failure OpenGathered(const GatheredFile& gathered, FileId* id) override;
   Failure SetCurrentDirectory(std::string_view dosDir) override {
     return paths_.SetCurrentDirectory(dosDir);
   }

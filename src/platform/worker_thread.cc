@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <linux/futex.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,8 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <memory>
+#include <mutex>
 #include <new>
-#include <system_error>
+#include <utility>
 
 namespace tamzo {
 namespace {
@@ -30,21 +34,74 @@ int OpenDescriptors() {
   return count - 1;  // the listing's own
 }
 
+// A finite RLIMIT_AS counts every thread's heap reservation; the workers then take
+// their memory from the main heap, which only grows by what is used.
+void ShareHeapUnderAddressLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    mallopt(M_ARENA_MAX, 1);
+  }
+}
+
+void* RunBody(void* body) {
+  std::unique_ptr<std::function<void()>> run(static_cast<std::function<void()>*>(body));
+  (*run)();
+  return nullptr;
+}
+
 }  // namespace
 
-Failure StartWorker(std::function<void()> body, std::thread* thread) {
+struct WorkerThread::Running {
+  pthread_t id;
+};
+
+WorkerThread::WorkerThread() = default;
+WorkerThread::WorkerThread(WorkerThread&& other) noexcept = default;
+
+WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
+  if (this != &other) {
+    Join();
+    running_ = std::move(other.running_);
+  }
+  return *this;
+}
+
+WorkerThread::~WorkerThread() {
+  Join();
+}
+
+void WorkerThread::Join() {
+  if (!running_) return;
+  pthread_join(running_->id, nullptr);
+  running_.reset();
+}
+
+Failure StartWorker(std::function<void()> body, WorkerThread* thread) {
+  static std::once_flag heap;
+  std::call_once(heap, ShareHeapUnderAddressLimit);
+  thread->Join();
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);  // never fails on this system
+  pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);
   Failure failure;
   try {
-    *thread = std::thread(std::move(body));
-  } catch (const std::system_error& error) {
-    failure = {kOutOfMemory, "cannot start a thread", "", error.code().value()};
+    auto running = std::make_unique<WorkerThread::Running>();
+    auto run = std::make_unique<std::function<void()>>(std::move(body));
+    const int err = pthread_create(&running->id, &attributes, RunBody, run.get());
+    if (err == 0) {
+      run.release();  // the thread's now
+      thread->running_ = std::move(running);
+    } else {
+      failure = {kOutOfMemory, "cannot start a thread", "", err};
+    }
   } catch (const std::bad_alloc&) {
     failure = {kOutOfMemory, "cannot start a thread", "", ENOMEM};
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  pthread_attr_destroy(&attributes);
   return failure;
 }
 
@@ -69,6 +126,19 @@ int SpareDescriptors(int reserve) {
   const long long spare =
       static_cast<long long>(limit.rlim_cur) - OpenDescriptors() - static_cast<long long>(reserve);
   return static_cast<int>(std::clamp<long long>(spare, 0, INT_MAX));
+}
+
+int64_t SpareAddressSpace() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+  long long pages = 0;
+  if (FILE* statm = fopen("/proc/self/statm", "re")) {
+    if (fscanf(statm, "%lld", &pages) != 1) pages = 0;
+    fclose(statm);
+  }
+  const long long mapped = pages * sysconf(_SC_PAGESIZE);
+  const long long spare = static_cast<long long>(limit.rlim_cur) - mapped;
+  return std::max<long long>(spare, 0);
 }
 
 }  // namespace tamzo

@@ -65,13 +65,19 @@ int RunStages(Context& ctx, CheckedRun* seen = nullptr) {
 }
 
 // A failure with no file operation behind it (memory) goes to the handler like any.
+// Reporting it takes memory too (the log's directory may have to be listed): where even
+// that runs out, the run still ends with the status, not in an abort.
 template <typename Stages>
 int StatusOf(Context& ctx, Stages&& stages) {
   try {
     try {
       return stages();
     } catch (const std::bad_alloc&) {
-      HandleFailure(ctx, {kOutOfMemory, ""});
+      try {
+        HandleFailure(ctx, {kOutOfMemory, ""});
+      } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+      }
     }
   } catch (const ProgramEnd& end) {
     return end.status;
