@@ -206,47 +206,61 @@ std::string AccountName(uid_t uid) {
   return entry ? entry->pw_name : "uid " + std::to_string(uid);
 }
 
-// A directory of the board that the run's user may not write is named with its host
-// path, the user and the owner, never by a temporary file's name. Run as root, the test
-// runs tamzo as nobody over a tree that nobody owns but for that directory; run as
-// another user, it takes write permission from the directory, which that user owns.
-TEST(TamzoProcess, ADirectoryTheUserCannotWriteIsNamedWithItsOwner) {
+// A directory of the board that the run's user may not write, or a file it may not
+// read, is named with its host path, the user and the owner, never by a temporary
+// file's name, and a file that is there is not said to be missing. Run as root, the
+// test runs tamzo as nobody over a tree that nobody owns but for that directory or
+// file; run as another user, it takes the permissions away from its own.
+TEST(TamzoProcess, APlaceTheUserMayNotUseIsNamedWithItsOwner) {
   const bool root = geteuid() == 0;
   const uid_t nobody = 65534;
-  for (const char* refused : {"C:\\KORVATH", "C:\\PCB\\GEN"}) {
-    SCOPED_TRACE(refused);
+  const struct {
+    const char* refused;
+    bool directory;
+    const char* what;
+    const char* chmodMode;
+  } cases[] = {
+      {"C:\\KORVATH", true, "writable", "w"},
+      {"C:\\PCB\\GEN", true, "writable", "w"},
+      {"C:\\KORVATH\\Tamzo.cfg", false, "readable or writable", "rw"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refused);
     boardgen::Board board = testing::BoardWithNetworks({"0-9:Local"});
     board.AddConference(0, "Main Board").Messages(0);
     testing::BoardUnderTest written(board);
-    const std::filesystem::path dir = written.Host(refused);
+    const std::filesystem::path place = written.Host(c.refused);
     ScratchDir out;
     if (root) {
       ASSERT_EQ(lchown(written.Root().c_str(), nobody, nobody), 0);
       for (const auto& entry : std::filesystem::recursive_directory_iterator(written.Root())) {
         ASSERT_EQ(lchown(entry.path().c_str(), nobody, nobody), 0);
       }
-      ASSERT_EQ(chown(dir.c_str(), 0, 0), 0);
+      ASSERT_EQ(chown(place.c_str(), 0, 0), 0);
+      if (!c.directory) {
+        ASSERT_EQ(chmod(place.c_str(), 0600), 0);
+      }
       // The scratch directory that holds the board is made for its owner alone.
       ASSERT_EQ(chmod(written.Root().parent_path().c_str(), 0755), 0);
     } else {
-      ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+      ASSERT_EQ(chmod(place.c_str(), c.directory ? 0555 : 0), 0);
     }
     TamzoProcess tamzo(written.Environment(), written.Host("C:\\PCB").string(),
                        out.At("out.txt"), out.At("err.txt"), {}, root ? nobody : 0);
     const int status = tamzo.Wait(20);
-    chmod(dir.c_str(), 0755);
+    chmod(place.c_str(), c.directory ? 0755 : 0644);
     if (status == 126 || status == 127) GTEST_SKIP() << "tamzo cannot be run as uid " << nobody;
-    if (status == 0) GTEST_SKIP() << "this user may write any directory";
+    if (status == 0) GTEST_SKIP() << "this user may use any file";
     EXPECT_EQ(status, 75);
     const std::string user = AccountName(root ? nobody : geteuid());
     const std::string owner = AccountName(root ? 0 : geteuid());
-    const std::string named = "Permission denied: " + std::string(refused) + " (host " +
-                              dir.string() + ") is not writable by user " + user;
-    const std::string cause =
-        root ? named + "; it belongs to " + owner + ": run tamzo as " + owner
-             : named + ", its owner: chmod u+w " + dir.string();
+    const std::string named = "Permission denied: " + std::string(c.refused) + " (host " +
+                              place.string() + ") is not " + c.what + " by user " + user;
+    const std::string cause = root ? named + "; it belongs to " + owner + ": run tamzo as " + owner
+                                   : named + ", its owner: chmod u+" + c.chmodMode + " " +
+                                         place.string();
     const std::string err = out.Read("err.txt");
-    EXPECT_NE(err.find("; " + cause + "; exit status 75\n"), std::string::npos) << err;
+    EXPECT_NE(err.find(" " + cause + "; exit status 75\n"), std::string::npos) << err;
     EXPECT_EQ(err.find(".tamzo-"), std::string::npos) << err;
     EXPECT_NE(testing::ErrorBoxText(out.Read("out.txt")).find(cause), std::string::npos)
         << out.Read("out.txt");

@@ -38,7 +38,7 @@ struct BoardLines {
 // a missing file or one of fewer than 42 lines ends the run.
 BoardLines ReadBoardLines(Context& ctx, const std::string& pcbDir) {
   std::string name = TrimBlanks(pcbDir) + "\\pcboard.dat";
-  if (!FileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
+  if (!RequiredFileExists(ctx, name)) ShowFatalFileMessage(ctx, name);
   BoardLines lines;
   lines.pcboardDat = SpelledAsOnDrive(ctx, name);
   TextReader reader(ctx, lines.pcboardDat);

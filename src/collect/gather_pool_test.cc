@@ -44,6 +44,11 @@ TEST(PoolWorkers, FixedBySettingElseGrowingForAWaitingScanAndForRoundTrips) {
        {.hardware = 8, .measured = 1000, .roundTripNs = 0},
        4},
       {"descriptors for fewer than the cores", {.hardware = 15, .descriptors = 3}, 3},
+      {"set, address space for three", {.setting = 16, .memory = 3}, 3},
+      {"address space for one: none", {.hardware = 15, .memory = 1}, 0},
+      {"round trips, address space for twelve",
+       {.hardware = 8, .memory = 12, .measured = 100, .roundTripNs = 100 * 5000 * kUs},
+       12},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PoolWorkers(c.facts), c.workers) << c.what;

@@ -275,7 +275,7 @@ RunOptions ReadRunOptions(Context& ctx, const std::string& commandLine) {
   ParseCommandLine(ctx, commandLine, options);
   NormaliseSecurity(options);
   WarnDoubtfulSwitches(ctx, commandLine, options);
-  if (options.cfgValueUnsafe || !FileExists(ctx, options.cfgFile)) {
+  if (options.cfgValueUnsafe || !RequiredFileExists(ctx, options.cfgFile)) {
     ShowFatalFileMessage(ctx, options.cfgFile);
   }
   ReadMenuConfig(ctx, options);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "collect_board.h"
+#include "lock_holder.h"
 #include "run_harness.h"
 #include "unit_context.h"
 
@@ -260,6 +261,18 @@ TEST(ReadRunOptions, ConfigurationFileIsNamedInThePackageDirectory) {
 
 // The file must exist, and a value with a path in it is refused without being opened;
 // either way the run ends before anything is written.
+// One that is there but that another process holds locked is no missing file: it is
+// waited for as any locked file, and named so when the lock stays.
+TEST(ReadRunOptions, ALockedConfigurationFileIsWaitedForNotMissing) {
+  testing::CollectBoard written(OptionsBoard());
+  testing::LockHolder node(written.Host("C:\\KORVATH\\Tamzo.cfg").string(), F_WRLCK);
+  ASSERT_TRUE(node.Held());
+  testing::RunResult result = written.Run({});
+  EXPECT_EQ(result.status, 70);
+  EXPECT_TRUE(result.Showed("  Tried 40 Times.  Aborting."));
+  EXPECT_FALSE(result.Showed("was not found"));
+}
+
 TEST(ReadRunOptions, MissingOrPathLikeConfigurationFileIsFatal) {
   const struct {
     std::vector<std::string> args;

@@ -215,7 +215,10 @@ std::vector<BoxLine> BoxLinesOf(Context& ctx, const FailureShown& shown, const E
   if (shown.explainsNumber) lines.push_back({0, shown.extra});
   lines.push_back({12, shown.text.message});
   if (shown.nameFile) lines.push_back({13, "File: " + ctx.errors.currentFileName});
-  if (!shown.text.detail.empty()) lines.push_back({15, shown.text.detail});
+  // An explanation that names the file itself (a refused file) says what its row would.
+  if (!shown.text.detail.empty() && shown.extra.find(shown.text.detail) == std::string::npos) {
+    lines.push_back({15, shown.text.detail});
+  }
   if (!shown.extra.empty() && shown.extra != shown.drive && !shown.explainsNumber) {
     lines.push_back({14, shown.extra});
   }

@@ -135,6 +135,14 @@ TextReader::TextReader(FromText, std::string text)
   if (ctrlZ != std::string::npos) buffer_.resize(ctrlZ);
 }
 
+bool RequiredFileExists(Context& ctx, std::string_view name) {
+  if (FileExists(ctx, name)) return true;
+  HostFileInfo info;
+  if (ctx.fs.StatFile(name, &info) || info.kind != HostFileInfo::Kind::kRegular) return false;
+  CloseFile(ctx, OpenShared(ctx, name, OpenMode::kRead));
+  return true;
+}
+
 std::string SpelledAsOnDrive(Context& ctx, std::string_view name) {
   std::string host;
   if (ctx.fs.HostPath(name, PathPurpose::kExisting, &host)) return std::string(name);

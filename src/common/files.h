@@ -46,6 +46,11 @@ void CloseAllFiles(Context& ctx);
 /// True when the file can be opened for reading. The name is cut at its first NUL and
 /// at 79 characters; a directory, a missing file and a locked file answer false.
 bool FileExists(Context& ctx, std::string_view name);
+/// For a file the run cannot go on without: true when it can be read, false when no
+/// regular file is there. One that is there but cannot be read (its permissions, a lock
+/// of another process) is opened all the same, so that the error handler says why (and
+/// retries a lock), rather than that it is missing.
+bool RequiredFileExists(Context& ctx, std::string_view name);
 /// Deletes the file when it exists; notDeleted is set when it was absent or stayed.
 void DeleteIfExists(Context& ctx, std::string_view name, bool& notDeleted);
 /// The same, for callers that do not need to know.

@@ -121,7 +121,7 @@ void OpenPackageText(Context& ctx) {
   CloseFile(ctx, ctx.package.textFile);
   ctx.package.textFile = 0;
   std::string name = ctx.package.programDir + "Korvath.dat";
-  if (!FileExists(ctx, name)) {
+  if (!RequiredFileExists(ctx, name)) {
     TextScreen& screen = ctx.console.Screen();
     screen.SetColor(15, 0);
     screen.Clear();

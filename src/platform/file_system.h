@@ -143,9 +143,9 @@ class FileSystem {
   /// length, as Open for reading and Read would, lock check included, without keeping
   /// it open and without waiting (a FIFO is not read, and a measured name that is no
   /// regular file is refused as Open refuses it; telling a device from a file that is
-  /// read would cost every file a call, so one that reads like a file is read). The bytes go into out's buffer,
-  /// whose room is kept. What GatheringFileSystem is made of: the one operation that is
-  /// safe to call from several threads at once.
+  /// read would cost every file a call, so one that reads like a file is read). The
+  /// bytes go into out's buffer, whose room is kept. What GatheringFileSystem is made
+  /// of: the one operation that is safe to call from several threads at once.
   virtual Failure Gather(std::string_view dosPath, bool sizeOnly, uint64_t offset, size_t maxBytes,
                          GatheredFile* out) = 0;
   /// Opens for reading the host file that Gather found, as it is now; as with Open,
