@@ -149,10 +149,14 @@ std::string SpelledAsOnDrive(Context& ctx, std::string_view name) {
   return JoinDosPath(SplitDosPath(name).first, host.substr(host.find_last_of('/') + 1));
 }
 
-std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory) {
+std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory,
+                                       Entries entries) {
   std::vector<std::string> names;
   ctx.errors.currentFileName = directory;
-  Attempt(ctx, [&] { return ctx.fs.ListFiles(directory, &names); });
+  Attempt(ctx, [&] {
+    return entries == Entries::kFiles ? ctx.fs.ListFiles(directory, &names)
+                                      : ctx.fs.ListDirectories(directory, &names);
+  });
   return names;
 }
 

@@ -60,9 +60,12 @@ void DeleteIfExists(Context& ctx, std::string_view name);
 /// "C:\PCB\pcboard.dat"), for messages; as given where the file is not found.
 std::string SpelledAsOnDrive(Context& ctx, std::string_view name);
 
-/// The names in a DOS directory as the host spells them; a failure goes to the current
-/// error handler, naming the directory.
-std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory);
+/// What of a directory's entries a listing gives.
+enum class Entries { kFiles, kDirectories };
+/// The names of the files (or the directories) in a DOS directory as the host spells
+/// them; a failure goes to the current error handler, naming the directory.
+std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory,
+                                       Entries entries = Entries::kFiles);
 
 /// The whole content of a file, read shared; a missing file is a failure.
 std::string ReadWholeFile(Context& ctx, std::string_view name);
