@@ -80,7 +80,9 @@ bool ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group,
 /// Completes or undoes a commit that a killed run left in the package directory, and
 /// removes what dead runs left there of the journal and of packageFiles (the files runs
 /// put in place there); a commit of a live run is waited for. outputs names the files
-/// that runs write, and is asked only when there is a journal.
+/// that runs write, and is asked only when there is a journal. A check judges the
+/// journal the same way and moves nothing: it stops where the run would, and warns of
+/// what the next run completes or undoes.
 void RecoverInterruptedCommit(Context& ctx, const std::vector<std::string>& packageFiles,
                               const std::function<RunOutputs()>& outputs);
 

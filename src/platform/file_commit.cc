@@ -379,6 +379,24 @@ Failure FileCommit::Recover(std::string_view journalDos,
   return {};
 }
 
+Failure FileCommit::Judge(std::string_view journalDos, const std::function<RunOutputs()>& outputs,
+                          PendingRecovery* pending, std::string* failedDos) {
+  Examined examined;
+  Failure failure = Examine(journalDos, outputs, &examined);
+  if (failedDos) *failedDos = FailedDos(examined);
+  *pending = {};
+  if (failure || !examined.journal) return failure;
+  pending->journal = true;
+  pending->state = examined.journal->state;
+  const bool forward = pending->state == CommitJournal::State::kForward;
+  for (const Checked& file : examined.checked) {
+    if (forward ? file.tempThere : (file.backupThere || file.finalIsNew)) {
+      pending->moved.push_back(file.output);
+    }
+  }
+  return {};
+}
+
 // Everything Recover does before it moves a file: the journal read, its writer asked
 // after and every file it names checked. It only reads.
 Failure FileCommit::Examine(std::string_view journalDos, const std::function<RunOutputs()>& outputs,

@@ -34,6 +34,14 @@ struct RunOutputs {
   std::string level;
 };
 
+/// What recovery would make of a journal that a dead run left, as Judge finds it.
+struct PendingRecovery {
+  bool journal = false;  ///< a journal is there, and recovery would act on it
+  CommitJournal::State state = CommitJournal::State::kForward;
+  /// The outputs (DOS paths) it would put in place (FORWARD) or back (BACK).
+  std::vector<std::string> moved;
+};
+
 /// A file that must still be the one a run read when its commit goes forward (the
 /// work table that a sort-only run wrote its menu from).
 struct CommitGuard {
@@ -85,7 +93,8 @@ struct CommitGuard {
 /// lstat failing otherwise than with ENOENT) is a failure of that file, never a missing
 /// one: every file stays and so does the journal, for a later run. Otherwise FORWARD
 /// renames the temporary files still there, BACK restores the backups and removes a new
-/// file where none stood, and the journal is removed.
+/// file where none stood, and the journal is removed. Judge goes through the same
+/// reading and checks and changes nothing, for a check of the run.
 ///
 /// The trust model: whoever can write the package directory can write a journal, and
 /// so can make recovery act on the program's own outputs (the menus runs write, their
@@ -129,6 +138,10 @@ class FileCommit {
   /// names could not be looked at, *failedDos is that file's DOS path (else empty).
   Failure Recover(std::string_view journalDos, const std::vector<std::string>& packageFiles,
                   const std::function<RunOutputs()>& outputs, std::string* failedDos = nullptr);
+  /// What Recover would do, found out as Recover does and changing nothing (no rename,
+  /// removal or sweep): the failure it would return, else *pending.
+  Failure Judge(std::string_view journalDos, const std::function<RunOutputs()>& outputs,
+                PendingRecovery* pending, std::string* failedDos = nullptr);
 
   /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop as a
   /// killed run would: onAbandon is called (to keep the file system from removing
@@ -152,7 +165,7 @@ class FileCommit {
   void DropBackups(Plan& plan);
   Failure WriteJournal(const std::string& host, const CommitJournal& journal, bool replace);
   Failure LinkJournal(const std::string& temp, const std::string& host);
-  // Recover's steps.
+  // Recover's steps; Examine is all that Judge shares.
   struct Examined;
   Failure Examine(std::string_view journalDos, const std::function<RunOutputs()>& outputs,
                   Examined* examined);
