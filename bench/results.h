@@ -27,8 +27,8 @@ struct Options {
   std::vector<int> coldThreads;  // extra cold sides: tamzo with KORVATH_THREADS set
   int shareSize = 10000;
   // A share's times are mostly the injected waits, which vary little from round to
-  // round, and a round of min-1 there takes about 40 s at 10,000 conferences and 0.5 ms
-  // (160 s at 2 ms).
+  // round, and a round of min-1 there takes about 30 s at 10,000 conferences and 0.5 ms
+  // (120 s at 2 ms).
   int shareRounds = 3;
   std::vector<int> shareThreads;  // extra share sides: tamzo with KORVATH_THREADS set
   std::vector<int> latencies = {500, 2000};  // microseconds, one share for each

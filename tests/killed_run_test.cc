@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "boardgen/bench_board.h"
@@ -44,10 +45,11 @@ constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
 
 // A run that stops as soon as the commit of the one before it is recovered: without
 // its menu configuration it ends with the missing-file message.
-RunResult RecoveringRun(const BoardUnderTest& board) {
+RunResult RecoveringRun(const BoardUnderTest& board,
+                        std::function<void(FaultyFileSystem&)> faults = {}) {
   std::string cfg = board.Read(kCfg);
   board.Remove(kCfg);
-  RunResult result = board.Run({});
+  RunResult result = board.Run({}, std::move(faults));
   board.Write(kCfg, cfg);
   return result;
 }
@@ -157,6 +159,68 @@ TEST(KilledRun, CommitOfOneNodeIsMadeWholeByARunOnAnother) {
   EXPECT_EQ(onNode("NODE1", 0).status, 0);
   EXPECT_EQ(outputs(), fresh);
   EXPECT_TRUE(board.TempFiles().empty());
+}
+
+// Which of the names that recovery looks at a failure's line names.
+std::string NameLookedAt(const std::string& line) {
+  if (line.find(".tamzo-") == std::string::npos) return "final";
+  return line.find(".old") == std::string::npos ? "temporary" : "backup";
+}
+
+// Recovery that cannot look at a name the journal has it check (an I/O error, a lock)
+// hands that file's failure to the error handler: nothing moves and the journal stays,
+// so the run after the fault makes the set whole. Taken as missing, a FORWARD
+// rename would be skipped and the journal dropped: the menu old beside the new record.
+TEST(KilledRun, ANameItsRecoveryCannotLookAtIsAFailureOfThatFile) {
+  BoardUnderTest board(SmallBoard(4));
+  const OldAndNew sets = MakeOldAndNew(board);
+  const struct {
+    const char* what;
+    int code;
+  } faults[] = {{"an I/O error ends the run", kDeviceIo},
+                {"a lock is tried again", kPermissionDenied}};
+  for (const auto& fault : faults) {
+    SCOPED_TRACE(fault.what);
+    std::set<std::string> failed;
+    int journals = 0;  // the steps whose recovery looked at a name
+    // Each step the commit is killed at, and each look its recovery takes, in turn.
+    for (int step = 1, nth = 1;; ++nth) {
+      SCOPED_TRACE("killed at step " + std::to_string(step) + ", look " + std::to_string(nth));
+      PutOutputs(board, sets.old);
+      if (!board.RunAdjusted({}, [&](RunSetup& setup) { setup.abandonCommitAtStep = step; })
+               .abandoned) {
+        break;
+      }
+      const OutputSet killed = OutputsOf(board);
+      const RunResult faulted = RecoveringRun(
+          board, [&](FaultyFileSystem& fs) { fs.Arm(FsOp::kInspect, nth, fault.code); });
+      if (fault.code == kDeviceIo && faulted.faultFired) {
+        EXPECT_EQ(faulted.status, kDeviceIo);
+        EXPECT_EQ(OutputsOf(board), killed);
+        EXPECT_TRUE(board.Exists(kJournal));
+        ASSERT_EQ(faulted.errors.size(), 1u);
+        EXPECT_NE(faulted.errors[0].find("needed to recover the commit in C:\\KORVATH\\TAMZO.JNL"),
+                  std::string::npos)
+            << faulted.errors[0];
+        failed.insert(NameLookedAt(faulted.errors[0]));
+        EXPECT_EQ(RecoveringRun(board).status, 5);
+      } else {
+        EXPECT_EQ(faulted.status, 5) << faulted.screen;
+      }
+      const OutputSet now = OutputsOf(board);
+      EXPECT_TRUE(now == sets.old || now == sets.fresh) << Describe(now, sets);
+      EXPECT_FALSE(board.Exists(kJournal));
+      if (!faulted.faultFired) {
+        journals += nth > 1;
+        ++step;
+        nth = 0;
+      }
+    }
+    EXPECT_GE(journals, 3) << "fewer steps leave a journal than expected";
+    if (fault.code == kDeviceIo) {
+      EXPECT_EQ(failed, (std::set<std::string>{"final", "temporary", "backup"}));
+    }
+  }
 }
 
 TEST(KilledRun, JournalOfALiveRunIsLeftAloneAndTakenOverOnceItsWriterIsGone) {

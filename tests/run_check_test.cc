@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,10 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "board_under_test.h"
+#include "journal_fixture.h"
 #include "lock_holder.h"
+#include "platform/commit_journal.h"
 #include "setup/setup_command.h"
 #include "source_tree.h"
 
@@ -66,13 +70,61 @@ std::vector<std::string> Problems(const std::string& out) {
   return lines;
 }
 
+constexpr char kJournal[] = "C:\\KORVATH\\TAMZO.JNL";
+
+// A journal of the run pid that puts a file of its own in place of PCBOARD.DAT.
+void ForgeJournal(const BoardUnderTest& board, pid_t pid) {
+  const std::string temp = std::string("C:\\PCB\\") + TempNameFor("PCBOARD.DAT", pid, 1);
+  board.Write(temp, "forged");
+  CommitJournal journal;
+  journal.writer = NewRunIdentity();
+  journal.writer.pid = pid;
+  journal.writer.start = 0;
+  journal.files.push_back({CommitJournal::Old::kNone,
+                           1,
+                           testing::IdentityOf(board.Host(temp)),
+                           {},
+                           "C:\\PCB\\PCBOARD.DAT"});
+  board.Write(kJournal, journal.Format());
+}
+
+// What a full run killed after its journal went into place leaves.
+void LeaveKilledCommit(const BoardUnderTest& board) {
+  ASSERT_EQ(board.Run({}).status, 0);
+  for (int step = 1; !board.Exists(kJournal); ++step) {
+    ASSERT_EQ(board.Run({}).status, 0);
+    ASSERT_TRUE(
+        board.RunAdjusted({}, [&](testing::RunSetup& setup) { setup.abandonCommitAtStep = step; })
+            .abandoned);
+  }
+}
+
+// A process that stays alive until the case is over.
+struct LiveProcess {
+  LiveProcess() : pid(fork()) {
+    if (pid == 0) {
+      pause();
+      _exit(0);
+    }
+  }
+  ~LiveProcess() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  pid_t pid;
+};
+
 TEST(RunCheck, ItsVerdictIsTamzosOnTheSameBoard) {
+  std::optional<LiveProcess> live;  // the writer of a journal that is still alive
+  const char* const kStopsAtRecovery = "so it stops here, and so does this check";
   const struct {
     const char* name;
     std::function<void(boardgen::Board&)> change;
     bool withoutE;                   // the drive E: is not mapped for either
     int status;                      // tamzo's exit status, and the first problem's
     std::vector<std::string> parts;  // of the check's PROBLEM lines, in order
+    std::function<void(const BoardUnderTest&)> left = {};  // what earlier runs left
+    std::string said = "";                                 // a line of the check's besides them
   } cases[] = {
       {"a clean board", [](boardgen::Board&) {}, false, 0, {}},
       {"a missing doors list",
@@ -106,12 +158,44 @@ TEST(RunCheck, ItsVerdictIsTamzosOnTheSameBoard) {
        68,
        {"conference 1: ", "status 68)", "conference 2: ", "status 53)",
         "conference 3: ", "status 76)"}},
+      // Recovery comes first: a journal tamzo refuses stops the check there too, before
+      // the missing doors list.
+      {"a forged journal",
+       [](boardgen::Board& b) {
+         b.conferences.at(2).doorsList.state = boardgen::ListState::kMissing;
+       },
+       false,
+       75,
+       {"Path/file access error opening: C:\\KORVATH\\TAMZO.JNL; the commit journal names "
+        "C:\\PCB\\PCBOARD.DAT, which tamzo does not write",
+        kStopsAtRecovery, "(tamzo stops with status 75)"},
+       [](const BoardUnderTest& board) { ForgeJournal(board, testing::DeadPid()); }},
+      // What the journal names is not looked at while its writer may be alive.
+      {"a journal whose writer is alive",
+       [](boardgen::Board&) {},
+       false,
+       70,
+       {"Locked by another program (a run tries 40 times, 5 seconds apart): "
+        "C:\\KORVATH\\TAMZO.JNL; run ",
+        " is putting its menu in place", kStopsAtRecovery, "(tamzo stops with status 70)"},
+       [&](const BoardUnderTest& board) { ForgeJournal(board, live.emplace().pid); }},
+      {"the journal of a killed run",
+       [](boardgen::Board&) {},
+       false,
+       0,
+       {},
+       LeaveKilledCommit,
+       "warning  C:\\KORVATH\\TAMZO.JNL: a run that was stopped while it put its files in "
+       "place left this journal; the next run completes it, putting the new "
+       "C:\\KORVATH\\TAMZO.SUM, C:\\KORVATH\\CMENU.MDB, C:\\PCB\\GEN\\CNFN.TXT, "
+       "C:\\PCB\\GEN\\CNFN in place, before it reads anything"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boardgen::Board description = CheckedBoard();
     c.change(description);
     BoardUnderTest board(description);
+    if (c.left) c.left(board);
     const auto before = board.Snapshot();
     const Verdict check = Check(board, c.withoutE);
     EXPECT_EQ(board.Snapshot(), before) << "a check writes nothing";
@@ -137,6 +221,14 @@ TEST(RunCheck, ItsVerdictIsTamzosOnTheSameBoard) {
     } else {
       EXPECT_NE(check.out.find("No problems found."), std::string::npos) << check.out;
     }
+    if (problems.find(kStopsAtRecovery) != std::string::npos) {
+      EXPECT_EQ(Problems(check.out).size(), 1u) << check.out;
+    }
+    EXPECT_NE(check.out.find(c.said), std::string::npos) << check.out;
+    if (c.status == 0) {
+      EXPECT_FALSE(board.Exists(kJournal)) << "tamzo recovers a journal";
+    }
+    live.reset();
   }
 }
 

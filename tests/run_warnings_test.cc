@@ -262,21 +262,33 @@ TEST(RunWarnings, ThoseThatChangeWhatCallersSeeComeFirst) {
 }
 
 // The board's screen wraps a line that reaches column 80, so a wide header line takes
-// an extra row on every page; it is named once, however many pages carry it.
+// an extra row on every page; it is named once, however many pages carry it, with the
+// value codes that make it that wide for a caller's longest name.
 TEST(RunWarnings, AHeaderLineWiderThanTheBoardsScreenIsNamedOnce) {
   Board board = SmallBoard();
   for (int n = 4; n < 30; ++n) board.AddConference(n, "Conf " + std::to_string(n)).Messages(0);
-  board.headerLines = {"@X1FWelcome to @BOARDNAME@", std::string(80, '='),
-                       "@X1F" + std::string(79, '-'), "@POS:75@@USER:10@", "%C:\\PCB\\GEN\\LOGO"};
+  board.headerLines = {"@X1FWelcome to @BOARDNAME@",
+                       std::string(80, '='),
+                       "@X1F" + std::string(79, '-'),
+                       "@POS:75@@USER:10@",
+                       "%C:\\PCB\\GEN\\LOGO",
+                       "@X0E  Welcome, @USER@.  Type J and a number to join a conference.@X07"};
   BoardUnderTest written(board);
   RunResult result = RunUnwatched(written, {});
   EXPECT_EQ(result.status, 0);
+  const std::string name = " columns wide on the caller's screen with ";
+  const std::string widest = " at 25 columns, its widest value";
   const std::string tail =
-      " columns wide on the caller's screen; the board wraps a line that reaches column 80, "
-      "which takes an extra row on every page (keep header lines within 79 columns)";
+      "; the board wraps a line that reaches column 80, which takes an extra row on every page "
+      "(keep header lines within 79 columns)";
   EXPECT_EQ(result.warnings, (std::vector<std::string>{
-                                 "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 2: is 80" + tail,
-                                 "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 4: is 84" + tail}));
+                                 "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 2: is 80 columns "
+                                 "wide on the caller's screen" +
+                                     tail,
+                                 "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 4: is 99" + name +
+                                     "@USER:10@" + widest + tail,
+                                 "tamzo: warning: C:\\KORVATH\\TAMZO.HDR line 6: is 80" + name +
+                                     "@USER@" + widest + tail}));
 }
 
 // The first screen a newcomer sees: a header row coloured blue is blue to its edge, as
@@ -295,6 +307,31 @@ TEST(RunWarnings, TheSampleBoardsHeaderRowsReachTheScreensEdge) {
     EXPECT_TRUE(blue(row.cells.back())) << "header row " << blueRows;
   }
   EXPECT_EQ(blueRows, 3);
+}
+
+// A caller with the longest name the board has (25 characters) sees every page of the
+// sample board's menu as one with a short name does: no line wraps into an extra row.
+TEST(RunWarnings, TheSampleBoardsMenuFitsTheLongestName) {
+  BoardUnderTest sample(boardgen::ReadBoardDescription(testing::DataFile("sample/board.txt")));
+  ASSERT_EQ(RunUnwatched(sample, {}).status, 0);
+  const std::string menu = sample.Read("C:\\PCB\\GEN\\CNFN");
+  pcbview::MacroValues longest = pcbview::SampleValues();
+  longest.Set("USER", "MAXIMILIANO DE LA FUENTES");
+  ASSERT_EQ(std::string("MAXIMILIANO DE LA FUENTES").size(), 25u);
+  testing::ScreenRecorder shortName, longName;
+  testing::ShowBytes(menu, shortName);
+  testing::ShowBytes(menu, longName, {}, longest);
+  ASSERT_EQ(longName.pages.size(), shortName.pages.size());
+  for (size_t page = 0; page < shortName.pages.size(); ++page) {
+    EXPECT_EQ(longName.pages[page].Rows().size(), shortName.pages[page].Rows().size()) << page;
+  }
+  bool welcomed = false;
+  for (const pcbview::Row& row : longName.pages.front().Rows()) {
+    std::string text;
+    for (const pcbview::Cell& cell : row.cells) text += static_cast<char>(cell.codePoint);
+    welcomed = welcomed || text.find("Welcome, MAXIMILIANO DE LA FUENTES.") != std::string::npos;
+  }
+  EXPECT_TRUE(welcomed);
 }
 
 // The quick start's board is one a new sysop copies from: it gives no warning.

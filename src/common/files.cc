@@ -8,6 +8,7 @@
 #include "common/error_handler.h"
 #include "common/run_check.h"
 #include "common/warnings.h"
+#include "platform/program_end.h"
 
 namespace tamzo {
 namespace {
@@ -149,10 +150,14 @@ std::string SpelledAsOnDrive(Context& ctx, std::string_view name) {
   return JoinDosPath(SplitDosPath(name).first, host.substr(host.find_last_of('/') + 1));
 }
 
-std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory) {
+std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory,
+                                       Entries entries) {
   std::vector<std::string> names;
   ctx.errors.currentFileName = directory;
-  Attempt(ctx, [&] { return ctx.fs.ListFiles(directory, &names); });
+  Attempt(ctx, [&] {
+    return entries == Entries::kFiles ? ctx.fs.ListFiles(directory, &names)
+                                      : ctx.fs.ListDirectories(directory, &names);
+  });
   return names;
 }
 
@@ -285,26 +290,71 @@ bool ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group,
   }
 }
 
+namespace {
+
+// The DOS paths of outputs, for a sentence.
+std::string Listed(const std::vector<std::string>& files) {
+  std::string text;
+  for (const std::string& file : files) text += (text.empty() ? "" : ", ") + file;
+  return text;
+}
+
+// A check judges the journal as the recovery does, and moves nothing. Recovery comes
+// before anything is read, so a journal that stops the run stops the check there too.
+void JudgeInterruptedCommit(Context& ctx, const std::string& journal,
+                            const std::function<RunOutputs()>& outputs) {
+  PendingRecovery pending;
+  std::string failedDos;
+  const Failure failure = ctx.commit.Judge(journal, outputs, &pending, &failedDos);
+  if (failure) {
+    ctx.errors.currentFileName = failedDos.empty() ? journal : failedDos;
+    try {
+      HandleFailure(ctx, failure);
+    } catch (const ProgramEnd&) {
+      ctx.errors.failureReport +=
+          "; tamzo completes or undoes a stopped run's commit before it reads anything else, "
+          "so it stops here, and so does this check";
+      throw;
+    }
+  }
+  if (!pending.journal) return;
+  const bool forward = pending.state == CommitJournal::State::kForward;
+  std::string next = forward ? "completes it" : "undoes it";
+  if (!pending.moved.empty()) {
+    next += forward ? ", putting the new " + Listed(pending.moved) + " in place,"
+                    : ", putting the old " + Listed(pending.moved) + " back,";
+  }
+  Warn(ctx, journal,
+       "a run that was stopped while it put its files in place left this journal; the next "
+       "run " +
+           next +
+           " before it reads anything (what this check says of those files is of "
+           "them as they are now)");
+}
+
+}  // namespace
+
 void RecoverInterruptedCommit(Context& ctx, const std::vector<std::string>& packageFiles,
                               const std::function<RunOutputs()>& outputs) {
   const std::string journal = CommitJournalName(ctx);
-  if (Checking(ctx)) {
-    HostFileInfo info;
-    if (!ctx.fs.StatFile(journal, &info) && info.kind != HostFileInfo::Kind::kMissing) {
-      Warn(ctx, journal,
-           "a run that was stopped while it put its files in place left this journal; the next "
-           "run completes or undoes that commit before it reads anything");
-    }
-    return;
-  }
   std::optional<RunOutputs> known;  // asked once, however often a live writer is waited for
   auto outputsOnce = [&] {
     if (!known) known = outputs();
     ctx.errors.currentFileName = journal;
     return *known;
   };
+  if (Checking(ctx)) {
+    JudgeInterruptedCommit(ctx, journal, outputsOnce);
+    return;
+  }
   ctx.errors.currentFileName = journal;
-  Attempt(ctx, [&] { return ctx.commit.Recover(journal, packageFiles, outputsOnce); });
+  Attempt(ctx, [&] {
+    std::string failedDos;
+    Failure failure = ctx.commit.Recover(journal, packageFiles, outputsOnce, &failedDos);
+    // A file the journal names that could not be looked at is the failure's own.
+    ctx.errors.currentFileName = failedDos.empty() ? journal : failedDos;
+    return failure;
+  });
 }
 
 }  // namespace tamzo

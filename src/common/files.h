@@ -60,9 +60,12 @@ void DeleteIfExists(Context& ctx, std::string_view name);
 /// "C:\PCB\pcboard.dat"), for messages; as given where the file is not found.
 std::string SpelledAsOnDrive(Context& ctx, std::string_view name);
 
-/// The names in a DOS directory as the host spells them; a failure goes to the current
-/// error handler, naming the directory.
-std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory);
+/// What of a directory's entries a listing gives.
+enum class Entries { kFiles, kDirectories };
+/// The names of the files (or the directories) in a DOS directory as the host spells
+/// them; a failure goes to the current error handler, naming the directory.
+std::vector<std::string> ListDirectory(Context& ctx, const std::string& directory,
+                                       Entries entries = Entries::kFiles);
 
 /// The whole content of a file, read shared; a missing file is a failure.
 std::string ReadWholeFile(Context& ctx, std::string_view name);
@@ -77,7 +80,9 @@ bool ReplaceTogether(Context& ctx, const std::vector<HostReplacement>& group,
 /// Completes or undoes a commit that a killed run left in the package directory, and
 /// removes what dead runs left there of the journal and of packageFiles (the files runs
 /// put in place there); a commit of a live run is waited for. outputs names the files
-/// that runs write, and is asked only when there is a journal.
+/// that runs write, and is asked only when there is a journal. A check judges the
+/// journal the same way and moves nothing: it stops where the run would, and warns of
+/// what the next run completes or undoes.
 void RecoverInterruptedCommit(Context& ctx, const std::vector<std::string>& packageFiles,
                               const std::function<RunOutputs()>& outputs);
 

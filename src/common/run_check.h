@@ -30,8 +30,10 @@ struct CheckedProblem {
 /// written (the work table's and the menu's temporaries, a command list),
 /// CheckWritable asks FileSystem::CheckWritable and notes a refusal, explained by
 /// FileSystem::WhyRefused, and the stage goes on: the work table keeps its rows in
-/// memory, the menu files write into nothing, and the commit, the recovery of a
-/// journal and the log are left out.
+/// memory, the menu files write into nothing, and the commit and the log are left out.
+/// A journal left by a stopped run is judged as its recovery would judge it
+/// (FileCommit::Judge), moving nothing: what would stop the run ends the check there,
+/// and what the next run would complete or undo is a warning.
 struct RunCheck {
   std::vector<CheckedProblem> problems;  ///< in the order the run meets them
   std::set<std::string> noted;           ///< what was noted, each once

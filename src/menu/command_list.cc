@@ -1,143 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "menu/command_list.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <tuple>
+#include <vector>
 
-#include "common/error_handler.h"
 #include "common/files.h"
 #include "common/run_check.h"
 #include "common/screens.h"
-#include "common/text_utils.h"
 #include "common/warnings.h"
-#include "platform/dos_path.h"
 
 namespace tamzo {
 namespace {
 
-constexpr size_t kKeywordWidth = 15;
-constexpr size_t kCommandFileOffset = 16;
-constexpr size_t kCommandFileField = 40;
-constexpr size_t kCommandFileWidth = kCommandFileField - 1;  // the rest of a C string
-// Include records may name lists that include others; a loop of them ends here.
-constexpr int kIncludeDepth = 8;
-
-// A record field as the board reads it: the bytes before the first NUL.
-std::string_view CString(std::string_view record, size_t offset, size_t width) {
-  std::string_view field = record.substr(offset, width);
-  return field.substr(0, field.find('\0'));
-}
-
-// The command file as the board runs it: trailing blanks stripped.
-std::string CommandFileOf(std::string_view record) {
-  std::string_view file = CString(record, kCommandFileOffset, kCommandFileField);
-  while (!file.empty() && file.back() == ' ') file.remove_suffix(1);
-  return std::string(file);
-}
-
-std::string ReadAll(Context& ctx, FileId id, uint64_t length) {
-  std::string records;
-  for (uint64_t offset = 0; offset < length; offset += kCmdListRecordSize) {
-    records += ReadRecordBytes(ctx, id, offset, kCmdListRecordSize);
-  }
-  return records;
-}
-
-// An included list's whole records; a missing one holds none. The board skips an
-// include it cannot open, so one that is no regular file (a FIFO or a device, which
-// would also hold the run, or a directory) is skipped too, with a warning.
-std::string IncludedRecords(Context& ctx, const std::string& list) {
-  HostFileInfo info;
-  Failure failure = ctx.fs.StatFile(list, &info);
-  if (failure.sysError == EISDIR || (!failure && info.kind != HostFileInfo::Kind::kRegular)) {
-    ShowNotice(ctx, "Include skipped (not a file): " + list);
-    Warn(ctx, list,
-         "is included but is not a regular file; the board skips it, and so did /INSTALL");
-    return "";
-  }
-  FileId id = OpenForRecords(ctx, list);
-  uint64_t length = FileLength(ctx, id);
-  std::string records = ReadAll(ctx, id, length - length % kCmdListRecordSize);
-  CloseFile(ctx, id);
-  return records;
-}
-
-// A list's name as one key: the same file however a record spells it.
-std::string ListKey(const Context& ctx, const std::string& list) {
-  AbsoluteDosPath absolute;
-  if (ctx.fs.Paths().Absolute(list, &absolute)) return DosUpper(list);
-  return DosUpper(absolute.Text());
-}
-
-// The J the board finds first in a list, and the list that holds it: the one read or
-// one it includes.
-struct BoundJ {
-  std::string commandFile;  // empty for a J without a program
-  std::string list;
-};
-
-// The first J of a list's records as the board reads them: a record whose keyword is
-// empty and whose command file starts with "%" stands for the records of the list it
-// names, in its place (a missing one holds none).
-std::optional<BoundJ> FirstJ(Context& ctx, const std::string& list, std::string_view records,
-                             int depth, std::set<std::string>& including) {
-  for (size_t at = 0; at + kCmdListRecordSize <= records.size(); at += kCmdListRecordSize) {
-    std::string_view record = records.substr(at, kCmdListRecordSize);
-    std::string_view keyword = CString(record, 0, kKeywordWidth);
-    std::string file = CommandFileOf(record);
-    if (keyword.empty() && file.starts_with('%')) {
-      const std::string included = TrimBlanks(file.substr(1));
-      const std::string key = ListKey(ctx, included);
-      if (included.empty() || depth >= kIncludeDepth || !including.insert(key).second) continue;
-      std::optional<BoundJ> found =
-          FirstJ(ctx, included, IncludedRecords(ctx, included), depth + 1, including);
-      including.erase(key);
-      if (found) return found;
-      continue;
-    }
-    if (keyword == "J") return BoundJ{file, list};
-  }
-  return std::nullopt;
-}
-
-// The list's directory as a DOS path, and its name split before the extension.
-struct ListName {
-  std::string directory;
-  std::string stem;
-  std::string extension;
-};
-
-ListName SplitListName(const std::string& list) {
-  ListName name;
-  std::string file;
-  std::tie(name.directory, file) = SplitDosPath(list);
-  size_t dot = file.find_last_of('.');
-  name.stem = dot == std::string::npos ? file : file.substr(0, dot);
-  name.extension = dot == std::string::npos ? "" : file.substr(dot);
-  return name;
-}
-
-// The level that a file of the list's directory, named as the host spells it, gives as
-// a per-level list of name, or nothing: the board writes the level in decimal, so
-// "CMD020.LST" is none.
-std::optional<long> LevelOfName(const ListName& name, const std::string& fileName) {
-  const std::string upper = DosUpper(fileName);
-  const std::string stem = DosUpper(name.stem), extension = DosUpper(name.extension);
-  if (upper.size() <= stem.size() + extension.size()) return std::nullopt;
-  if (!upper.starts_with(stem) || !upper.ends_with(extension)) return std::nullopt;
-  std::string digits = upper.substr(stem.size(), upper.size() - stem.size() - extension.size());
-  if (digits.size() > 5 || (digits.size() > 1 && digits[0] == '0')) return std::nullopt;
-  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  return std::stol(digits);
-}
-
-// A name in the directory of SplitDosPath.
-std::string Joined(const std::string& directory, const std::string& name) {
-  return directory == "." ? name : directory + name;
-}
+constexpr size_t kCommandFileWidth = 39;  // a C string of 40 bytes
 
 bool CommandFileFits(Context& ctx, const std::string& commandFile, CommandListTally& tally) {
   if (commandFile.size() <= kCommandFileWidth) return true;
@@ -152,82 +26,164 @@ bool CommandFileFits(Context& ctx, const std::string& commandFile, CommandListTa
   return false;
 }
 
-void ReportShadowed(Context& ctx, const std::string& list, const BoundJ& bound) {
-  const std::string where = bound.list == list ? "" : " (in the included " + bound.list + ")";
-  if (bound.commandFile.empty()) {
-    ShowNotice(ctx, "J without a program comes first in " + list);
-    Warn(ctx, list, "a J record without a program comes first" + where + "; J was not installed");
-  } else {
-    ShowNotice(ctx, "J already runs " + bound.commandFile + " in " + list);
-    Warn(
-        ctx, list,
-        "J already runs " + bound.commandFile + where + ", which comes first; J was not installed");
+// The callers that load a list: those at its one level, or those of every level but the
+// ones with a variant of their own.
+struct LoadedFor {
+  std::optional<long> level;
+  std::vector<long> otherLevels;  // in order
+
+  std::vector<LevelRange> Of(const std::vector<LevelRange>& ranges) const {
+    if (!level) return WithoutLevels(ranges, otherLevels);
+    for (const LevelRange& range : ranges) {
+      if (range.from <= *level && *level <= range.to) return {{*level, *level}};
+    }
+    return {};
   }
+};
+
+// The levels whose callers load a variant for them rather than the list of a language
+// (empty: the list itself).
+std::vector<long> LevelsWithVariants(const std::vector<ListVariant>& variants,
+                                     const std::string& language) {
+  std::vector<long> levels;
+  for (const ListVariant& variant : variants) {
+    if (variant.level && (variant.language.empty() || variant.language == language)) {
+      levels.push_back(*variant.level);
+    }
+  }
+  return levels;
+}
+
+// What the callers that load a list find for J in it.
+struct Verdict {
+  bool missing = false;                                            // some find none
+  bool ours = false;                                               // some find the package's
+  std::vector<std::pair<BoundJ, std::vector<LevelRange>>> others;  // and at which levels
+};
+
+Verdict VerdictOf(const JByLevel& found, const LoadedFor& callers, const std::string& commandFile) {
+  Verdict verdict;
+  verdict.missing = !callers.Of(found.Where([](const auto& j) { return !j; })).empty();
+  for (const BoundJ& bound : found.Found()) {
+    std::vector<LevelRange> levels =
+        callers.Of(found.Where([&](const auto& j) { return j == bound; }));
+    if (levels.empty()) continue;
+    if (bound.commandFile == commandFile) {
+      verdict.ours = true;
+    } else {
+      verdict.others.emplace_back(bound, std::move(levels));
+    }
+  }
+  return verdict;
+}
+
+// What callers of a list find first instead of the package's J.
+std::string FirstJText(const std::string& list, const BoundJ& bound) {
+  const std::string where = bound.list == list ? "" : " (in the included " + bound.list + ")";
+  if (bound.commandFile.empty()) return "a J record without a program comes first" + where;
+  return "J already runs " + bound.commandFile + where + ", which comes first";
+}
+
+void ShowFirstJ(Context& ctx, const std::string& list, const BoundJ& bound) {
+  ShowNotice(ctx, bound.commandFile.empty()
+                      ? "J without a program comes first in " + list
+                      : "J already runs " + bound.commandFile + " in " + list);
+}
+
+// The board runs the first J it finds, even one without a program; a record after it
+// would never run, and the sysop's own J is not ours to change.
+void ReportShadowed(Context& ctx, const std::string& list, const Verdict& verdict) {
+  for (const auto& [bound, levels] : verdict.others) {
+    ShowFirstJ(ctx, list, bound);
+    const std::string whom =
+        verdict.others.size() == 1 ? "" : "for callers " + LevelsText(levels) + ", ";
+    Warn(ctx, list, whom + FirstJText(list, bound) + "; J was not installed");
+  }
+}
+
+// Callers at some levels find another J first, the others the package's.
+void ReportFirstForSome(Context& ctx, const std::string& list, const Verdict& verdict) {
+  for (const auto& [bound, levels] : verdict.others) {
+    ShowFirstJ(ctx, list, bound);
+    Warn(ctx, list,
+         "for callers " + LevelsText(levels) + ", " + FirstJText(list, bound) +
+             "; the others get the package's J");
+  }
+}
+
+void LeaveAlone(Context& ctx, CommandListTally& tally, const std::string& list,
+                const std::string& why) {
+  ++tally.skipped;
+  ShowNotice(ctx, "Left alone (not whole records): " + list);
+  Warn(ctx, list, why);
 }
 
 // A list is opened for writing, whatever is then found in it. A check reads it (a
 // missing one as empty) and asks whether the run's open could write it.
 FileId OpenList(Context& ctx, const std::string& list, Create create) {
+  ShowProgress(ctx, "Reading CMD List : " + list);
   if (!Checking(ctx)) return OpenShared(ctx, list, OpenMode::kReadWrite, create);
   CheckWritable(ctx, list, WriteKind::kInPlace);
   return OpenForRecords(ctx, list);
 }
 
-// One list the board loads: the record appended unless a J comes first.
-void InstallInList(Context& ctx, const std::string& list, Create create,
-                   const std::string& commandFile, CommandListTally& tally) {
-  ShowProgress(ctx, "Reading CMD List : " + list);
-  FileId id = OpenList(ctx, list, create);
-  uint64_t length = FileLength(ctx, id);
-  // Appending after a partial record would shift every later record for the board.
-  if (length % kCmdListRecordSize != 0) {
-    CloseFile(ctx, id);
-    ++tally.skipped;
-    ShowNotice(ctx, "Left alone (not whole records): " + list);
-    Warn(ctx, list, "is not a whole number of 64-byte records; it was left as it is, without J");
+// The /INSTALL work of a run: the command file J is bound to, and what was found.
+struct Installation {
+  std::string commandFile;
+  CommandListSearch& search;
+  CommandListTally& tally;
+};
+
+// One list the board loads, open as id with length bytes: the record appended where
+// some of its callers find no J, unless it would follow a partial record.
+void Settle(Context& ctx, Installation& run, const std::string& list, FileId id, uint64_t length,
+            const LoadedFor& callers) {
+  const Verdict verdict = VerdictOf(run.search.Loaded(list, id, length), callers, run.commandFile);
+  if (verdict.missing && length % kCmdListRecordSize != 0) {
+    LeaveAlone(ctx, run.tally, list,
+               "ends in a partial record, which the board does not read; J appended after it "
+               "would never be read, so it was left as it is, without J");
     return;
   }
-  std::set<std::string> including = {ListKey(ctx, list)};
-  std::optional<BoundJ> bound = FirstJ(ctx, list, ReadAll(ctx, id, length), 0, including);
-  if (bound && bound->commandFile == commandFile) {
-    CloseFile(ctx, id);
-    ++tally.present;
+  if (verdict.missing) {
+    ShowProgress(ctx, "Updating CMD List : " + list);
+    if (!Checking(ctx)) WriteBytesAt(ctx, id, length, MenuCommandRecord(run.commandFile));
+    run.search.Appended(list, {run.commandFile, list});
+    ++run.tally.installed;
+  } else if (verdict.ours) {
+    ++run.tally.present;
+  } else {
+    ++run.tally.shadowed;
+    ReportShadowed(ctx, list, verdict);
     return;
   }
-  // The board runs the first J it finds, even one without a program; a record after
-  // it would never run, and the sysop's own J is not ours to change.
-  if (bound) {
-    CloseFile(ctx, id);
-    ++tally.shadowed;
-    ReportShadowed(ctx, list, *bound);
-    return;
-  }
-  ShowProgress(ctx, "Updating CMD List : " + list);
-  if (!Checking(ctx)) WriteBytesAt(ctx, id, length, MenuCommandRecord(commandFile));
-  CloseFile(ctx, id);
-  ++tally.installed;
+  ReportFirstForSome(ctx, list, verdict);
 }
 
-// The per-level lists beside a list that the board loads instead of it for callers at
-// level S (the list's name with S before its extension, CMD100.LST beside CMD.LST)
-// where such a file holds whole records; by level.
-std::vector<std::string> PerLevelLists(Context& ctx, const std::string& list) {
-  const ListName name = SplitListName(list);
-  std::vector<std::string> files;
-  ctx.errors.currentFileName = name.directory;
-  Attempt(ctx, [&] { return ctx.fs.ListFiles(name.directory, &files); });
-  std::vector<std::pair<long, std::string>> levels;
-  for (const std::string& file : files) {
-    std::optional<long> level = LevelOfName(name, file);
-    if (!level) continue;
-    std::string path = Joined(name.directory, name.stem + std::to_string(*level) + name.extension);
-    // The board takes a per-level list only when it is whole records.
-    if (MeasuredLength(ctx, path) % kCmdListRecordSize == 0) levels.emplace_back(*level, path);
+// The list a conference names, and its variants when it is whole records: the board
+// checks the list's own size and loads no list at all where it is not.
+std::vector<ListVariant> InstallInList(Context& ctx, Installation& run, const std::string& list) {
+  FileId id = OpenList(ctx, list, Create::kYes);
+  const uint64_t length = FileLength(ctx, id);
+  if (length % kCmdListRecordSize != 0) {
+    CloseFile(ctx, id);
+    LeaveAlone(ctx, run.tally, list,
+               "is not a whole number of 64-byte records; it was left as it is, without J");
+    return {};
   }
-  std::sort(levels.begin(), levels.end());
-  std::vector<std::string> lists;
-  for (auto& [level, path] : levels) lists.push_back(std::move(path));
-  return lists;
+  std::vector<ListVariant> variants = VariantsOfList(ctx, list);
+  Settle(ctx, run, list, id, length, {std::nullopt, LevelsWithVariants(variants, "")});
+  CloseFile(ctx, id);
+  return variants;
+}
+
+void InstallInVariant(Context& ctx, Installation& run, const ListVariant& variant,
+                      const std::vector<ListVariant>& variants) {
+  FileId id = OpenList(ctx, variant.path, Create::kNo);
+  LoadedFor callers{variant.level, {}};
+  if (!variant.level) callers.otherLevels = LevelsWithVariants(variants, variant.language);
+  Settle(ctx, run, variant.path, id, FileLength(ctx, id), callers);
+  CloseFile(ctx, id);
 }
 
 }  // namespace
@@ -242,7 +198,7 @@ std::string MenuCommandRecord(const std::string& commandFile) {
 std::optional<std::string> BoardJCommand(std::string_view records) {
   for (size_t at = 0; at + kCmdListRecordSize <= records.size(); at += kCmdListRecordSize) {
     std::string_view record = records.substr(at, kCmdListRecordSize);
-    if (CString(record, 0, kKeywordWidth) == "J") return CommandFileOf(record);
+    if (KeywordOf(record) == "J") return CommandFileOf(record);
   }
   return std::nullopt;
 }
@@ -253,10 +209,10 @@ std::string CommandListTally::Summary() const {
          std::to_string(shadowed) + ", skipped in " + std::to_string(skipped);
 }
 
-void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally,
-                        ListOwner owner) {
-  const std::string commandFile = ctx.package.programDir + "CNFN.PPE";
-  if (!CommandFileFits(ctx, commandFile, tally)) return;
+void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListSearch& search,
+                        CommandListTally& tally, ListOwner owner) {
+  Installation run{ctx.package.programDir + "CNFN.PPE", search, tally};
+  if (!CommandFileFits(ctx, run.commandFile, tally)) return;
   // Conferences often share one list: it is looked at, and counted, once.
   if (!tally.seen.insert(ListKey(ctx, cmdListPath)).second) return;
   // The stock PCBOARD.DAT names a default list that most boards never make.
@@ -265,10 +221,10 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandLis
     ShowNotice(ctx, "The board's default list " + cmdListPath + " is not there: its own J serves");
     return;
   }
-  InstallInList(ctx, cmdListPath, Create::kYes, commandFile, tally);
-  for (const std::string& level : PerLevelLists(ctx, cmdListPath)) {
-    if (tally.seen.insert(ListKey(ctx, level)).second) {
-      InstallInList(ctx, level, Create::kNo, commandFile, tally);
+  const std::vector<ListVariant> variants = InstallInList(ctx, run, cmdListPath);
+  for (const ListVariant& variant : variants) {
+    if (tally.seen.insert(ListKey(ctx, variant.path)).second) {
+      InstallInVariant(ctx, run, variant, variants);
     }
   }
 }
@@ -276,9 +232,9 @@ void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandLis
 void MenuCommandInstaller::Entered(const ConfAddRecord& addition) {
   // The board loads a conference's own list, else its default list.
   if (!addition.cmdListPath.empty()) {
-    InstallMenuCommand(ctx_, addition.cmdListPath, tally_);
+    InstallMenuCommand(ctx_, addition.cmdListPath, search_, tally_);
   } else if (!defaultList_.empty()) {
-    InstallMenuCommand(ctx_, defaultList_, tally_, ListOwner::kBoardDefault);
+    InstallMenuCommand(ctx_, defaultList_, search_, tally_, ListOwner::kBoardDefault);
   }
 }
 
@@ -295,8 +251,10 @@ void MenuCommandInstaller::ScanDone() {
   // CNFN.PPE shows the menus written for it; the board's own J shows the board's menu.
   if (!ppeOutput_) {
     Warn(ctx_, "/INSTALL",
-         "J now runs " + commandFile + ", which shows the package's menus (written with /PPE "
-         "into " + ctx_.package.programDir + "), not " + menuFile_ + ", which this run wrote");
+         "J now runs " + commandFile +
+             ", which shows the package's menus (written with /PPE "
+             "into " +
+             ctx_.package.programDir + "), not " + menuFile_ + ", which this run wrote");
   }
 }
 

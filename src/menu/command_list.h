@@ -8,11 +8,9 @@
 
 #include "collect/conference_scan.h"
 #include "common/context.h"
+#include "menu/command_list_search.h"
 
 namespace tamzo {
-
-/// Size of a command-list record.
-inline constexpr size_t kCmdListRecordSize = 64;
 
 /// The record that binds "J" to the package's CNFN.PPE, laid out as the board's own
 /// setup writes records: text fields NUL-padded, security 0, both charges zero bytes.
@@ -27,8 +25,8 @@ std::optional<std::string> BoardJCommand(std::string_view records);
 struct CommandListTally {
   int installed = 0;           ///< lists that got the record
   int present = 0;             ///< lists whose J already runs the package's CNFN.PPE
-  int shadowed = 0;            ///< lists whose first J runs another program, or none
-  int skipped = 0;  ///< lists left alone: not whole records, or a default list not there
+  int shadowed = 0;            ///< lists whose every caller finds another J first
+  int skipped = 0;             ///< lists left alone: not whole records, or a default list not there
   bool pathTooLong = false;    ///< nothing installed: the CNFN.PPE path does not fit
   std::set<std::string> seen;  ///< the lists already handled, absolute and upper-cased
 
@@ -41,13 +39,16 @@ struct CommandListTally {
 enum class ListOwner { kConference, kBoardDefault };
 
 /// Makes sure that every list the board loads in place of cmdListPath's (the list
-/// itself and its per-level lists) binds "J" to ProgramDir + "CNFN.PPE" as the board
-/// reads it: appends the record where no record binds J, creates a missing list of a
-/// conference holding just it, and leaves a list whose first J runs another program (or
-/// none) as it is, saying so once. A board's default list that is not there is skipped:
-/// the board then loads none, and its own J serves.
-void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListTally& tally,
-                        ListOwner owner = ListOwner::kConference);
+/// itself and its variants for a level or a language) binds "J" to ProgramDir +
+/// "CNFN.PPE" for the callers that load it, as the board reads it: appends the record
+/// where some of them find no J, creates a missing list of a conference holding just it,
+/// and says where others find another J first (a list whose J runs another program, or
+/// none, for all of them is left as it is). A list that is not whole records is left
+/// alone and named: the board loads none where the list itself is not, and would never
+/// read a record appended after a variant's partial one. A board's default list that is
+/// not there is skipped: the board then loads none, and its own J serves.
+void InstallMenuCommand(Context& ctx, const std::string& cmdListPath, CommandListSearch& search,
+                        CommandListTally& tally, ListOwner owner = ListOwner::kConference);
 
 /// The /INSTALL step of the scan: the menu command in every list that the board loads
 /// for a conference entered (its own list, else the board's default list), and the
@@ -60,7 +61,8 @@ class MenuCommandInstaller : public ConferenceStep {
       : ctx_(ctx),
         defaultList_(collection.board.defaultCmdList),
         ppeOutput_(collection.options.ppeOutput),
-        menuFile_(collection.board.menuFile) {}
+        menuFile_(collection.board.menuFile),
+        search_(ctx) {}
   void Entered(const ConfAddRecord& addition) override;
   void ScanDone() override;
 
@@ -69,6 +71,7 @@ class MenuCommandInstaller : public ConferenceStep {
   std::string defaultList_;
   bool ppeOutput_;
   std::string menuFile_;
+  CommandListSearch search_;  // every list of the run, searched once
   CommandListTally tally_;
 };
 

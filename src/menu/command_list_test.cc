@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "boardgen/board_files.h"
@@ -247,8 +248,8 @@ TEST(InstallMenuCommand, LeavesAListOfPartialRecordsAloneAndGoesOn) {
 
 // Lists as the board loads them: a conference without its own list uses the default
 // list of PCBOARD.DAT line 232; a caller at level S gets CMD<S>.LST beside the list
-// when it is whole records; include records stand for the records of the list they
-// name. Each list is handled once, includes are only read.
+// (its whole records); include records stand for the records of the list they name.
+// Each list is handled once, includes are only read.
 TEST(InstallMenuCommand, BindsJInEveryListTheBoardLoads) {
   const std::string defaultList = "C:\\PCB\\GEN\\CMD.LST";
   const std::string common = "C:\\PCB\\GEN\\COMMON.LST";
@@ -272,9 +273,10 @@ TEST(InstallMenuCommand, BindsJInEveryListTheBoardLoads) {
   // Per-level lists beside the default list: whole records, in any letter case.
   written.Write("C:\\PCB\\GEN\\cmd100.lst", "");
   written.Write("C:\\PCB\\GEN\\CMD20.LST", boardgen::CommandListRecord(include(common)));
-  // Not loaded by the board: a partial record, a level with a leading zero, no level.
-  const std::map<std::string, std::string> ignored = {{"C:\\PCB\\GEN\\CMD110.LST", "partial"},
-                                                      {"C:\\PCB\\GEN\\CMD020.LST", ""},
+  // Loaded for level 110, but J appended after its partial record would never be read.
+  written.Write("C:\\PCB\\GEN\\CMD110.LST", "partial");
+  // Not loaded by the board: a level with a leading zero, no level.
+  const std::map<std::string, std::string> ignored = {{"C:\\PCB\\GEN\\CMD020.LST", ""},
                                                       {"C:\\PCB\\GEN\\CMDX.LST", ""},
                                                       {"C:\\PCB\\GEN\\CMD.BAK", ""}};
   for (const auto& [path, bytes] : ignored) written.Write(path, bytes);
@@ -289,6 +291,7 @@ TEST(InstallMenuCommand, BindsJInEveryListTheBoardLoads) {
   EXPECT_EQ(written.Read("C:\\PCB\\GEN\\cmd100.lst"), JRecord(kCommandFile));
   EXPECT_EQ(written.Read("C:\\PCB\\GEN\\CMD20.LST"), boardgen::CommandListRecord(include(common)));
   for (const auto& [path, bytes] : ignored) EXPECT_EQ(written.Read(path), bytes) << path;
+  EXPECT_EQ(written.Read("C:\\PCB\\GEN\\CMD110.LST"), "partial");
   EXPECT_EQ(written.Read(CmdList(1)), ownBefore[0] + JRecord(kCommandFile));
   EXPECT_EQ(written.Read(CmdList(2)), ownBefore[1] + JRecord(kCommandFile));
   EXPECT_EQ(written.Read(CmdList(3)), ownBefore[2]);
@@ -300,13 +303,165 @@ TEST(InstallMenuCommand, BindsJInEveryListTheBoardLoads) {
             (std::vector<std::string>{
                 Warning("C:\\PCB\\GEN\\CMD20.LST",
                         ShadowedBy(cjoin, " (in the included " + common + ")")),
+                Warning("C:\\PCB\\GEN\\CMD110.LST",
+                        "ends in a partial record, which the board does not read; J appended "
+                        "after it would never be read, so it was left as it is, without J"),
+                // The board would expand it until memory runs out; J is appended all the same.
+                Warning(CmdList(2), "is included inside itself (through " + CmdList(2) +
+                                        "); the board expands such includes without end, until "
+                                        "memory runs out, for the callers they reach"),
                 Warning(CmdList(3), ShadowedBy(cjoin, " (in the included " + common + ")")),
                 Warning(CmdList(4), ShadowedBy(cjoin, " (in the included " + common + ")")),
             }));
   EXPECT_NE(result.screen.find("J installed in 4 lists, already present in 0, shadowed in 3, "
-                               "skipped in 0"),
+                               "skipped in 1"),
             std::string::npos)
       << result.screen;
+}
+
+// An include record stands for the list it names only for callers at or above its
+// level (and a caller with a per-level variant of that list gets the variant's records);
+// one whose list is not there or not whole records is a dead record. Ours is installed
+// wherever some callers would find no J, and the others named with their levels.
+TEST(InstallMenuCommand, IncludesAsTheBoardExpandsThemForEachLevel) {
+  const std::string inc = "C:\\PCB\\GEN\\INC.LST", two = "C:\\PCB\\GEN\\TWO.LST";
+  auto include = [](int level, const std::string& list) {
+    return CommandRecord{"", level, "%" + list};
+  };
+  const std::string other = boardgen::CommandListRecord({"J", 0, "C:\\OTHER.PPE"});
+  auto first = [](const std::string& levels, const std::string& program, const std::string& in,
+                  const std::string& then) {
+    return Warning(CmdList(0), "for callers " + levels + ", J already runs " + program +
+                                   " (in the included " + in + "), which comes first; " + then);
+  };
+  const std::string others = "the others get the package's J";
+  const struct Case {
+    const char* what;
+    std::vector<CommandRecord> records;
+    std::map<std::string, std::string> files;
+    bool installed;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"a J included at level 200",
+       {include(200, inc)},
+       {{inc, other}},
+       true,
+       {first("at level 200 and above", "C:\\OTHER.PPE", inc, others)}},
+      {"a J included at level 0",
+       {include(0, inc)},
+       {{inc, other}},
+       false,
+       {Warning(CmdList(0), ShadowedBy("C:\\OTHER.PPE", " (in the included " + inc + ")"))}},
+      {"two includes at two levels",
+       {include(200, inc), include(100, two)},
+       {{inc, other}, {two, boardgen::CommandListRecord({"J", 0, "C:\\TWO.PPE"})}},
+       true,
+       {first("at levels 100 to 199", "C:\\TWO.PPE", two, others),
+        first("at level 200 and above", "C:\\OTHER.PPE", inc, others)}},
+      {"a J in the included list's variant for level 150",
+       {include(100, inc)},
+       {{inc, ""}, {"C:\\PCB\\GEN\\INC150.LST", other}},
+       true,
+       {first("at level 150", "C:\\OTHER.PPE", "C:\\PCB\\GEN\\INC150.LST", others)}},
+      {"a variant below the include's level",
+       {include(200, inc)},
+       {{inc, ""}, {"C:\\PCB\\GEN\\INC150.LST", other}},
+       true,
+       {}},
+      {"a list that is not there", {include(0, "C:\\NOWHERE\\INC.LST")}, {}, true, {}},
+      {"a list that is not whole records", {include(0, inc)}, {{inc, other + "x"}}, true, {}},
+      // Installed already: the callers the include reaches are named on every run.
+      {"ours after a J included at level 200",
+       {include(200, inc), {"J", 0, kCommandFile}},
+       {{inc, other}},
+       false,
+       {first("at level 200 and above", "C:\\OTHER.PPE", inc, others)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board board;
+    board.menuConfigLines = {"0-9:Local"};
+    board.AddConference(0, "Main Board").Messages(0).Commands(c.records);
+    BoardUnderTest written(board);
+    for (const auto& [path, bytes] : c.files) written.Write(path, bytes);
+    written.Write(kCommandFile, "PPE");
+    const std::string before = written.Read(CmdList(0));
+
+    testing::RunResult result = Install(written);
+
+    ASSERT_EQ(result.status, 0);
+    EXPECT_EQ(written.Read(CmdList(0)), before + (c.installed ? JRecord(kCommandFile) : ""));
+    EXPECT_EQ(InstallWarnings(result), c.warnings);
+    for (const auto& [path, bytes] : c.files) EXPECT_EQ(written.Read(path), bytes) << path;
+  }
+}
+
+// Twelve lists that each include the eleven others: the board would expand them without
+// end; the run reads each once, installs J in each, and names the loop.
+TEST(InstallMenuCommand, ListsThatIncludeEachOtherAreEachReadOnce) {
+  constexpr int kLists = 12;
+  auto list = [](int n) { return "C:\\PCB\\INC\\L" + std::to_string(n) + ".LST"; };
+  Board board;
+  board.menuConfigLines = {"0-99:Local"};
+  for (int n = 0; n < kLists; ++n) {
+    std::vector<CommandRecord> includes;
+    for (int other = 0; other < kLists; ++other) {
+      if (other != n) includes.push_back({"", 0, "%" + list(other)});
+    }
+    board.AddConference(n, "Conf " + std::to_string(n)).Messages(0).Commands(includes, list(n));
+  }
+  BoardUnderTest written(board);
+  written.Write(kCommandFile, "PPE");
+  const std::string before = written.Read(list(0));
+
+  // A fault armed that never fires counts the reads of the lists.
+  testing::RunResult result = written.RunAdjusted({"/INSTALL"}, [](testing::RunSetup& setup) {
+    setup.interactive = false;
+    setup.faults = [](FaultyFileSystem& fs) {
+      fs.Arm(FsOp::kRead, 1 << 30, 0, FaultSpan::kOnce, "\\INC\\");
+    };
+  });
+
+  ASSERT_EQ(result.status, 0);
+  EXPECT_EQ(result.faultCalls, kLists);
+  for (int n = 0; n < kLists; ++n) {
+    EXPECT_TRUE(written.Read(list(n)).ends_with(JRecord(kCommandFile))) << list(n);
+  }
+  EXPECT_EQ(written.Read(list(0)), before + JRecord(kCommandFile));
+  EXPECT_NE(std::find(result.warnings.begin(), result.warnings.end(),
+                      Warning(list(0), "is included inside itself (through " + list(1) +
+                                           "); the board expands such includes without end, "
+                                           "until memory runs out, for the callers they reach")),
+            result.warnings.end());
+}
+
+// The board names a list's per-level variant by putting the level in before the path's
+// first dot, in a dotted directory too; a name without a dot gets its language forms.
+TEST(InstallMenuCommand, VariantsAsTheBoardNamesThem) {
+  const std::string dotted = "C:\\PCB.15\\CMD.LST", bare = "C:\\PCB\\GEN\\CMDS";
+  Board board;
+  board.menuConfigLines = {"0-9:Local"};
+  board.AddConference(0, "Main Board").Messages(0).Commands({}, dotted);
+  board.AddConference(1, "Bare").Messages(0).Commands({}, bare);
+  BoardUnderTest written(board);
+  const std::vector<std::string> loaded = {"C:\\PCB100.15\\CMD.LST", "C:\\PCB\\GEN\\CMDS100",
+                                           "C:\\PCB\\GEN\\cmds.spa", "C:\\PCB\\GEN\\CMDS100.SPA"};
+  const std::vector<std::string> notLoaded = {"C:\\PCB.15\\CMD100.LST", "C:\\PCB\\GEN\\CMDS020",
+                                              "C:\\PCB\\GEN\\CMDS.SPAN", "C:\\PCB\\GEN\\CMDSX"};
+  for (const std::string& path : loaded) written.Write(path, "");
+  for (const std::string& path : notLoaded) written.Write(path, "");
+  written.Write(kCommandFile, "PPE");
+
+  testing::RunResult result = Install(written);
+
+  ASSERT_EQ(result.status, 0);
+  for (const std::string& path : {dotted, bare}) {
+    EXPECT_EQ(written.Read(path), JRecord(kCommandFile)) << path;
+  }
+  for (const std::string& path : loaded)
+    EXPECT_EQ(written.Read(path), JRecord(kCommandFile)) << path;
+  for (const std::string& path : notLoaded) EXPECT_EQ(written.Read(path), "") << path;
+  EXPECT_EQ(InstallWarnings(result), std::vector<std::string>{});
 }
 
 // The stock PCBOARD.DAT names a default list (SAVE\\CMD.LST) that most boards never

@@ -10,11 +10,12 @@
 namespace tamzo {
 namespace {
 
-TEST(LeastDisplayedWidth, CountsWhatTheCallerSeesAtLeast) {
+TEST(WidestDisplayedWidth, CountsWhatTheCallerSeesAtTheWidest) {
   const std::string x79(79, 'x');
   struct Case {
     std::string line;
     std::optional<size_t> width;
+    std::vector<std::string> widest = {};  // codes counted at their widest value
   } cases[] = {
       {"", 0},
       {x79, 79},
@@ -28,16 +29,27 @@ TEST(LeastDisplayedWidth, CountsWhatTheCallerSeesAtLeast) {
       {"@POS:79@|", 79},
       {"abc@POS:2@d", 4},
       {"@POS:200@x", 1},
-      // A value code with a width takes it (the value may be longer); without one its
-      // value is not known here. A width over 80 is none, and one byte wraps at 256.
-      {"@USER:20@" + std::string(60, '-'), 80},
-      {"@USER@" + x79, 79},
-      {"@USER:81@", 0},
-      {"@USER:276R@", 20},
-      {"@ENV=HOME:12C@", 0},
+      // A value code takes its widest value: a name 25, a city 24, a date 8, a time 5.
+      {"Welcome, @USER@.", 35, {"@USER@"}},
+      {"@CITY@ @SYSDATE@ @SYSTIME@", 39, {"@CITY@", "@SYSDATE@", "@SYSTIME@"}},
+      // A width pads a shorter value, and a longer one is printed whole unless T cuts it;
+      // a width over 80 is none, and one byte wraps at 256.
+      {"@USER:30@", 30},
+      {"@USER:20@", 25, {"@USER:20@"}},
+      {"@USER:20T@", 20},
+      {"@USER:T20@", 25, {"@USER:T20@"}},  // the digits after the letter clear it
+      {"@USER:81@", 25, {"@USER:81@"}},
+      {"@USER:276R@", 25, {"@USER:276R@"}},
+      // Codes of no known bound take their width only.
+      {"@ENV=HOME:12C@", 12},
+      {"Welcome to @BOARDNAME@", 11},
+      // The widest value pushes what follows past a position code.
+      {"@POS:75@@USER:10@", 99, {"@USER:10@"}},
+      {"@USER@@POS:30@|", 30, {"@USER@"}},
       // What is no code is text, @ included.
       {"@user@", 6},
       {"@USER", 5},
+      {"@SYSOPNAME@", 11},
       {"mail@host.example", 17},
       // Tabs go to the next stop of 8; raw ANSI sequences and control bytes take none.
       {"\tx", 9},
@@ -50,18 +62,28 @@ TEST(LeastDisplayedWidth, CountsWhatTheCallerSeesAtLeast) {
       {"$C:\\MNU\\X.MNU", std::nullopt},
       {"@HANGUP@", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(LeastDisplayedWidth(c.line), c.width) << c.line;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::optional<DisplayedWidth> width = WidestDisplayedWidth(c.line);
+    ASSERT_EQ(width.has_value(), c.width.has_value());
+    if (!width) continue;
+    EXPECT_EQ(width->columns, *c.width);
+    std::vector<std::string> widest;
+    for (const WidestCode& code : width->widest) widest.push_back(code.code);
+    EXPECT_EQ(widest, c.widest);
+  }
 }
 
 // The menu's own box lines end at column 79, as the board's screen needs.
-TEST(LeastDisplayedWidth, TheMenusOwnLinesFitTheBoardsScreen) {
+TEST(WidestDisplayedWidth, TheMenusOwnLinesFitTheBoardsScreen) {
   MenuColours colours{"F", "F", "F", "F", "F", "F", "F", "F", "1", "F", "F", "F"};
   for (const std::string& line :
        {layout::Line(layout::TopLine, colours), layout::Line(layout::TitleLine),
         layout::Line(layout::ConferenceHeading, colours),
         layout::Line(layout::NetworkHeading, colours), layout::Line(layout::Separator, colours),
         layout::Line(layout::BottomLine, colours)}) {
-    EXPECT_LE(LeastDisplayedWidth(line).value_or(0), kWidestScreenLine) << line;
+    EXPECT_LE(WidestDisplayedWidth(line).value_or(DisplayedWidth{}).columns, kWidestScreenLine)
+        << line;
   }
 }
 

@@ -37,15 +37,27 @@ class PageHeaderText {
   std::vector<std::string> lines_;
 };
 
+// What makes a line that wide: its value codes at their widest.
+std::string WidestCodesText(const std::vector<WidestCode>& codes) {
+  std::string text = " with ";
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (i > 0) text += i + 1 == codes.size() ? " and " : ", ";
+    text += codes[i].code + " at " + std::to_string(codes[i].columns);
+  }
+  return text +
+         (codes.size() == 1 ? " columns, its widest value" : " columns, their widest values");
+}
+
 // The board's screen wraps a line that reaches column 80 at once, so such a line leaves
-// an empty row on every page of the menu.
+// an empty row on every page of the menu; a caller's long name can make it that wide.
 void WarnIfTooWide(Context& ctx, const std::string& name, size_t number, const std::string& line) {
-  std::optional<size_t> width = LeastDisplayedWidth(line);
-  if (!width || *width <= kWidestScreenLine) return;
+  std::optional<DisplayedWidth> width = WidestDisplayedWidth(line);
+  if (!width || width->columns <= kWidestScreenLine) return;
   Warn(ctx, name + " line " + std::to_string(number),
-       "is " + std::to_string(*width) +
-           " columns wide on the caller's screen; the board wraps a line that reaches column "
-           "80, which takes an extra row on every page (keep header lines within 79 columns)");
+       "is " + std::to_string(width->columns) + " columns wide on the caller's screen" +
+           (width->widest.empty() ? "" : WidestCodesText(width->widest)) +
+           "; the board wraps a line that reaches column 80, which takes an extra row on every "
+           "page (keep header lines within 79 columns)");
 }
 
 const std::vector<std::string>& PageHeaderText::Lines(Context& ctx) {

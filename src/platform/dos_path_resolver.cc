@@ -72,6 +72,15 @@ Failure DosPathResolver::SetCurrentDirectory(std::string_view dosDir) {
 }
 
 Failure DosPathResolver::ListFiles(std::string_view dosDir, std::vector<std::string>* names) {
+  return ListEntries(dosDir, false, names);
+}
+
+Failure DosPathResolver::ListDirectories(std::string_view dosDir, std::vector<std::string>* names) {
+  return ListEntries(dosDir, true, names);
+}
+
+Failure DosPathResolver::ListEntries(std::string_view dosDir, bool directories,
+                                     std::vector<std::string>* names) {
   names->clear();
   AbsoluteDosPath path;
   if (Failure failure = Absolute(dosDir, &path)) return failure;
@@ -81,7 +90,7 @@ Failure DosPathResolver::ListFiles(std::string_view dosDir, std::vector<std::str
   if (Failure failure = ListingOf(host, &listing)) return failure;
   listings_.Read(host, [&](const std::unique_ptr<Listing>*) {
     for (const Entry& entry : listing->entries) {
-      if (entry.kind != EntryKind::kDirectory) names->push_back(entry.name);
+      if ((entry.kind == EntryKind::kDirectory) == directories) names->push_back(entry.name);
     }
     return 0;
   });

@@ -100,6 +100,8 @@ class DosPathResolver {
   /// The names of the entries of a DOS directory that are not directories, as the
   /// host spells them.
   Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names);
+  /// The names of the directories in a DOS directory, as the host spells them.
+  Failure ListDirectories(std::string_view dosDir, std::vector<std::string>* names);
   /// Tells every host path that the resolver lists or hands out (tests check that
   /// none lies outside the drives).
   void ObserveHostPaths(std::function<void(const std::string&)> observer) {
@@ -143,6 +145,8 @@ class DosPathResolver {
   Failure FindEntry(const std::string& hostDir, std::string_view name, const Probe& probe,
                     const std::string& tried, FoundEntry* found);
   Failure ListingOf(const std::string& hostDir, const Listing** listing);
+  // The names of a directory's entries that are directories, or those that are not.
+  Failure ListEntries(std::string_view dosDir, bool directories, std::vector<std::string>* names);
   Failure DirectoryOf(const AbsoluteDosPath& path, size_t depth, const Directory** out);
   // The failure of a path on a drive whose host directory is missing.
   Failure MissingRoot(char drive) const;

@@ -97,6 +97,12 @@ Failure FaultyFileSystem::ListFiles(std::string_view dosDir, std::vector<std::st
   return Target().ListFiles(dosDir, names);
 }
 
+Failure FaultyFileSystem::ListDirectories(std::string_view dosDir,
+                                          std::vector<std::string>* names) {
+  if (int code = Trip(FsOp::kList, dosDir)) return {code, ""};
+  return Target().ListDirectories(dosDir, names);
+}
+
 Failure FaultyFileSystem::SyncHostFile(const std::string& host) {
   if (int code = Trip(FsOp::kReplace, host)) return {code, ""};
   return Target().SyncHostFile(host);

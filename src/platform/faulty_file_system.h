@@ -34,7 +34,7 @@ enum class FsOp : unsigned {
   kCommitStep =
       kSyncDirectory | kLink | kRename | kUnlink | kInspect | kReadHost | kWriteHost | kListHost,
   kStartThread = 1 << 9,  ///< a worker thread's start; armed on its own
-  kList = 1 << 10,        ///< ListFiles; armed on its own, never by kAll
+  kList = 1 << 10,        ///< ListFiles, ListDirectories; armed on its own, never by kAll
 };
 
 constexpr FsOp operator|(FsOp a, FsOp b) {
@@ -93,6 +93,7 @@ class FaultyFileSystem : public FileSystemWrapper {
   Failure ListHostDirectory(const std::string& hostDir, std::vector<std::string>* names) override;
   Failure StartThread(std::function<void()> body, WorkerThread* thread) override;
   Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override;
+  Failure ListDirectories(std::string_view dosDir, std::vector<std::string>* names) override;
   bool ShareInstalled() const override {
     return shareInstalled_ && FileSystemWrapper::ShareInstalled();
   }

@@ -119,10 +119,19 @@ struct FileCommit::Plan {
 
 // One file of a dead run's journal, checked: where its names are and what is there.
 struct FileCommit::Checked {
+  std::string output;  // the DOS path, as the program spells it
   std::string final, temp, backup;
   bool tempThere = false;    // the new file, still under its temporary name
   bool backupThere = false;  // the old file's backup link
   bool finalIsNew = false;   // the new file at the final name, where none stood before
+};
+
+// A dead run's journal, read and checked: what recovery would act on.
+struct FileCommit::Examined {
+  std::string host;                      // the journal's
+  std::optional<CommitJournal> journal;  // none: no journal is there
+  std::vector<Checked> checked;
+  std::string failedHost;  // a name recovery had to look at and could not
 };
 
 FileCommit::FileCommit(FileSystem& fs) : fs_(fs), run_(NewRunIdentity()) {
@@ -223,7 +232,10 @@ Failure FileCommit::KeepOldFile(Plan& plan, size_t i, CommitJournal::File* file)
   if (Failure failure = fs_.InspectHost(r.temp, &temp)) return failure;
   if (temp.kind != HostFileInfo::Kind::kRegular) return HostFailure(ENOENT, r.temp);
   file->temp = IdentityOf(temp);
-  if (fs_.InspectHost(r.final, &old) || old.kind == HostFileInfo::Kind::kMissing) return {};
+  // An old file that cannot be looked at is not taken as none: a commit undone would
+  // then remove what stands there.
+  if (Failure failure = fs_.InspectHost(r.final, &old)) return failure;
+  if (old.kind == HostFileInfo::Kind::kMissing) return {};
   const std::string backup = BackupNameFor(r.temp);
   fs_.UnlinkHost(backup);
   file->old = CommitJournal::Old::kNotBackedUp;
@@ -347,32 +359,62 @@ Failure FileCommit::LinkJournal(const std::string& temp, const std::string& host
   return failure;
 }
 
+std::string FileCommit::FailedDos(const Examined& examined) const {
+  if (examined.failedHost.empty()) return "";
+  return fs_.Paths().DosOfHost(examined.failedHost).value_or("");
+}
+
 Failure FileCommit::Recover(std::string_view journalDos,
                             const std::vector<std::string>& packageFiles,
-                            const std::function<RunOutputs()>& outputs) {
-  std::string host;
-  if (Failure failure = fs_.HostPath(journalDos, PathPurpose::kCreate, &host)) {
+                            const std::function<RunOutputs()>& outputs, std::string* failedDos) {
+  Examined examined;
+  Failure failure = Examine(journalDos, outputs, &examined);
+  if (failedDos) *failedDos = FailedDos(examined);
+  if (failure) return failure;
+  if (examined.journal) {
+    if (Failure applied = Apply(*examined.journal, examined.checked)) return applied;
+    Finish(examined.host, examined.checked);
+  }
+  SweepPackage(examined.host, packageFiles);
+  return {};
+}
+
+Failure FileCommit::Judge(std::string_view journalDos, const std::function<RunOutputs()>& outputs,
+                          PendingRecovery* pending, std::string* failedDos) {
+  Examined examined;
+  Failure failure = Examine(journalDos, outputs, &examined);
+  if (failedDos) *failedDos = FailedDos(examined);
+  *pending = {};
+  if (failure || !examined.journal) return failure;
+  pending->journal = true;
+  pending->state = examined.journal->state;
+  const bool forward = pending->state == CommitJournal::State::kForward;
+  for (const Checked& file : examined.checked) {
+    if (forward ? file.tempThere : (file.backupThere || file.finalIsNew)) {
+      pending->moved.push_back(file.output);
+    }
+  }
+  return {};
+}
+
+// Everything Recover does before it moves a file: the journal read, its writer asked
+// after and every file it names checked. It only reads.
+Failure FileCommit::Examine(std::string_view journalDos, const std::function<RunOutputs()>& outputs,
+                            Examined* examined) {
+  if (Failure failure = fs_.HostPath(journalDos, PathPurpose::kCreate, &examined->host)) {
     return failure.sysError == EISDIR ? Refused(failure.hostPath, "is not a regular file")
                                       : failure;
   }
-  std::optional<CommitJournal> journal;
-  if (Failure failure = ReadJournal(host, &journal)) return failure;
-  if (!journal) {
-    SweepPackage(host, packageFiles);
-    return {};
-  }
-  if (RunMayBeAlive(journal->writer)) {
+  if (Failure failure = ReadJournal(examined->host, &examined->journal)) return failure;
+  if (!examined->journal) return {};
+  const RunIdentity& writer = examined->journal->writer;
+  if (RunMayBeAlive(writer)) {
     return {kPermissionDenied,
-            "run " + std::to_string(journal->writer.pid) + " on " + journal->writer.host +
+            "run " + std::to_string(writer.pid) + " on " + writer.host +
                 " is putting its menu in place",
-            host, 0};
+            examined->host, 0};
   }
-  std::vector<Checked> checked;
-  if (Failure failure = CheckJournal(*journal, outputs(), host, &checked)) return failure;
-  if (Failure failure = Apply(*journal, checked)) return failure;
-  Finish(host, checked);
-  SweepPackage(host, packageFiles);
-  return {};
+  return CheckJournal(*examined, outputs());
 }
 
 // Read without following a link and without waiting for a FIFO's writer. A journal
@@ -392,54 +434,76 @@ Failure FileCommit::ReadJournal(const std::string& host, std::optional<CommitJou
 }
 
 // Every file is checked before anything is done, so a refused journal changes nothing.
-Failure FileCommit::CheckJournal(const CommitJournal& journal, const RunOutputs& outputs,
-                                 const std::string& host, std::vector<Checked>* checked) {
+Failure FileCommit::CheckJournal(Examined& examined, const RunOutputs& outputs) {
+  const CommitJournal& journal = *examined.journal;
   std::set<std::string> finals;
   const WriterPaths writer(fs_.Paths(), journal);
   for (const CommitJournal::File& file : journal.files) {
     std::optional<std::string> output = OutputNamed(writer, outputs, file.dosFinal);
-    if (!output) return Refused(host, "names " + file.dosFinal + ", which tamzo does not write");
-    std::string final;
-    // The program's own spelling is resolved, never the journal's.
-    if (Failure failure = fs_.HostPath(*output, PathPurpose::kCreate, &final)) return failure;
-    if (!finals.insert(final).second) return Refused(host, "names " + *output + " twice");
-    Checked one;
-    if (const char* what = CheckFile(journal, file, final, &one)) {
-      return Refused(host, std::string("does not match the ") + what + " of " + *output);
+    if (!output) {
+      return Refused(examined.host, "names " + file.dosFinal + ", which tamzo does not write");
     }
-    checked->push_back(std::move(one));
+    Checked one;
+    one.output = *output;
+    // The program's own spelling is resolved, never the journal's.
+    if (Failure failure = fs_.HostPath(*output, PathPurpose::kCreate, &one.final)) return failure;
+    if (!finals.insert(one.final).second) {
+      return Refused(examined.host, "names " + *output + " twice");
+    }
+    if (Failure failure = CheckFile(examined, file, &one)) return failure;
+    examined.checked.push_back(std::move(one));
   }
   return {};
 }
 
 // The temporary file and the backup must be the program's own files the journal
-// recorded, and a new file that BACK would remove the one put there; what does not
-// match is named, nullptr when all do.
-const char* FileCommit::CheckFile(const CommitJournal& journal, const CommitJournal::File& file,
-                                  const std::string& finalHost, Checked* checked) {
+// recorded, and a new file that BACK would remove the one put there.
+Failure FileCommit::CheckFile(Examined& examined, const CommitJournal::File& file,
+                              Checked* checked) {
+  const CommitJournal& journal = *examined.journal;
   const bool sameBoot = OfThisBoot(journal.writer);
-  checked->final = finalHost;
-  checked->temp = JoinHost(DirectoryOf(finalHost),
-                           TempNameFor(NameOf(finalHost), journal.writer.pid, file.serial));
+  checked->temp = JoinHost(DirectoryOf(checked->final),
+                           TempNameFor(NameOf(checked->final), journal.writer.pid, file.serial));
   checked->backup = BackupNameFor(checked->temp);
+  auto mismatch = [&](const char* what) {
+    return Refused(examined.host,
+                   std::string("does not match the ") + what + " of " + checked->output);
+  };
   HostFileInfo temp, backup, final;
-  fs_.InspectHost(finalHost, &final);
-  fs_.InspectHost(checked->temp, &temp);
+  if (Failure failure = Inspect(examined, checked->final, &final)) return failure;
+  if (Failure failure = Inspect(examined, checked->temp, &temp)) return failure;
   checked->tempThere = temp.kind != HostFileInfo::Kind::kMissing;
-  if (checked->tempThere && !OwnFile(temp, file.temp, final, sameBoot)) return "temporary file";
+  if (checked->tempThere && !OwnFile(temp, file.temp, final, sameBoot)) {
+    return mismatch("temporary file");
+  }
   if (file.old == CommitJournal::Old::kBackedUp) {
-    fs_.InspectHost(checked->backup, &backup);
+    if (Failure failure = Inspect(examined, checked->backup, &backup)) return failure;
     checked->backupThere = backup.kind != HostFileInfo::Kind::kMissing;
-    if (checked->backupThere && !OwnFile(backup, file.backup, final, sameBoot)) return "backup";
+    if (checked->backupThere && !OwnFile(backup, file.backup, final, sameBoot)) {
+      return mismatch("backup");
+    }
   }
   if (journal.state == CommitJournal::State::kBack && file.old == CommitJournal::Old::kNone &&
       !checked->tempThere) {
     checked->finalIsNew = final.kind != HostFileInfo::Kind::kMissing;
-    if (checked->finalIsNew && !SameFile(final, file.temp, sameBoot)) {
-      return "new file";
-    }
+    if (checked->finalIsNew && !SameFile(final, file.temp, sameBoot)) return mismatch("new file");
   }
-  return nullptr;
+  return {};
+}
+
+// What is at a name the journal has recovery look at. One that cannot be looked at is
+// not taken as missing: FORWARD would skip its rename and drop the journal, leaving the
+// outputs out of step. Nothing has moved yet, and the journal stays for a later run.
+Failure FileCommit::Inspect(Examined& examined, const std::string& host, HostFileInfo* info) {
+  Failure failure = fs_.InspectHost(host, info);
+  if (!failure) return {};
+  examined.failedHost = host;
+  if (failure.hostPath.empty()) failure.hostPath = host;
+  const std::string journal = fs_.Paths().DosOfHost(examined.host).value_or(examined.host);
+  const std::string why = "needed to recover the commit in " + journal +
+                          "; nothing was changed, and the next run recovers it";
+  failure.detail = failure.detail.empty() ? why : failure.detail + "; " + why;
+  return failure;
 }
 
 // FORWARD renames the temporary files that are still there; BACK puts the backups in

@@ -34,6 +34,14 @@ struct RunOutputs {
   std::string level;
 };
 
+/// What recovery would make of a journal that a dead run left, as Judge finds it.
+struct PendingRecovery {
+  bool journal = false;  ///< a journal is there, and recovery would act on it
+  CommitJournal::State state = CommitJournal::State::kForward;
+  /// The outputs (DOS paths) it would put in place (FORWARD) or back (BACK).
+  std::vector<std::string> moved;
+};
+
 /// A file that must still be the one a run read when its commit goes forward (the
 /// work table that a sort-only run wrote its menu from).
 struct CommitGuard {
@@ -81,9 +89,12 @@ struct CommitGuard {
 /// backup must be a regular file with the identity recorded and one name (or two while
 /// the output at the final name is the same file); a new file that BACK would remove
 /// must be the one put there (device numbers compared only within one boot). Anything
-/// else is refused with 75 and every file stays. Otherwise FORWARD renames the
-/// temporary files still there, BACK restores the backups and removes a new file where
-/// none stood, and the journal is removed.
+/// else is refused with 75 and every file stays. A name that cannot be looked at (an
+/// lstat failing otherwise than with ENOENT) is a failure of that file, never a missing
+/// one: every file stays and so does the journal, for a later run. Otherwise FORWARD
+/// renames the temporary files still there, BACK restores the backups and removes a new
+/// file where none stood, and the journal is removed. Judge goes through the same
+/// reading and checks and changes nothing, for a check of the run.
 ///
 /// The trust model: whoever can write the package directory can write a journal, and
 /// so can make recovery act on the program's own outputs (the menus runs write, their
@@ -123,9 +134,14 @@ class FileCommit {
   /// be alive is permission denied. One that is not a regular file, is damaged, names
   /// a file that is not one of the outputs (relative ones taken from the writer's
   /// directory), or whose files are not those it recorded (regular files with no name
-  /// elsewhere) is refused (kPathFileAccess), and nothing is touched.
+  /// elsewhere) is refused (kPathFileAccess), and nothing is touched. Where a file it
+  /// names could not be looked at, *failedDos is that file's DOS path (else empty).
   Failure Recover(std::string_view journalDos, const std::vector<std::string>& packageFiles,
-                  const std::function<RunOutputs()>& outputs);
+                  const std::function<RunOutputs()>& outputs, std::string* failedDos = nullptr);
+  /// What Recover would do, found out as Recover does and changing nothing (no rename,
+  /// removal or sweep): the failure it would return, else *pending.
+  Failure Judge(std::string_view journalDos, const std::function<RunOutputs()>& outputs,
+                PendingRecovery* pending, std::string* failedDos = nullptr);
 
   /// For tests: at the nth step of a commit (a sync, link, rename or removal), stop as a
   /// killed run would: onAbandon is called (to keep the file system from removing
@@ -149,12 +165,15 @@ class FileCommit {
   void DropBackups(Plan& plan);
   Failure WriteJournal(const std::string& host, const CommitJournal& journal, bool replace);
   Failure LinkJournal(const std::string& temp, const std::string& host);
-  // Recover's steps.
+  // Recover's steps; Examine is all that Judge shares.
+  struct Examined;
+  Failure Examine(std::string_view journalDos, const std::function<RunOutputs()>& outputs,
+                  Examined* examined);
   Failure ReadJournal(const std::string& host, std::optional<CommitJournal>* journal);
-  Failure CheckJournal(const CommitJournal& journal, const RunOutputs& outputs,
-                       const std::string& host, std::vector<Checked>* checked);
-  const char* CheckFile(const CommitJournal& journal, const CommitJournal::File& file,
-                        const std::string& finalHost, Checked* checked);
+  Failure CheckJournal(Examined& examined, const RunOutputs& outputs);
+  Failure CheckFile(Examined& examined, const CommitJournal::File& file, Checked* checked);
+  Failure Inspect(Examined& examined, const std::string& host, HostFileInfo* info);
+  std::string FailedDos(const Examined& examined) const;
   Failure Apply(const CommitJournal& journal, const std::vector<Checked>& checked);
   void Finish(const std::string& host, const std::vector<Checked>& checked);
   void SweepPackage(const std::string& journalHost, const std::vector<std::string>& packageFiles);

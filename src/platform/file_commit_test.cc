@@ -99,6 +99,21 @@ TEST(FileCommit, AnyOfItsPrimitivesFailingLeavesAllOldOrAllNew) {
   }
 }
 
+// A name the commit cannot look at is a failure, never a missing file: an old file taken
+// as none would be removed when a later rename fails and the commit is undone.
+TEST(FileCommit, ANameItCannotLookAtFailsItWithTheOldFilesKept) {
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE("look " + std::to_string(nth));
+    Committing c;
+    c.faulty.Arm(FsOp::kInspect, nth, kDeviceIo);
+    c.faulty.ArmAlso(FsOp::kRename, 2, kDeviceIo);
+    const Failure failure = c.commit.Replace(c.group, kJournal);
+    if (c.faulty.Calls() < nth) break;
+    EXPECT_EQ(failure.code, kDeviceIo);
+    EXPECT_EQ(c.State(), "old");
+  }
+}
+
 // The menu's rename fails after the table's went through: the table goes back, the
 // journal and the backups go, and both new files keep their temporary names, so that
 // the error handler's retry puts them in place.

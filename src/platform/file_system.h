@@ -180,6 +180,8 @@ class FileSystem {
   virtual Failure SetCurrentDirectory(std::string_view dosDir) = 0;
   /// The names of the files of a DOS directory, as the host spells them.
   virtual Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) = 0;
+  /// The names of the directories in a DOS directory, as the host spells them.
+  virtual Failure ListDirectories(std::string_view dosDir, std::vector<std::string>* names) = 0;
 
   /// Why a host path that was refused (EACCES, EPERM, EROFS) was, for the message.
   virtual RefusedAccess WhyRefused(const std::string& host) = 0;

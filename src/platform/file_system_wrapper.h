@@ -97,6 +97,9 @@ class FileSystemWrapper : public FileSystem {
   Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override {
     return target_.ListFiles(dosDir, names);
   }
+  Failure ListDirectories(std::string_view dosDir, std::vector<std::string>* names) override {
+    return target_.ListDirectories(dosDir, names);
+  }
   const DosPathResolver& Paths() const override { return target_.Paths(); }
 
  private:

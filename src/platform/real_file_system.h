@@ -50,6 +50,9 @@ class RealFileSystem : public FileSystem {
   Failure ListFiles(std::string_view dosDir, std::vector<std::string>* names) override {
     return paths_.ListFiles(dosDir, names);
   }
+  Failure ListDirectories(std::string_view dosDir, std::vector<std::string>* names) override {
+    return paths_.ListDirectories(dosDir, names);
+  }
   RefusedAccess WhyRefused(const std::string& host) override;
   const DosPathResolver& Paths() const override { return paths_; }
 
