@@ -128,7 +128,8 @@ size_t Checksum(const std::vector<Facts>& facts) {
 size_t GatherAll(const BoardInfo& board, unsigned threads, bool lockTests = false) {
   std::vector<Facts> facts(board.conferences.size());
   if (threads <= 1) {
-    for (size_t i = 0; i < facts.size(); ++i) facts[i] = GatherFacts(board.conferences[i], lockTests);
+    for (size_t i = 0; i < facts.size(); ++i)
+      facts[i] = GatherFacts(board.conferences[i], lockTests);
     return Checksum(facts);
   }
   std::atomic<size_t> next{0};

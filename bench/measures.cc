@@ -45,9 +45,9 @@ void TimeRound(const Options& options, const std::vector<Board>& boards, int rou
     for (int step = 0; step < kSides; ++step) {
       const int side = (step + std::max(round, 0)) % kSides;
       const Contender contender = SideContender(options, boards[b], side, samples.limit.fastest);
-      const double seconds = TimeOnce(contender, Cache::kWarm,
-                                      std::string(kSideNames[static_cast<size_t>(side)]) + " on " +
-                                          boards[b].Name());
+      const double seconds =
+          TimeOnce(contender, Cache::kWarm,
+                   std::string(kSideNames[static_cast<size_t>(side)]) + " on " + boards[b].Name());
       if (round < 0) continue;
       samples.seconds[static_cast<size_t>(side)].push_back(seconds);
       if (side != kFloor) continue;
@@ -161,8 +161,8 @@ std::vector<CheckResult> MeasureChecks(const Options& options, const std::vector
 // On a board of size in each layout: one of the rounds, else one made for it and removed
 // after.
 template <class Result>
-std::vector<Result> OnEachLayout(const Options& options, const std::vector<Board>& boards,
-                                 int size, const std::function<Result(const Board&)>& measure) {
+std::vector<Result> OnEachLayout(const Options& options, const std::vector<Board>& boards, int size,
+                                 const std::function<Result(const Board&)>& measure) {
   std::vector<Result> results;
   for (BenchLayout layout : options.layouts) {
     auto known = std::find_if(boards.begin(), boards.end(), [&](const Board& board) {
@@ -191,11 +191,11 @@ ColdResult MeasureCold(const Options& options, const Board& board) {
   ColdResult result;
   result.board = board.Name();
   result.limit = FastestLimit(options, board, Cache::kCold);
-  std::vector<Contender> contenders = {
-      {TamzoLaunch(options, board)},
-      SideContender(options, board, kLimit, result.limit.fastest),
-      SideContender(options, board, kLimit, kLimitMostThreads)};
-  for (int threads : options.coldThreads) contenders.push_back({TamzoOnThreads(options, board, threads)});
+  std::vector<Contender> contenders = {{TamzoLaunch(options, board)},
+                                       SideContender(options, board, kLimit, result.limit.fastest),
+                                       SideContender(options, board, kLimit, kLimitMostThreads)};
+  for (int threads : options.coldThreads)
+    contenders.push_back({TamzoOnThreads(options, board, threads)});
   const Alternated timed =
       Alternate(contenders, options.coldRounds, Cache::kCold, "cold, " + board.Name());
   const auto& s = timed.seconds;

@@ -166,7 +166,8 @@ void PrintRatios(const std::vector<Board>& boards, const Measures& m) {
 
   std::printf("\nThe limit's thread counts: median ms at each, the fastest marked *\n");
   for (size_t b = 0; b < boards.size(); ++b) {
-    std::printf("  %-22s %s\n", boards[b].Name().c_str(), LimitCurve(m.main.boards[b].limit).c_str());
+    std::printf("  %-22s %s\n", boards[b].Name().c_str(),
+                LimitCurve(m.main.boards[b].limit).c_str());
   }
   std::printf(
       "\nThe floor's parts, median ms, timed inside its process (for information only; the\n"
@@ -224,8 +225,8 @@ void PrintSystemCalls(const std::vector<Board>& boards, const Measures& m) {
       for (size_t i = 0; i < std::min<size_t>(6, c.tamzoTop.size()); ++i) {
         top += (i ? ", " : "") + c.tamzoTop[i].second + " " + std::to_string(c.tamzoTop[i].first);
       }
-      std::printf("  %-22s %7.2f %7.2f %7.2f %7.2f %7.2f   %s\n", boards[b].Name().c_str(),
-                  c.tamzo, c.read, c.minimal, c.limit, c.floor, top.c_str());
+      std::printf("  %-22s %7.2f %7.2f %7.2f %7.2f %7.2f   %s\n", boards[b].Name().c_str(), c.tamzo,
+                  c.read, c.minimal, c.limit, c.floor, top.c_str());
     }
   } else {
     std::printf("\nSystem calls per conference: n/a (needs strace)\n");
@@ -369,12 +370,13 @@ std::vector<GoalLine> Goals(const std::vector<Board>& boards, const Measures& m,
   std::vector<GoalLine> goals;
   WarmGoals(boards, m, &goals);
   for (const ColdResult& c : m.colds) {
-    goals.push_back({"cold: full run / limit, " + c.board, c.perLimit, "%.2f", 1.05, "at most 1.05"});
+    goals.push_back(
+        {"cold: full run / limit, " + c.board, c.perLimit, "%.2f", 1.05, "at most 1.05"});
   }
   for (const ShareResult& s : m.shares) {
     char what[96];
-    std::snprintf(what, sizeof what, "share %.1f ms: full run / min-1, %s", s.latencyMicros / 1000.0,
-                  s.board.c_str());
+    std::snprintf(what, sizeof what, "share %.1f ms: full run / min-1, %s",
+                  s.latencyMicros / 1000.0, s.board.c_str());
     goals.push_back({what, s.ratio, "%.3f", 0.018, "at most 0.018"});
   }
   for (size_t b = 0; b < boards.size(); ++b) {

@@ -89,7 +89,7 @@ struct LimitThreads {
 // The sides of one board, each round's times in order (a baseline's less the loading of
 // its file list).
 struct BoardSamples {
-  LimitThreads limit;                             // the limit side runs on limit.fastest
+  LimitThreads limit;  // the limit side runs on limit.fastest
   std::array<std::vector<double>, kSides> seconds;
   std::array<std::vector<double>, 3> floorParts;  // gather, table (overlapping), durable write
 
@@ -116,11 +116,11 @@ using ThreadRatios = std::vector<std::pair<int, Stat>>;
 // round runs after the cache was dropped.
 struct ColdResult {
   std::string board;
-  LimitThreads limit;               // cold, as the rounds run it
+  LimitThreads limit;                // cold, as the rounds run it
   Stat full, limitFastest, limit64;  // seconds
-  Stat perLimit, perLimit64;        // full / limit at its fastest, full / limit on 64
-  ThreadRatios threads;             // to limit at its fastest
-  Stat idle;                        // idle cores before each round
+  Stat perLimit, perLimit64;         // full / limit at its fastest, full / limit on 64
+  ThreadRatios threads;              // to limit at its fastest
+  Stat idle;                         // idle cores before each round
 };
 
 // A full run on a simulated share of a given latency.
@@ -162,7 +162,7 @@ struct Measures {
   std::vector<CallCounts> calls;  // as the boards
   std::vector<TerminalResult> terminals;
   std::vector<CheckResult> checks;  // on the boards of the first size
-  std::string coldSkipped;  // why there is no cold measure; empty when there is one
+  std::string coldSkipped;          // why there is no cold measure; empty when there is one
   std::vector<ColdResult> colds;
   bool haveShim = false;
   std::vector<ShareResult> shares;

@@ -118,8 +118,8 @@ LimitThreads FastestLimit(const Options& options, const Board& board, Cache cach
   for (int threads : counts) {
     contenders.push_back(SideContender(options, board, kLimit, threads));
   }
-  const std::string what = std::string("limit's threads, ") +
-                           (cache == Cache::kCold ? "cold, " : "") + board.Name();
+  const std::string what =
+      std::string("limit's threads, ") + (cache == Cache::kCold ? "cold, " : "") + board.Name();
   const Alternated timed = Alternate(contenders, options.limitRounds, cache, what);
   LimitThreads limit;
   double best = 0;

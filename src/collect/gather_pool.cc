@@ -65,8 +65,8 @@ int PoolWorkers(const PoolFacts& facts) {
   // processor.
   if (CallsWait(facts.measured) && Sampled(facts.measured)) {
     const uint64_t perConference = facts.measured.waitNs / facts.measured.conferences;
-    const auto paced =
-        static_cast<int>(std::min<uint64_t>(perConference / kScanPaceNs, static_cast<uint64_t>(most)));
+    const auto paced = static_cast<int>(
+        std::min<uint64_t>(perConference / kScanPaceNs, static_cast<uint64_t>(most)));
     wanted = std::max(wanted, std::min(most, std::max(doubled, paced)));
   }
   return wanted;

@@ -10,15 +10,17 @@ constexpr uint64_t kUs = 1000;  // ns
 
 // 1000 conferences, 100 ms of the workers' time: where nothing waits, they ran it all.
 WorkerTimes Running() {
-  return {.conferences = 1000, .waited = 0, .waitNs = 0, .elapsedNs = 100'000 * kUs,
-          .heldNs = 0};
+  return {.conferences = 1000, .waited = 0, .waitNs = 0, .elapsedNs = 100'000 * kUs, .heldNs = 0};
 }
 
 // The same conferences, each of whose calls waited waitUs in all (a cold disk, a share),
 // which is where the time went.
 WorkerTimes Waiting(uint64_t waitUs) {
-  return {.conferences = 1000, .waited = 1000, .waitNs = 1000 * waitUs * kUs,
-          .elapsedNs = 1000 * waitUs * kUs + 10'000 * kUs, .heldNs = 0};
+  return {.conferences = 1000,
+          .waited = 1000,
+          .waitNs = 1000 * waitUs * kUs,
+          .elapsedNs = 1000 * waitUs * kUs + 10'000 * kUs,
+          .heldNs = 0};
 }
 
 TEST(PoolWorkers, FixedBySettingElseGrowingWhileTheScanWaitsForWorkersWhoseCallsWait) {
@@ -40,7 +42,8 @@ TEST(PoolWorkers, FixedBySettingElseGrowingWhileTheScanWaitsForWorkersWhoseCalls
       {"set", {.setting = 6, .hardware = 2}, 6},
       {"set to one: none", {.setting = 1, .hardware = 8}, 0},
       {"set, waits change nothing",
-       {.setting = 6, .hardware = 8, .scanWaitingOn = 6, .measured = Waiting(5000)}, 6},
+       {.setting = 6, .hardware = 8, .scanWaitingOn = 6, .measured = Waiting(5000)},
+       6},
       {"set, few descriptors", {.setting = 8, .descriptors = 3}, 3},
       {"set, one descriptor: none", {.setting = 8, .descriptors = 1}, 0},
       {"one core: none", {.hardware = 1}, 0},
@@ -54,48 +57,67 @@ TEST(PoolWorkers, FixedBySettingElseGrowingWhileTheScanWaitsForWorkersWhoseCalls
       {"half of at most 16", {.hardware = 64, .scanWaitingOn = 8, .measured = Running()}, 8},
       {"few cores keep their four", {.hardware = 6, .scanWaitingOn = 4}, 4},
       {"not while the workers gather the first records",
-       {.hardware = 15, .scanWaitingOn = 4, .firstRecords = true, .measured = Running()}, 4},
+       {.hardware = 15, .scanWaitingOn = 4, .firstRecords = true, .measured = Running()},
+       4},
       {"a scan that does not wait: no growth", {.hardware = 15, .measured = Waiting(300)}, 4},
       // Calls that wait: beyond the cores, to what the waits ask, doubling at each wait.
       {"cold disk, 300 us a conference: 30",
-       {.hardware = 8, .scanWaitingOn = 4, .measured = Waiting(300)}, 30},
+       {.hardware = 8, .scanWaitingOn = 4, .measured = Waiting(300)},
+       30},
       {"also while the first records are gathered",
-       {.hardware = 8, .scanWaitingOn = 4, .firstRecords = true, .measured = Waiting(300)}, 30},
+       {.hardware = 8, .scanWaitingOn = 4, .firstRecords = true, .measured = Waiting(300)},
+       30},
       {"still waited on by 30: doubled",
-       {.hardware = 8, .scanWaitingOn = 30, .measured = Waiting(300)}, 60},
+       {.hardware = 8, .scanWaitingOn = 30, .measured = Waiting(300)},
+       60},
       {"still waited on by 64: 128",
-       {.hardware = 8, .scanWaitingOn = 64, .measured = Waiting(300)}, 128},
+       {.hardware = 8, .scanWaitingOn = 64, .measured = Waiting(300)},
+       128},
       {"still waited on by 128: at most 256",
-       {.hardware = 8, .scanWaitingOn = 128, .measured = Waiting(300)}, 256},
+       {.hardware = 8, .scanWaitingOn = 128, .measured = Waiting(300)},
+       256},
       {"share, 4 ms a conference: 256 at once",
-       {.hardware = 8, .scanWaitingOn = 4, .measured = Waiting(4000)}, 256},
+       {.hardware = 8, .scanWaitingOn = 4, .measured = Waiting(4000)},
+       256},
       {"waits, few descriptors",
-       {.hardware = 8, .descriptors = 30, .scanWaitingOn = 4, .measured = Waiting(4000)}, 30},
+       {.hardware = 8, .descriptors = 30, .scanWaitingOn = 4, .measured = Waiting(4000)},
+       30},
       {"set, address space for three", {.setting = 16, .memory = 3}, 3},
       {"address space for one: none", {.hardware = 15, .memory = 1}, 0},
       {"waits, address space for twelve",
-       {.hardware = 8, .memory = 12, .scanWaitingOn = 4, .measured = Waiting(4000)}, 12},
-      {"small waits still double",
-       {.hardware = 8, .scanWaitingOn = 4, .measured = Waiting(20)}, 8},
+       {.hardware = 8, .memory = 12, .scanWaitingOn = 4, .measured = Waiting(4000)},
+       12},
+      {"small waits still double", {.hardware = 8, .scanWaitingOn = 4, .measured = Waiting(20)}, 8},
       {"waits, but the workers' time not yet measured",
-       {.hardware = 8, .scanWaitingOn = 4, .firstRecords = true,
-        .measured = {.conferences = 1000, .waited = 1000, .waitNs = 300'000 * kUs}}, 4},
+       {.hardware = 8,
+        .scanWaitingOn = 4,
+        .firstRecords = true,
+        .measured = {.conferences = 1000, .waited = 1000, .waitNs = 300'000 * kUs}},
+       4},
       {"waits not yet measured enough",
-       {.hardware = 8, .scanWaitingOn = 4, .firstRecords = true, .measured = fewMeasured}, 4},
+       {.hardware = 8, .scanWaitingOn = 4, .firstRecords = true, .measured = fewMeasured},
+       4},
       {"fewer than half the conferences waited",
-       {.hardware = 8, .scanWaitingOn = 4, .firstRecords = true, .measured = fewWaited}, 4},
+       {.hardware = 8, .scanWaitingOn = 4, .firstRecords = true, .measured = fewWaited},
+       4},
       // A busy machine, or a tracer: the workers were held, not waiting for their calls.
       {"busy machine: no growth", {.hardware = 15, .scanWaitingOn = 4, .measured = busy}, 4},
       {"busy machine whose calls also wait: no growth",
-       {.hardware = 15, .scanWaitingOn = 4, .measured = [] {
-          WorkerTimes m = Waiting(300);
-          m.heldNs = m.elapsedNs / 3;
-          return m;
-        }()}, 4},
+       {.hardware = 15,
+        .scanWaitingOn = 4,
+        .measured =
+            [] {
+              WorkerTimes m = Waiting(300);
+              m.heldNs = m.elapsedNs / 3;
+              return m;
+            }()},
+       4},
       {"a machine somewhat busy where the calls wait: grows",
-       {.hardware = 8, .scanWaitingOn = 4, .measured = somewhatBusy}, 30},
+       {.hardware = 8, .scanWaitingOn = 4, .measured = somewhatBusy},
+       30},
       {"slow at every call (a tracer): no growth",
-       {.hardware = 8, .scanWaitingOn = 4, .measured = traced}, 4},
+       {.hardware = 8, .scanWaitingOn = 4, .measured = traced},
+       4},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PoolWorkers(c.facts), c.workers) << c.what;

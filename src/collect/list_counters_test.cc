@@ -51,7 +51,8 @@ Counted Count(const CountedList& list, const std::optional<std::string>& bytes) 
     if (counter.path != list.path) continue;
     GatheredFile file;
     ListCounts counts;
-    if (!unit.fs.Gather(record.*list.path, counter.sizeOnly, 0, counter.headBytes, &file, nullptr) &&
+    if (!unit.fs.Gather(record.*list.path, counter.sizeOnly, 0, counter.headBytes, &file,
+                        nullptr) &&
         CountGathered(record, {&file, 1}, &counts)) {
       counted.gathered = counts[i];
     }

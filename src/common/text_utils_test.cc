@@ -123,8 +123,14 @@ TEST(WholeNumberText, TheNearestWholeNumberHalvesToEvenWithoutANegativeZero) {
     double in;
     const char* out;
   } cases[] = {
-      {64, "64"},          {2.5, "2"},          {3.5, "4"},   {-2.5, "-2"}, {-0.4, "0"},
-      {-1, "-1"},          {1e20, "100000000000000000000"},   {-3e19, "-30000000000000000000"},
+      {64, "64"},
+      {2.5, "2"},
+      {3.5, "4"},
+      {-2.5, "-2"},
+      {-0.4, "0"},
+      {-1, "-1"},
+      {1e20, "100000000000000000000"},
+      {-3e19, "-30000000000000000000"},
       {8.5e18, "8500000000000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(WholeNumberText(c.in), c.out) << c.in;

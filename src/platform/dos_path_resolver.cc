@@ -385,8 +385,8 @@ std::string_view DosPathResolver::Memo::NameIn(std::string_view dosPath) const {
   // A name as MakeAbsolute keeps it: one component, neither "." nor "..", no NUL; and
   // none that NamesDirectory reads as a drive.
   const std::string_view name = dosPath.substr(dosDir.size());
-  if (name.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos ||
-      name == "." || name == ".." || HasDriveLetter(name)) {
+  if (name.find_first_of(std::string_view("\\/\0", 3)) != std::string_view::npos || name == "." ||
+      name == ".." || HasDriveLetter(name)) {
     return {};
   }
   return name;

@@ -205,8 +205,8 @@ class DosPathResolver::Memo {
   std::string_view NameIn(std::string_view dosPath) const;
   void Forget() { dosDir.clear(); }
 
-  std::string dosDir;  // the directory as spelled, to its last separator; empty: none held
-  AbsoluteDosPath path;                 // the last file's, absolute
+  std::string dosDir;    // the directory as spelled, to its last separator; empty: none held
+  AbsoluteDosPath path;  // the last file's, absolute
   const Directory* directory = nullptr;  // the directory, where it was looked up
   std::string hostDir;                   // else where the file was found as spelled
   std::string host;                      // the host path tried last

@@ -285,16 +285,33 @@ TEST_F(DosPathResolverTest, AMemoTriesTheSameHostPathsAsWithout) {
   dir_.Write("c/Gen/cnfn", "menu");
   dir_.Write("c/Gen/UPPER.TXT", "upper");
   dir_.Write("c/File", "not a directory");
-  const char* const sequence[] = {
-      "C:\\PCB\\CONF1\\BLT.LST",   "C:\\PCB\\CONF1\\BLT.LST",  "C:\\PCB\\CONF1\\DOORS.LST",
-      "C:\\PCB\\CONF1\\MISSING",   "C:\\PCB\\CONF1\\doors.lst", "C:\\PCB\\CONF1\\BLT.LST",
-      "C:\\PCB\\CONF2\\MSGS",      "C:\\PCB\\CONF2\\msgs",      "C:\\PCB\\CONF2\\..",
-      "C:\\PCB\\CONF2\\MSGS",      "C:\\PCB\\CONF2\\.",         "C:\\PCB\\CONF2\\MSGS",
-      "C:\\PCB\\CONF2\\",          "C:\\PCB\\CONF2\\MSGS",      "C:\\PCB\\CONF2\\C:MSGS",
-      "C:\\GEN\\upper.txt",         "C:\\GEN\\UPPER.TXT",         "C:\\GEN\\CNFN",
-      "C:\\GEN\\..\\GEN\\CNFN",   "C:/GEN/CNFN",                 "GEN\\CNFN",
-      "C:\\FILE\\X",                "C:\\FILE\\Y",                "C:\\NODIR\\A",
-      "C:\\NODIR\\B",               "D:\\A\\B",                   "C:\\PCB\\CONF1\\BLT.LST"};
+  const char* const sequence[] = {"C:\\PCB\\CONF1\\BLT.LST",
+                                  "C:\\PCB\\CONF1\\BLT.LST",
+                                  "C:\\PCB\\CONF1\\DOORS.LST",
+                                  "C:\\PCB\\CONF1\\MISSING",
+                                  "C:\\PCB\\CONF1\\doors.lst",
+                                  "C:\\PCB\\CONF1\\BLT.LST",
+                                  "C:\\PCB\\CONF2\\MSGS",
+                                  "C:\\PCB\\CONF2\\msgs",
+                                  "C:\\PCB\\CONF2\\..",
+                                  "C:\\PCB\\CONF2\\MSGS",
+                                  "C:\\PCB\\CONF2\\.",
+                                  "C:\\PCB\\CONF2\\MSGS",
+                                  "C:\\PCB\\CONF2\\",
+                                  "C:\\PCB\\CONF2\\MSGS",
+                                  "C:\\PCB\\CONF2\\C:MSGS",
+                                  "C:\\GEN\\upper.txt",
+                                  "C:\\GEN\\UPPER.TXT",
+                                  "C:\\GEN\\CNFN",
+                                  "C:\\GEN\\..\\GEN\\CNFN",
+                                  "C:/GEN/CNFN",
+                                  "GEN\\CNFN",
+                                  "C:\\FILE\\X",
+                                  "C:\\FILE\\Y",
+                                  "C:\\NODIR\\A",
+                                  "C:\\NODIR\\B",
+                                  "D:\\A\\B",
+                                  "C:\\PCB\\CONF1\\BLT.LST"};
   auto run = [&](bool withMemo) {
     DosPathResolver paths = Resolver(dir_.At("c"));
     DosPathResolver::Memo memo;
@@ -312,8 +329,9 @@ TEST_F(DosPathResolverTest, AMemoTriesTheSameHostPathsAsWithout) {
   };
   const std::vector<std::string> without = run(false);
   EXPECT_EQ(run(true), without);
-  EXPECT_EQ(without[2], std::string("C:\\PCB\\CONF1\\DOORS.LST: ") + dir_.At("c/PCB/CONF1/DOORS.LST") +
-                            " " + dir_.At("c/PCB/CONF1/doors.lst") + " done");
+  EXPECT_EQ(without[2], std::string("C:\\PCB\\CONF1\\DOORS.LST: ") +
+                            dir_.At("c/PCB/CONF1/DOORS.LST") + " " +
+                            dir_.At("c/PCB/CONF1/doors.lst") + " done");
 }
 
 // Out of file handles while a directory is listed: the failure of that lookup, not a

@@ -77,8 +77,8 @@ class RealFileSystem : public FileSystem {
   Failure Lookup(FileId id, OpenFile** file);
   // Gather's two ways: one stat, or the open, lock check and read of the first bytes.
   Failure GatherSize(std::string_view dosPath, GatheredFile* out, DosPathResolver::Memo* memo);
-  Failure GatherBytes(std::string_view dosPath, uint64_t offset, size_t maxBytes,
-                      GatheredFile* out, DosPathResolver::Memo* memo);
+  Failure GatherBytes(std::string_view dosPath, uint64_t offset, size_t maxBytes, GatheredFile* out,
+                      DosPathResolver::Memo* memo);
   FileId Remember(OpenFile file);
   void Unlink(const std::string& hostPath);
 
