@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/program_end.h"
@@ -29,26 +30,32 @@ bool LockConflicts(int fd, OpenMode mode) {
 
 int ReadUpTo(int fd, uint64_t offset, size_t maxBytes, std::string* bytes) {
   // What is kept is only as large as the file: thousands of small lists wait in memory
-  // for the scan. A small read goes through the stack, so that a thread's first reads
-  // grow no heap of its own; a large one is read in place and cut to what came.
-  constexpr size_t kThroughStack = 64 * 1024;
+  // for the scan. The first bytes go through a page on the stack, so that a thread's
+  // reads grow no heap of its own and hundreds of gathering threads touch little stack;
+  // what goes on past it is read in place and cut to what came.
+  constexpr size_t kThroughStack = 4 * 1024;
   char stack[kThroughStack];
-  const bool inPlace = maxBytes > kThroughStack;
-  if (inPlace) bytes->resize(maxBytes);
-  char* into = inPlace ? bytes->data() : stack;
   size_t total = 0;
+  char* into = stack;
+  size_t room = std::min(maxBytes, kThroughStack);
   while (total < maxBytes) {
-    ssize_t r = pread(fd, into + total, maxBytes - total, static_cast<off_t>(offset + total));
+    ssize_t r = pread(fd, into + total, room - total, static_cast<off_t>(offset + total));
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return errno;
     total += static_cast<size_t>(r);
     // A regular file comes back short only at its end: no second call to see it.
-    if (r == 0 || total < maxBytes) break;
+    if (r == 0 || total < room) break;
+    if (into == stack && room < maxBytes) {
+      bytes->assign(stack, total);
+      bytes->resize(maxBytes);
+      into = bytes->data();
+      room = maxBytes;
+    }
   }
-  if (inPlace) {
-    bytes->resize(total);
-  } else {
+  if (into == stack) {
     bytes->assign(stack, total);
+  } else {
+    bytes->resize(total);
   }
   return 0;
 }

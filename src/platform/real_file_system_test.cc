@@ -53,6 +53,27 @@ class RealFileSystemTest : public ::testing::Test {
   ScratchDir dir_;
 };
 
+// The first bytes of a file, taken into a buffer reused from file to file: all of a short
+// one, and of a long one as much as was asked, whatever the sizes around the page the
+// read starts in.
+TEST_F(RealFileSystemTest, GatherTakesTheFirstBytesOfFilesOfEverySize) {
+  RealFileSystem fs = Drives();
+  constexpr size_t kAsked = 64 * 1024;
+  GatheredFile file;
+  for (size_t size : {size_t{0}, size_t{10}, size_t{4095}, size_t{4096}, size_t{4097},
+                      kAsked - 1, kAsked, kAsked + 1, size_t{200'000}}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    dir_.Write("c/LIST", bytes);
+    ASSERT_FALSE(fs.Gather("C:\\LIST", false, 0, kAsked, &file, nullptr)) << size;
+    EXPECT_EQ(file.bytes, bytes.substr(0, kAsked)) << size;
+    EXPECT_EQ(file.complete, size < kAsked) << size;
+    if (size < kAsked) {
+      EXPECT_EQ(file.size, size) << size;
+    }
+  }
+}
+
 TEST_F(RealFileSystemTest, FindsEveryComponentWithoutRegardToLetterCase) {
   dir_.Write("c/pcb/Main/cnames.@@@", "names");
   RealFileSystem fs = Drives();
