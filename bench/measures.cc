@@ -284,7 +284,9 @@ std::vector<MemoryResult> MeasureMemory(const Options& options, const std::vecto
   }
   // The cold measures dropped the cache: each board is read into it again first, so that
   // the peaks are a warm run's.
-  for (const Board& board : measured) RunChecked(TamzoLaunch(options, board), "tamzo on " + board.Name());
+  for (const Board& board : measured) {
+    RunChecked(TamzoLaunch(options, board), "tamzo on " + board.Name());
+  }
   std::vector<std::vector<double>> seconds(measured.size());
   std::vector<long> peakKb(measured.size(), 0), maxRssKb(measured.size(), 0);
   for (int round = 0; round < options.memoryRuns; ++round) {
