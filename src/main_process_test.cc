@@ -38,7 +38,8 @@ class TamzoProcess {
                const std::string& outPath, const std::string& errPath = "",
                const std::vector<std::string>& args = {}, uid_t asUser = 0)
       : started_(std::chrono::steady_clock::now()) {
-    std::string binary = testing::BuiltProgram("tamzo");
+    std::string binary =
+        asUser != 0 ? testing::BuiltProgramForAnyUser("tamzo") : testing::BuiltProgram("tamzo");
     std::vector<char*> envp;
     for (const std::string& entry : env) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
@@ -51,7 +52,8 @@ class TamzoProcess {
       int err = errPath.empty() ? out : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int in = open("/dev/null", O_RDONLY);
       if (out < 0 || err < 0 || in < 0) _exit(126);
-      if (asUser != 0 && (setgroups(0, nullptr) != 0 || setgid(asUser) != 0 || setuid(asUser) != 0)) {
+      if (asUser != 0 &&
+          (setgroups(0, nullptr) != 0 || setgid(asUser) != 0 || setuid(asUser) != 0)) {
         _exit(126);
       }
       if (chdir(cwd.c_str()) != 0) _exit(126);
@@ -245,8 +247,8 @@ TEST(TamzoProcess, APlaceTheUserMayNotUseIsNamedWithItsOwner) {
     } else {
       ASSERT_EQ(chmod(place.c_str(), c.directory ? 0555 : 0), 0);
     }
-    TamzoProcess tamzo(written.Environment(), written.Host("C:\\PCB").string(),
-                       out.At("out.txt"), out.At("err.txt"), {}, root ? nobody : 0);
+    TamzoProcess tamzo(written.Environment(), written.Host("C:\\PCB").string(), out.At("out.txt"),
+                       out.At("err.txt"), {}, root ? nobody : 0);
     const int status = tamzo.Wait(20);
     chmod(place.c_str(), c.directory ? 0755 : 0644);
     if (status == 126 || status == 127) GTEST_SKIP() << "tamzo cannot be run as uid " << nobody;
@@ -256,9 +258,9 @@ TEST(TamzoProcess, APlaceTheUserMayNotUseIsNamedWithItsOwner) {
     const std::string owner = AccountName(root ? 0 : geteuid());
     const std::string named = "Permission denied: " + std::string(c.refused) + " (host " +
                               place.string() + ") is not " + c.what + " by user " + user;
-    const std::string cause = root ? named + "; it belongs to " + owner + ": run tamzo as " + owner
-                                   : named + ", its owner: chmod u+" + c.chmodMode + " " +
-                                         place.string();
+    const std::string cause =
+        root ? named + "; it belongs to " + owner + ": run tamzo as " + owner
+             : named + ", its owner: chmod u+" + c.chmodMode + " " + place.string();
     const std::string err = out.Read("err.txt");
     EXPECT_NE(err.find(" " + cause + "; exit status 75\n"), std::string::npos) << err;
     EXPECT_EQ(err.find(".tamzo-"), std::string::npos) << err;

@@ -261,7 +261,8 @@ int RunProgram(const std::string& name, const std::vector<std::string>& args,
                const std::vector<std::string>& env, bool asNobody, std::string* out) {
   const testing::ScratchDir scratch;
   const std::string outFile = scratch.At("out.txt");
-  const std::string binary = testing::BuiltProgram(name);
+  const std::string binary =
+      asNobody ? testing::BuiltProgramForAnyUser(name) : testing::BuiltProgram(name);
   const pid_t child = fork();
   if (child == 0) {
     const int fd = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
