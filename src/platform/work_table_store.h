@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -45,29 +47,52 @@ const std::vector<TableIndex>& AllTableIndexes();
 std::string TableSql();
 std::string IndexSql(const IndexKeys& index);
 
+/// The place of the first byte that differs in two words read from memory, from their
+/// bits that differ (not 0).
+inline size_t FirstDifferentByte(uint64_t differing) {
+  if constexpr (std::endian::native == std::endian::little) {
+    return static_cast<size_t>(std::countr_zero(differing)) / 8;
+  } else {
+    return static_cast<size_t>(std::countl_zero(differing)) / 8;
+  }
+}
+
 /// Compares two texts in the table's collating order: a-z fold to A-Z, other bytes by
 /// unsigned value, trailing blanks insignificant. SQLite's collation DOSNOCASE and the
 /// walks in memory both compare with it.
 inline int CompareCollated(std::string_view a, std::string_view b) {
-  if (a == b) return 0;  // the walks and the indexes meet many equal keys
-  // The table's texts are padded with blanks: they are looked at only where the texts
-  // differ, not cut off both texts first.
-  auto onlyBlanks = [](std::string_view rest) {
-    return rest.find_first_not_of(' ') == std::string_view::npos;
-  };
+  // Every insert into the table's indexes compares its keys about fifty times, on the
+  // thread that holds up the run's end: equal bytes are passed over eight at a time,
+  // and the rest of a text is looked at only where one text may have ended.
+  const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+  const auto* y = reinterpret_cast<const unsigned char*>(b.data());
   const size_t common = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < common; ++i) {
-    if (a[i] == b[i]) continue;
-    unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
-    unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
-    if (x == y) continue;
-    // A text with only blanks from here on has ended: it is the shorter.
-    if (onlyBlanks(a.substr(i))) return -1;
-    if (onlyBlanks(b.substr(i))) return 1;
-    return x < y ? -1 : 1;
+  auto onlyBlanks = [](const unsigned char* at, const unsigned char* end) {
+    while (at < end && *at == ' ') ++at;
+    return at == end;
+  };
+  size_t i = 0;
+  for (uint64_t wx, wy; i + sizeof wx <= common; i += sizeof wx) {
+    std::memcpy(&wx, x + i, sizeof wx);
+    std::memcpy(&wy, y + i, sizeof wy);
+    if (wx != wy) {
+      i += FirstDifferentByte(wx ^ wy);
+      break;
+    }
   }
-  if (onlyBlanks(a.substr(common)) && onlyBlanks(b.substr(common))) return 0;
-  return a.size() < b.size() ? -1 : 1;
+  for (; i < common; ++i) {
+    if (x[i] == y[i]) continue;
+    const unsigned char fx = FoldAscii(x[i]);
+    const unsigned char fy = FoldAscii(y[i]);
+    if (fx == fy) continue;
+    // A text with only blanks from here on has ended: it is the shorter.
+    if (fx == ' ' && onlyBlanks(x + i, x + a.size())) return -1;
+    if (fy == ' ' && onlyBlanks(y + i, y + b.size())) return 1;
+    return fx < fy ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  if (a.size() > b.size()) return onlyBlanks(x + common, x + a.size()) ? 0 : 1;
+  return onlyBlanks(y + common, y + b.size()) ? 0 : -1;
 }
 
 /// The work table `TempConfTable` in an SQLite database file, with its five indexes.

@@ -49,11 +49,49 @@ TEST(CompareCollated, FoldsAsciiLettersComparesOtherBytesUnsignedIgnoresTrailing
       {"AB  ", "ab\x01", -1},
       {"a\x01", "A ", 1},
       {"ab \x01", "ab", 1},
+      // Past the first eight bytes, and differing only in case within them.
+      {"Writers 5052  ", "WRITERS 52    ", -1},
+      {"Conference ABCDEFGH", "conference abcdefgh  ", 0},
+      {"Sixteen chars xy", "Sixteen chars xz", -1},
+      {"Sixteen chars   x", "Sixteen chars", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.a) + " vs " + ::testing::PrintToString(c.b));
     EXPECT_EQ(Sign(CompareCollated(c.a, c.b)), c.sign);
     EXPECT_EQ(Sign(CompareCollated(c.b, c.a)), -c.sign);
+  }
+}
+
+// Texts of a few telling bytes (letters in both cases, the blank, bytes one bit away from
+// them, one below the blank, one above 127), some after stems longer than eight bytes
+// that differ in case, blanks or such a bit, against the order of the texts trimmed of
+// their trailing blanks, folded and compared as unsigned bytes.
+TEST(CompareCollated, OrdersAsTheTrimmedFoldedTextsDo) {
+  const std::string alphabet = "aAb@` \x01!\xFF";
+  const std::string stems[] = {"",           "Writers 5", "WRITERS 5", "Writers  ",
+                               "Writers 5 ", "Writers@5", "Writers`5"};
+  auto reference = [](std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    std::string folded = UpperAscii(text);
+    return std::basic_string<unsigned char>(folded.begin(), folded.end());
+  };
+  std::vector<std::string> texts;
+  uint32_t seed = 1;
+  for (size_t n = 0; n < 500; ++n) {
+    std::string text = stems[n % std::size(stems)];
+    for (size_t tail = n / std::size(stems) % 8; tail > 0; --tail) {
+      seed = seed * 1103515245u + 12345u;
+      text += alphabet[(seed >> 16) % alphabet.size()];
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& a : texts) {
+    for (const std::string& b : texts) {
+      const auto ra = reference(a), rb = reference(b);
+      const int expected = ra < rb ? -1 : rb < ra ? 1 : 0;
+      ASSERT_EQ(Sign(CompareCollated(a, b)), expected)
+          << ::testing::PrintToString(a) << " vs " << ::testing::PrintToString(b);
+    }
   }
 }
 
