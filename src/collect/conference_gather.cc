@@ -23,11 +23,12 @@ constexpr uint64_t kBuffers = GatherRing::kWindow / kBlockRecords + 2;
 
 // Descriptors the scan itself may still open while the workers gather: a list file, a
 // command list, the error log, a directory listing and the definition readers, with room
-// to spare.
-constexpr int kScanDescriptors = 12;
+// to spare; and the sampler's times.
+constexpr int kScanDescriptors = 13;
 
-// How often one of the workers takes its times while the scan waits: reading them
-// costs three system calls, and what they tell is the machine's, not the worker's.
+// How often the sampler takes its times while the scan waits. What they tell is the
+// machine's, not the worker's, so one worker takes them, each a read through a
+// descriptor it keeps (a tracer that slows the run a hundredfold meets many samples).
 constexpr uint64_t kSampleNs = 4'000'000;
 // What a conference's calls wait at least where they wait for a disk or a server.
 constexpr uint64_t kWaitedNs = 50'000;
@@ -159,8 +160,11 @@ bool ConferenceGatherer::Want(int workers) {
 void ConferenceGatherer::Work() {
   uint64_t first = 0, end = 0;
   WorkerState state;
-  state.sampledAtNs = MonotonicNs();
-  state.sampled = TimesOfThisThread();
+  if (!samplerChosen_.exchange(true, std::memory_order_relaxed)) {
+    state.times.emplace();
+    state.sampledAtNs = MonotonicNs();
+    state.sampled = state.times->Read();
+  }
   while (ring_.Claim(&first, &end)) {
     bool gathered = false;
     uint64_t next = first;
@@ -208,15 +212,16 @@ std::string_view ConferenceGatherer::Definitions(uint64_t first) {
   return block.bytes;
 }
 
-// The worker's times since it last took them: how long it was ready to run while other
+// The sampler's times since it last took them: how long it was ready to run while other
 // programs had the processors. Where the kernel does not say, what neither its running
-// nor its calls' waits took stands for it (a tracer's hold counts so too). One worker
-// takes them every kSampleNs while the scan waits.
+// nor its calls' waits took stands for it (a tracer's hold counts so too). It takes them
+// every kSampleNs while the scan waits.
 void ConferenceGatherer::Sample(WorkerState* worker) {
+  if (!worker->times) return;
   const uint64_t now = MonotonicNs();
-  uint64_t due = nextSampleNs_.load(std::memory_order_relaxed);
-  if (now < due || !nextSampleNs_.compare_exchange_strong(due, now + kSampleNs)) return;
-  const ThreadTimes times = TimesOfThisThread();
+  if (now < worker->sampleDueNs) return;
+  worker->sampleDueNs = now + kSampleNs;
+  const ThreadTimes times = worker->times->Read();
   const uint64_t elapsed = now - worker->sampledAtNs;
   uint64_t held = times.readyNs - worker->sampled.readyNs;
   if (!times.readyKnown) {

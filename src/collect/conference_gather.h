@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,12 +67,14 @@ class ConferenceGatherer : private RingPool {
     WorkerTimes Load() const;
   };
   // A worker's own: how long its last close took (a call that asks nothing of a disk or
-  // a server), what it measured and has not yet added to measured_, its times when it
-  // last took them and what its calls waited since, the directory of its last file and
-  // the files it gathers into.
+  // a server), what it measured and has not yet added to measured_, the sampler's reader
+  // of its times, when it takes them next, its times when it last took them and what its
+  // calls waited since, the directory of its last file and the files it gathers into.
   struct WorkerState {
     uint64_t localCallNs = 0;
     WorkerTimes pending;
+    std::optional<ThreadTimesReader> times;
+    uint64_t sampleDueNs = 0;
     uint64_t sampledAtNs = 0;
     ThreadTimes sampled;
     uint64_t waitedSinceNs = 0;
@@ -105,7 +108,7 @@ class ConferenceGatherer : private RingPool {
   MeasuredTimes measured_;                  // what the workers added
   std::atomic<int> waitBase_{0};            // workers started when the scan began to wait
   std::atomic<bool> waitFirst_{false};      // that wait is for the first records
-  std::atomic<uint64_t> nextSampleNs_{0};   // when a worker takes its times next
+  std::atomic<bool> samplerChosen_{false};  // a worker takes the pool's samples
   bool startFailed_ = false;                // the scan's: a thread could not start
   std::vector<WorkerThread> workers_;       // the scan's
 };

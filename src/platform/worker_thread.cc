@@ -128,13 +128,19 @@ uint64_t MonotonicNs() {
   return static_cast<uint64_t>(now.tv_sec) * 1'000'000'000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
-ThreadTimes TimesOfThisThread() {
+// "running ready slices": the scheduler's statistics of the thread that opens the file
+// (thread-self is resolved once, at the open).
+ThreadTimesReader::ThreadTimesReader()
+    : fd_(open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+
+ThreadTimesReader::~ThreadTimesReader() {
+  if (fd_ >= 0) close(fd_);
+}
+
+ThreadTimes ThreadTimesReader::Read() const {
   ThreadTimes times;
-  // "running ready slices": the scheduler's statistics of this thread.
   char text[96];
-  int fd = open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC);
-  const ssize_t got = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
-  if (fd >= 0) close(fd);
+  const ssize_t got = fd_ >= 0 ? pread(fd_, text, sizeof text - 1, 0) : -1;
   unsigned long long running = 0, ready = 0;
   if (got > 0) {
     text[got] = '\0';

@@ -65,7 +65,20 @@ struct ThreadTimes {
   uint64_t readyNs = 0;
   bool readyKnown = false;
 };
-ThreadTimes TimesOfThisThread();
+/// Reads the times of the thread that made it, through one descriptor kept open for its
+/// life, so that each reading is one system call; make it in the thread it is to measure.
+class ThreadTimesReader {
+ public:
+  ThreadTimesReader();
+  ~ThreadTimesReader();
+  ThreadTimesReader(const ThreadTimesReader&) = delete;
+  ThreadTimesReader& operator=(const ThreadTimesReader&) = delete;
+  /// The times now; called in the thread that made the reader.
+  ThreadTimes Read() const;
+
+ private:
+  int fd_;  // the thread's scheduler statistics, -1 where there are none
+};
 
 /// How many more files the process may open beyond reserve: the soft RLIMIT_NOFILE less
 /// the descriptors open now, 0 when there are no more.
