@@ -255,8 +255,8 @@ void BuildTable(const std::string& path, const TableRows& table) {
   unlink(path.c_str());
   sqlite3* db = OpenTable(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   Exec(db,
-       "PRAGMA page_size=16384; PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
-       "PRAGMA temp_store=MEMORY");
+       "PRAGMA page_size=32768; PRAGMA cache_size=-4096; PRAGMA journal_mode=OFF; "
+       "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY");
   Exec(db, kCreateTable);
   Exec(db, "BEGIN");
   std::string values = "(?";
