@@ -13,8 +13,8 @@ struct WorkerTimes {
   /// beyond what the calls take where nothing waits.
   uint64_t waited = 0;
   uint64_t waitNs = 0;  ///< what the calls of all of them waited, in all
-  /// The workers' time while the scan waited, by the clock, and of it what they spent
-  /// ready to run while other programs had the processors.
+  /// The sampling worker's time while the scan waited, by the clock, and of it what it
+  /// spent ready to run while other programs had the processors.
   uint64_t elapsedNs = 0;
   uint64_t heldNs = 0;
 };
@@ -40,8 +40,8 @@ struct PoolFacts {
 ///
 /// The setting fixes the pool. Without it a pool starts with four workers, which keep
 /// ahead of the scan on local disks, and grows only while the scan waits for them, and
-/// never where the machine is merely busy (the workers spent a quarter of their time or
-/// more ready to run while other programs had the processors). It grows
+/// never where the machine is merely busy (the sampling worker spent a quarter of its
+/// time or more ready to run while other programs had the processors). It grows
 /// by doubling up to half the cores (of at most 16; the scan's thread and the table's
 /// keep theirs), and where the workers' calls wait (a cold disk, a network share) beyond
 /// them up to 256: to as many as the calls' waits take against what the scan spends on
