@@ -19,9 +19,6 @@ namespace {
 
 constexpr const char* kCollation = "DOSNOCASE";
 
-// Rows that one statement inserts (each a parameter a column).
-constexpr size_t kRowsAtOnce = 32;
-
 constexpr std::array<const char*, kTableColumnCount> kColumnNames = [] {
   std::array<const char*, kTableColumnCount> names{};
   ForEachColumn([&](const auto& column, size_t i) { names[i] = column.name; });
@@ -205,10 +202,10 @@ WorkTableStore::~WorkTableStore() {
 }
 
 void WorkTableStore::Close() {
-  sqlite3_finalize(insert_);
-  insert_ = nullptr;
-  sqlite3_finalize(insertMany_);
-  insertMany_ = nullptr;
+  for (sqlite3_stmt*& insert : inserts_) {
+    sqlite3_finalize(insert);
+    insert = nullptr;
+  }
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -251,9 +248,9 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
   // SQLite's default cache) keep a table of 20,000 conferences in memory until the
   // commit: a larger one is written out and read back in part as the indexes grow
   // (at 65,535 conferences 1,350 writes and about as many reads, not 2,850 and 2,400).
-  if (Failure failure = Exec(
-          "PRAGMA page_size=32768; PRAGMA cache_size=-4096; PRAGMA journal_mode=OFF; "
-          "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY"))
+  if (Failure failure =
+          Exec("PRAGMA page_size=32768; PRAGMA cache_size=-4096; PRAGMA journal_mode=OFF; "
+               "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY"))
     return failure;
   if (Failure failure = Exec(TableSql().c_str())) return failure;
   // The commit of the rows syncs the file once: the thread that builds it does so
@@ -330,12 +327,17 @@ Failure WorkTableStore::Insert(const PackedRow& row) {
   return Insert(std::span<const PackedRow>(&row, 1));
 }
 
-// A statement's run costs about as much as one row's insert into the table and its five
-// indexes, so the rows go in kRowsAtOnce to a statement while there are that many.
+// A statement's run costs nearly half of what a row's insert into the table and its
+// five indexes does, so the rows go in 32 to a statement (each row's columns its
+// parameters) while there are that many, and the rest by the fewest statements of 16,
+// 8, 4, 2 and 1: the scan hands over any number at a time, and one at a time cost a
+// run for each of them.
 Failure WorkTableStore::Insert(std::span<const PackedRow> rows) {
   while (!rows.empty()) {
-    const size_t count = rows.size() >= kRowsAtOnce ? kRowsAtOnce : 1;
-    sqlite3_stmt** statement = count > 1 ? &insertMany_ : &insert_;
+    size_t slot = kInsertStatements - 1;
+    while ((size_t{1} << slot) > rows.size()) --slot;
+    const size_t count = size_t{1} << slot;
+    sqlite3_stmt** statement = &inserts_[slot];
     if (Failure failure = Prepare(statement, count)) return failure;
     for (size_t i = 0; i < count; ++i) {
       BindRow(*statement, static_cast<int>(i * kTableColumnCount), rows[i]);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -136,8 +137,9 @@ class WorkTableStore {
   Failure Prepare(sqlite3_stmt** statement, size_t rows);
 
   sqlite3* db_ = nullptr;
-  sqlite3_stmt* insert_ = nullptr;
-  sqlite3_stmt* insertMany_ = nullptr;
+  /// The statements that insert 1, 2, 4, ... rows at once, each made at its first use.
+  static constexpr size_t kInsertStatements = 6;
+  std::array<sqlite3_stmt*, kInsertStatements> inserts_{};
 };
 
 }  // namespace tamzo
