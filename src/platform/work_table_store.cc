@@ -130,17 +130,25 @@ void ReadRow(sqlite3_stmt* s, PackedRow& row) {
   });
 }
 
-// The row's columns to the statement's parameters after the first `before`. The row
-// outlives the step that reads the bound texts.
-void BindRow(sqlite3_stmt* s, int before, const PackedRow& row) {
+// The row's text columns to the statement's parameters after the first `before`, once:
+// the statement reads the texts where they are at each run (SQLITE_STATIC), so the rows
+// copied there are inserted without a call for each text.
+void BindTexts(sqlite3_stmt* s, int before, const PackedRow& row) {
   ForEachColumn([&](const auto& column, size_t i) {
-    const int parameter = before + static_cast<int>(i) + 1;
     if constexpr (kIsText<decltype(column)>) {
-      sqlite3_bind_text(s, parameter, At(row, i), static_cast<int>(column.width), SQLITE_STATIC);
-    } else {
+      sqlite3_bind_text(s, before + static_cast<int>(i) + 1, At(row, i),
+                        static_cast<int>(column.width), SQLITE_STATIC);
+    }
+  });
+}
+
+// The row's integer columns, which are bound by value, for each run.
+void BindNumbers(sqlite3_stmt* s, int before, const PackedRow& row) {
+  ForEachColumn([&](const auto& column, size_t i) {
+    if constexpr (!kIsText<decltype(column)>) {
       typename std::remove_cvref_t<decltype(column)>::Type value;
       std::memcpy(&value, At(row, i), sizeof value);
-      sqlite3_bind_int64(s, parameter, value);
+      sqlite3_bind_int64(s, before + static_cast<int>(i) + 1, value);
     }
   });
 }
@@ -202,9 +210,9 @@ WorkTableStore::~WorkTableStore() {
 }
 
 void WorkTableStore::Close() {
-  for (sqlite3_stmt*& insert : inserts_) {
-    sqlite3_finalize(insert);
-    insert = nullptr;
+  for (InsertStatement& insert : inserts_) {
+    sqlite3_finalize(insert.statement);
+    insert = {};
   }
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -312,15 +320,23 @@ Failure WorkTableStore::Commit() {
   return Exec("COMMIT");
 }
 
-// The statement that inserts that many rows at once, made at its first use.
-Failure WorkTableStore::Prepare(sqlite3_stmt** statement, size_t rows) {
-  if (*statement) return {};
+// The statement that inserts that many rows at once, made at its first use, with the
+// rows it inserts from and their texts bound.
+Failure WorkTableStore::Prepare(InsertStatement& insert, size_t rows) {
+  if (insert.statement) return {};
   std::string values = "(?";
   for (size_t i = 1; i < kTableColumnCount; ++i) values += ",?";
   values += ")";
   std::string sql = "INSERT INTO TempConfTable VALUES ";
   for (size_t i = 0; i < rows; ++i) sql += (i ? "," : "") + values;
-  return Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, statement, nullptr));
+  // The rows first: a statement is only ever there with them.
+  insert.rows = std::make_unique<PackedRow[]>(rows);
+  if (Failure failure = Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &insert.statement, nullptr)))
+    return failure;
+  for (size_t i = 0; i < rows; ++i) {
+    BindTexts(insert.statement, static_cast<int>(i * kTableColumnCount), insert.rows[i]);
+  }
+  return {};
 }
 
 Failure WorkTableStore::Insert(const PackedRow& row) {
@@ -337,13 +353,14 @@ Failure WorkTableStore::Insert(std::span<const PackedRow> rows) {
     size_t slot = kInsertStatements - 1;
     while ((size_t{1} << slot) > rows.size()) --slot;
     const size_t count = size_t{1} << slot;
-    sqlite3_stmt** statement = &inserts_[slot];
-    if (Failure failure = Prepare(statement, count)) return failure;
+    InsertStatement& insert = inserts_[slot];
+    if (Failure failure = Prepare(insert, count)) return failure;
+    std::copy_n(rows.begin(), count, insert.rows.get());
     for (size_t i = 0; i < count; ++i) {
-      BindRow(*statement, static_cast<int>(i * kTableColumnCount), rows[i]);
+      BindNumbers(insert.statement, static_cast<int>(i * kTableColumnCount), rows[i]);
     }
-    Failure failure = Check(sqlite3_step(*statement));
-    sqlite3_reset(*statement);
+    Failure failure = Check(sqlite3_step(insert.statement));
+    sqlite3_reset(insert.statement);
     if (failure) return failure;
     rows = rows.subspan(count);
   }

@@ -134,12 +134,17 @@ class WorkTableStore {
   Failure Validate();
   Failure CheckIndex(TableIndex index, int64_t rows);
 
-  Failure Prepare(sqlite3_stmt** statement, size_t rows);
+  /// A statement that inserts rows at once, and the rows it reads their texts from.
+  struct InsertStatement {
+    sqlite3_stmt* statement = nullptr;
+    std::unique_ptr<PackedRow[]> rows;
+  };
+  Failure Prepare(InsertStatement& insert, size_t rows);
 
   sqlite3* db_ = nullptr;
   /// The statements that insert 1, 2, 4, ... rows at once, each made at its first use.
   static constexpr size_t kInsertStatements = 6;
-  std::array<sqlite3_stmt*, kInsertStatements> inserts_{};
+  std::array<InsertStatement, kInsertStatements> inserts_{};
 };
 
 }  // namespace tamzo

@@ -149,8 +149,9 @@ TEST_F(WorkTableStoreTest, ReadAllGivesTheRowsInInsertionOrder) {
   EXPECT_EQ(numbers, (std::vector<int>{4, 2, 9, 1}));
 }
 
-// Rows handed over together go in by statements of 32, 16, ... 1 rows: every row once,
-// in order, with its own columns.
+// Rows handed over together go in by statements of 32, 16, ... 1 rows, a statement run
+// again for other rows (its texts bound once): every row once, in order, with its own
+// columns.
 TEST_F(WorkTableStoreTest, RowsInsertedTogetherKeepTheirOrderAndColumns) {
   for (size_t count : {size_t{1}, size_t{31}, size_t{32}, size_t{70}}) {
     SCOPED_TRACE(count);
