@@ -73,13 +73,16 @@ inline int CompareCollated(std::string_view a, std::string_view b) {
     return at == end;
   };
   size_t i = 0;
-  for (uint64_t wx, wy; i + sizeof wx <= common; i += sizeof wx) {
-    std::memcpy(&wx, x + i, sizeof wx);
-    std::memcpy(&wy, y + i, sizeof wy);
+  // The last word ends with the texts, over bytes already found equal.
+  for (uint64_t wx, wy; i < common && common >= sizeof wx;) {
+    const size_t at = i + sizeof wx <= common ? i : common - sizeof wx;
+    std::memcpy(&wx, x + at, sizeof wx);
+    std::memcpy(&wy, y + at, sizeof wy);
     if (wx != wy) {
-      i += FirstDifferentByte(wx ^ wy);
+      i = at + FirstDifferentByte(wx ^ wy);
       break;
     }
+    i = at + sizeof wx;
   }
   for (; i < common; ++i) {
     if (x[i] == y[i]) continue;
