@@ -62,9 +62,9 @@ inline size_t FirstDifferentByte(uint64_t differing) {
 /// unsigned value, trailing blanks insignificant. SQLite's collation DOSNOCASE and the
 /// walks in memory both compare with it.
 inline int CompareCollated(std::string_view a, std::string_view b) {
-  // Every insert into the table's indexes compares its keys about fifty times, on the
-  // thread that holds up the run's end: equal bytes are passed over eight at a time,
-  // and the rest of a text is looked at only where one text may have ended.
+  // Every insert into the table's indexes compares its keys about fifty times: equal
+  // bytes are passed over eight at a time, and the rest of a text is looked at only
+  // where one text may have ended.
   const auto* x = reinterpret_cast<const unsigned char*>(a.data());
   const auto* y = reinterpret_cast<const unsigned char*>(b.data());
   const size_t common = a.size() < b.size() ? a.size() : b.size();
