@@ -331,7 +331,7 @@ bool PutMenuInPlace(Context& ctx, Collection& collection, std::vector<HostReplac
   NoteWritten(ctx, record, collection.display->Name(), collection.display->Written());
   ReplacementFile recordFile(ctx, WrittenRecordFile(ctx));
   recordFile.Write(record.Format());
-  files.insert(files.begin(), recordFile.Finish(true));
+  files.insert(files.begin(), recordFile.Finish());
   if (!ReplaceTogether(ctx, files, guard ? &*guard : nullptr)) return false;
   recordFile.Replaced();
   collection.table.Replaced();
