@@ -58,6 +58,17 @@ bool BeforeInIndex(const IndexKeys& index, const SortKey& a, const SortKey& b) {
   return false;
 }
 
+// Whether order (of every row, once each) is the one a stable sort gives: no row before
+// one that comes first in the index, and rows with equal keys in insertion order.
+template <typename Before>
+bool InStableOrder(const std::vector<uint32_t>& order, const Before& before) {
+  for (size_t i = 1; i < order.size(); ++i) {
+    const uint32_t a = order[i - 1], b = order[i];
+    if (before(b, a) || (a > b && !before(a, b))) return false;
+  }
+  return true;
+}
+
 Failure CreateIndexes(WorkTableStore& store) {
   for (const IndexKeys& index : TableIndexes()) {
     if (Failure failure = store.CreateIndex(index.index)) return failure;
@@ -293,11 +304,15 @@ void WorkTable::First() {
   Touch();
   const std::vector<SortKey> keys(rows_.begin(), rows_.end());
   const IndexKeys& index = KeysOf(index_);
-  order_.resize(rows_.size());
-  std::iota(order_.begin(), order_.end(), 0u);
-  // Stable: rows with equal keys stay in insertion order.
-  std::stable_sort(order_.begin(), order_.end(),
-                   [&](uint32_t a, uint32_t b) { return BeforeInIndex(index, keys[a], keys[b]); });
+  auto before = [&](uint32_t a, uint32_t b) { return BeforeInIndex(index, keys[a], keys[b]); };
+  // Stable: rows with equal keys stay in insertion order. The last walk's order, or the
+  // order of insertion, is often that order already (the network walk and the walk by
+  // network and number, over rows inserted in number order): then it is kept as it is.
+  if (order_.size() != rows_.size() || !InStableOrder(order_, before)) {
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    if (!InStableOrder(order_, before)) std::stable_sort(order_.begin(), order_.end(), before);
+  }
   at_ = 0;
   Load();
 }
