@@ -243,11 +243,12 @@ void WorkTable::OpenExisting(const std::string& dosName, std::optional<TableInde
     if (Failure failure = store_.Open(host)) return failure;
     auto keep = [&](const PackedRow& row) { rows_.push_back(row); };
     // The indexes that the writer's walks use are read through, as those walks did, so
-    // that a damaged one still ends the run; all five when the walk is not known.
+    // that a damaged one still ends the run; all five when the walk is not known. The
+    // walks write a menu, which needs no flags of the scan.
     if (!walked) return store_.ReadAll(keep);
     std::vector<TableIndex> checked{TableIndex::kIdx5};
     if (*walked != TableIndex::kIdx5) checked.push_back(*walked);
-    return store_.ReadAll(keep, checked);
+    return store_.ReadAll(keep, checked, WorkTableStore::Columns::kForMenu);
   });
   store_.Close();
 }

@@ -119,9 +119,34 @@ void PutText(char* field, size_t width, const char* text, size_t size) {
   std::memset(field + n, ' ', width - n);
 }
 
-void ReadRow(sqlite3_stmt* s, PackedRow& row) {
+// The flags of the lists that the scan counted: a menu is written without them.
+template <class Column>
+bool IsListFlag(const Column& column) {
+  if constexpr (kIsText<Column>) {
+    return column.field == &ConfTableRow::filesIn || column.field == &ConfTableRow::msgsIn ||
+           column.field == &ConfTableRow::bltsIn || column.field == &ConfTableRow::doorsIn;
+  }
+  return false;
+}
+
+// The statement that reads the rows in insertion order, with the columns asked for.
+std::string RowsSql(WorkTableStore::Columns columns) {
+  if (columns == WorkTableStore::Columns::kAll) return "SELECT * FROM TempConfTable ORDER BY rowid";
+  std::string names;
   ForEachColumn([&](const auto& column, size_t i) {
-    const int c = static_cast<int>(i);
+    if (IsListFlag(column)) return;
+    names += (names.empty() ? "" : ", ") + std::string(kColumnNames[i]);
+  });
+  return "SELECT " + names + " FROM TempConfTable ORDER BY rowid";
+}
+
+void ReadRow(sqlite3_stmt* s, PackedRow& row, WorkTableStore::Columns columns) {
+  int c = 0;  // the statement's column
+  ForEachColumn([&](const auto& column, size_t i) {
+    if (columns == WorkTableStore::Columns::kForMenu && IsListFlag(column)) {
+      PutText(At(row, i), column.width, "", 0);
+      return;
+    }
     if constexpr (kIsText<decltype(column)>) {
       PutText(At(row, i), column.width, static_cast<const char*>(sqlite3_column_blob(s, c)),
               static_cast<size_t>(sqlite3_column_bytes(s, c)));
@@ -130,6 +155,7 @@ void ReadRow(sqlite3_stmt* s, PackedRow& row) {
           sqlite3_column_int64(s, c));
       std::memcpy(At(row, i), &value, sizeof value);
     }
+    ++c;
   });
 }
 
@@ -370,10 +396,10 @@ Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
 }
 
 Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row,
-                                const std::vector<TableIndex>& checked) {
+                                const std::vector<TableIndex>& checked, Columns columns) {
   sqlite3_stmt* scan = nullptr;
-  if (Failure failure = Check(sqlite3_prepare_v2(db_, "SELECT * FROM TempConfTable ORDER BY rowid",
-                                                 -1, &scan, nullptr))) {
+  if (Failure failure =
+          Check(sqlite3_prepare_v2(db_, RowsSql(columns).c_str(), -1, &scan, nullptr))) {
     return failure;
   }
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(scan, sqlite3_finalize);
@@ -381,7 +407,7 @@ Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row
   int64_t rows = 0;
   int rc;
   while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
-    ReadRow(scan, current);
+    ReadRow(scan, current, columns);
     row(current);
     ++rows;
   }

@@ -92,11 +92,15 @@ class WorkTableStore {
   Failure Insert(const PackedRow& row);
   /// Adds rows in their order, as Insert one after another would.
   Failure Insert(std::span<const PackedRow> rows);
+  /// Which columns ReadAll gives: all, or what a menu is written from (the four flags
+  /// that say which lists the scan counted left blank: only the scan uses them).
+  enum class Columns { kAll, kForMenu };
   /// Gives every row in the order of insertion (rowid order), then reads the checked
   /// indexes through, so that damage in what a run uses is found; a table without its
   /// five indexes is kNotWorkTable.
   Failure ReadAll(const std::function<void(const PackedRow&)>& row,
-                  const std::vector<TableIndex>& checked = AllTableIndexes());
+                  const std::vector<TableIndex>& checked = AllTableIndexes(),
+                  Columns columns = Columns::kAll);
   /// Makes the statement that runs in another thread stop soon with an error.
   void Interrupt();
   /// Closes the database.

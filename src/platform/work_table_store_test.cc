@@ -91,9 +91,11 @@ class WorkTableStoreTest : public ::testing::Test {
       ASSERT_FALSE(store_.CreateIndex(static_cast<TableIndex>(index)));
     }
   }
-  std::vector<ConfTableRow> ReadAll() {
+  std::vector<ConfTableRow> ReadAll(
+      WorkTableStore::Columns columns = WorkTableStore::Columns::kAll) {
     std::vector<ConfTableRow> rows;
-    EXPECT_FALSE(store_.ReadAll([&](const PackedRow& row) { rows.push_back(Unpack(row)); }));
+    EXPECT_FALSE(store_.ReadAll([&](const PackedRow& row) { rows.push_back(Unpack(row)); },
+                                AllTableIndexes(), columns));
     return rows;
   }
 
@@ -144,6 +146,10 @@ TEST_F(WorkTableStoreTest, ReadsBackEveryColumnAsInserted) {
   row.publicConf = "\0"s;
   ASSERT_FALSE(store_.Insert(Pack(row)));
   EXPECT_EQ(ReadAll(), std::vector<ConfTableRow>{row});
+  // For a menu, every column but the scan's four flags, which stay blank.
+  ConfTableRow forMenu = row;
+  forMenu.filesIn = forMenu.msgsIn = forMenu.bltsIn = forMenu.doorsIn = " ";
+  EXPECT_EQ(ReadAll(WorkTableStore::Columns::kForMenu), std::vector<ConfTableRow>{forMenu});
 }
 
 TEST_F(WorkTableStoreTest, EmptyTableReadsNoRows) {
