@@ -241,6 +241,11 @@ void WorkTable::OpenExisting(const std::string& dosName, std::optional<TableInde
   Attempt(ctx_, [&] {
     rows_.clear();
     if (Failure failure = store_.Open(host)) return failure;
+    // Room for the rows at once, instead of copying them over each time the vector grows
+    // (a board's conference numbers have 16 bits: rowids spread wider say nothing).
+    uint64_t spanned = 0;
+    if (Failure failure = store_.RowidsSpanned(&spanned)) return failure;
+    rows_.reserve(static_cast<size_t>(std::min<uint64_t>(spanned, uint64_t{1} << 16)));
     auto keep = [&](const PackedRow& row) { rows_.push_back(row); };
     // The indexes that the writer's walks use are read through, as those walks did, so
     // that a damaged one still ends the run; all five when the walk is not known. The

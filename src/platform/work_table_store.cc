@@ -325,7 +325,10 @@ Failure WorkTableStore::Open(const std::string& hostPath) {
     return failure;
   }
   sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, CollationCallback);
-  Failure failure = Validate();
+  // A kept table is read once through, in rowid order and along indexes: a few pages in
+  // the cache do, where the default one (2 MB) would be new memory for every page read.
+  Failure failure = Exec("PRAGMA cache_size=-256");
+  if (!failure) failure = Validate();
   if (failure) Close();
   return failure;
 }
@@ -391,6 +394,26 @@ Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
   if (entries != rows) {
     return {kNotWorkTable,
             std::string("the index ") + KeysOf(index).name + " does not match the table"};
+  }
+  return {};
+}
+
+Failure WorkTableStore::RowidsSpanned(uint64_t* rows) {
+  *rows = 0;
+  sqlite3_stmt* ends = nullptr;
+  // Each end on its own: min and max together would read every row.
+  if (Failure failure = Check(sqlite3_prepare_v2(db_,
+                                                 "SELECT (SELECT min(rowid) FROM TempConfTable), "
+                                                 "(SELECT max(rowid) FROM TempConfTable)",
+                                                 -1, &ends, nullptr))) {
+    return failure;
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(ends, sqlite3_finalize);
+  const int rc = sqlite3_step(ends);
+  if (rc != SQLITE_ROW) return Check(rc);
+  if (sqlite3_column_type(ends, 0) != SQLITE_NULL) {
+    *rows = static_cast<uint64_t>(sqlite3_column_int64(ends, 1)) -
+            static_cast<uint64_t>(sqlite3_column_int64(ends, 0)) + 1;
   }
   return {};
 }

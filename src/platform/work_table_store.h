@@ -101,6 +101,9 @@ class WorkTableStore {
   Failure ReadAll(const std::function<void(const PackedRow&)>& row,
                   const std::vector<TableIndex>& checked = AllTableIndexes(),
                   Columns columns = Columns::kAll);
+  /// How many rows the rowids leave room for (the greatest less the least, plus one;
+  /// 0 for an empty table), found without reading the rows: room to reserve for them.
+  Failure RowidsSpanned(uint64_t* rows);
   /// Makes the statement that runs in another thread stop soon with an error.
   void Interrupt();
   /// Closes the database.

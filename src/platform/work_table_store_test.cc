@@ -154,6 +154,18 @@ TEST_F(WorkTableStoreTest, ReadsBackEveryColumnAsInserted) {
 
 TEST_F(WorkTableStoreTest, EmptyTableReadsNoRows) {
   EXPECT_TRUE(ReadAll().empty());
+  uint64_t spanned = 1;
+  EXPECT_FALSE(store_.RowidsSpanned(&spanned));
+  EXPECT_EQ(spanned, 0u);
+}
+
+// The room a reader reserves: from the least rowid to the greatest, found without a
+// read through the rows.
+TEST_F(WorkTableStoreTest, RowidsSpannedCountFromTheLeastToTheGreatest) {
+  for (int number : {4, 2, 9}) ASSERT_FALSE(store_.Insert(Pack(Row(number, "n", "net"))));
+  uint64_t spanned = 0;
+  EXPECT_FALSE(store_.RowidsSpanned(&spanned));
+  EXPECT_EQ(spanned, 3u);
 }
 
 void ExecSql(const std::string& path, const char* sql) {
