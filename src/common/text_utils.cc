@@ -143,7 +143,9 @@ std::string PadRight(std::string_view text, size_t width) {
 
 std::string PadLeft(std::string_view text, size_t width) {
   if (text.size() >= width) return std::string(text.substr(0, width));
-  return std::string(width - text.size(), ' ') + std::string(text);
+  std::string out(width - text.size(), ' ');
+  out.append(text);
+  return out;
 }
 
 std::string LastChars(std::string_view text, size_t n) {
