@@ -58,6 +58,17 @@ bool BeforeInIndex(const IndexKeys& index, const SortKey& a, const SortKey& b) {
   return false;
 }
 
+// Whether order (of every row, once each) is the one a stable sort gives: no row before
+// one that comes first in the index, and rows with equal keys in insertion order.
+template <typename Before>
+bool InStableOrder(const std::vector<uint32_t>& order, const Before& before) {
+  for (size_t i = 1; i < order.size(); ++i) {
+    const uint32_t a = order[i - 1], b = order[i];
+    if (before(b, a) || (a > b && !before(a, b))) return false;
+  }
+  return true;
+}
+
 Failure CreateIndexes(WorkTableStore& store) {
   for (const IndexKeys& index : TableIndexes()) {
     if (Failure failure = store.CreateIndex(index.index)) return failure;
@@ -230,13 +241,19 @@ void WorkTable::OpenExisting(const std::string& dosName, std::optional<TableInde
   Attempt(ctx_, [&] {
     rows_.clear();
     if (Failure failure = store_.Open(host)) return failure;
+    // Room for the rows at once, instead of copying them over each time the vector grows
+    // (a board's conference numbers have 16 bits: rowids spread wider say nothing).
+    uint64_t spanned = 0;
+    if (Failure failure = store_.RowidsSpanned(&spanned)) return failure;
+    rows_.reserve(static_cast<size_t>(std::min<uint64_t>(spanned, uint64_t{1} << 16)));
     auto keep = [&](const PackedRow& row) { rows_.push_back(row); };
     // The indexes that the writer's walks use are read through, as those walks did, so
-    // that a damaged one still ends the run; all five when the walk is not known.
+    // that a damaged one still ends the run; all five when the walk is not known. The
+    // walks write a menu, which needs no flags of the scan.
     if (!walked) return store_.ReadAll(keep);
     std::vector<TableIndex> checked{TableIndex::kIdx5};
     if (*walked != TableIndex::kIdx5) checked.push_back(*walked);
-    return store_.ReadAll(keep, checked);
+    return store_.ReadAll(keep, checked, WorkTableStore::Columns::kForMenu);
   });
   store_.Close();
 }
@@ -293,11 +310,15 @@ void WorkTable::First() {
   Touch();
   const std::vector<SortKey> keys(rows_.begin(), rows_.end());
   const IndexKeys& index = KeysOf(index_);
-  order_.resize(rows_.size());
-  std::iota(order_.begin(), order_.end(), 0u);
-  // Stable: rows with equal keys stay in insertion order.
-  std::stable_sort(order_.begin(), order_.end(),
-                   [&](uint32_t a, uint32_t b) { return BeforeInIndex(index, keys[a], keys[b]); });
+  auto before = [&](uint32_t a, uint32_t b) { return BeforeInIndex(index, keys[a], keys[b]); };
+  // Stable: rows with equal keys stay in insertion order. The last walk's order, or the
+  // order of insertion, is often that order already (the network walk and the walk by
+  // network and number, over rows inserted in number order): then it is kept as it is.
+  if (order_.size() != rows_.size() || !InStableOrder(order_, before)) {
+    order_.resize(rows_.size());
+    std::iota(order_.begin(), order_.end(), 0u);
+    if (!InStableOrder(order_, before)) std::stable_sort(order_.begin(), order_.end(), before);
+  }
   at_ = 0;
   Load();
 }

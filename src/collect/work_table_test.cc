@@ -360,8 +360,11 @@ TEST(WorkTable, WalksInMemoryFollowTheIndexesOfTheTable) {
     FAIL() << end.status << "\n" << later.console.Screen().Text();
   }
   const std::string database = unit.dir.At("KORVATH/CMENU.MDB");
-  for (TableIndex index : {TableIndex::kIdx1, TableIndex::kIdx2, TableIndex::kIdx3,
-                           TableIndex::kIdx4, TableIndex::kIdx5}) {
+  // Each walk after another, in both directions (a walk keeps the last one's order only
+  // where that is its own order, equal keys in insertion order included), and again.
+  using enum TableIndex;
+  for (TableIndex index :
+       {kIdx1, kIdx2, kIdx3, kIdx4, kIdx5, kIdx3, kIdx1, kIdx5, kIdx5, kIdx4, kIdx2, kIdx1}) {
     SCOPED_TRACE(static_cast<int>(index));
     const std::vector<int> expected = SqliteWalk(database, index);
     ASSERT_EQ(expected.size(), rows.size());

@@ -269,6 +269,7 @@ HostReplacement ReplacementFile::Finish(bool sync) {
   if (sync) {
     ctx_.errors.currentFileName = name_;
     Attempt(ctx_, [&] { return ctx_.fs.SyncHostFile(replacement.temp); });
+    replacement.synced = true;
   }
   return replacement;
 }

@@ -140,8 +140,7 @@ class ReplacementFile {
   /// Writes what is buffered.
   void Flush();
   /// Writes what is left and closes the file; gives what ReplaceTogether needs. Synced
-  /// here too on request, so that the sync can be done while other work goes on
-  /// (ReplaceTogether syncs it again and then finds nothing to write).
+  /// here instead on request, so that the sync can be done while other work goes on.
   HostReplacement Finish(bool sync = false);
   /// The fingerprint of what Finish wrote.
   const Fingerprint& Written() const { return written_; }

@@ -24,12 +24,16 @@ bool IsDelimiter(char c, std::string_view delimiters) {
 }  // namespace
 
 std::string TrimBlanks(std::string_view text) {
+  return std::string(TrimmedBlanks(text));
+}
+
+std::string_view TrimmedBlanks(std::string_view text) {
   size_t first = 0;
   while (first < text.size() && IsBlank(text[first])) ++first;
-  if (first == text.size()) return "";
+  if (first == text.size()) return {};
   size_t last = text.size();
   while (IsBlank(text[last - 1])) --last;
-  return std::string(text.substr(first, last - first));
+  return text.substr(first, last - first);
 }
 
 std::string CenterOn80(Context& ctx, std::string& text) {
@@ -139,7 +143,9 @@ std::string PadRight(std::string_view text, size_t width) {
 
 std::string PadLeft(std::string_view text, size_t width) {
   if (text.size() >= width) return std::string(text.substr(0, width));
-  return std::string(width - text.size(), ' ') + std::string(text);
+  std::string out(width - text.size(), ' ');
+  out.append(text);
+  return out;
 }
 
 std::string LastChars(std::string_view text, size_t n) {

@@ -12,6 +12,8 @@ struct Context;
 
 /// The text without leading and trailing NUL, TAB and space.
 std::string TrimBlanks(std::string_view text);
+/// The same as a view of text, for a caller that only looks at it.
+std::string_view TrimmedBlanks(std::string_view text);
 /// Replaces text by its trimmed form and gives it centred in 80 columns (not cut).
 std::string CenterOn80(Context& ctx, std::string& text);
 /// Takes the first token off text: leading delimiters skipped, runs of delimiters

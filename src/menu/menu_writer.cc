@@ -192,7 +192,7 @@ void MenuWriter::SkipRowsTheBoardLacks() {
   for (; !table_.AtEnd() && !BoardHasConference(board_, table_.Current().confNumber);
        table_.Next()) {
     const ConfTableRow& row = table_.Current();
-    if (!TrimBlanks(row.confName).empty() && !TrimBlanks(row.network).empty()) {
+    if (!TrimmedBlanks(row.confName).empty() && !TrimmedBlanks(row.network).empty()) {
       leftOut_.push_back(row.confNumber);
     }
   }
@@ -236,7 +236,7 @@ void MenuWriter::WriteNetworkSection() {
 }
 
 bool MenuWriter::Visible(const ConfTableRow& row) const {
-  if (UpperAscii(TrimBlanks(row.confName)) == "MAIN BOARD") return true;
+  if (UpperAscii(TrimmedBlanks(row.confName)) == "MAIN BOARD") return true;
   if (row.publicConf[0] == 1 && row.reqSecLevel <= NumericValue(options_.secLevel)) return true;
   return options_.allConfs;
 }
@@ -251,8 +251,8 @@ void MenuWriter::WriteConferenceSection() {
   int slots = 0;
   for (; !table_.AtEnd(); table_.Next()) {
     const ConfTableRow& row = table_.Current();
-    std::string name = TrimBlanks(row.confName);
-    std::string network = TrimBlanks(row.network);
+    const std::string_view name = TrimmedBlanks(row.confName);
+    const std::string_view network = TrimmedBlanks(row.network);
     if (name.empty() || network.empty() || !BoardHasConference(board_, row.confNumber)) continue;
     if (++slots == kConferenceSlots + 1) {
       WritePageFooter();
@@ -262,10 +262,10 @@ void MenuWriter::WriteConferenceSection() {
     ConferenceFields fields{PadLeft(std::to_string(row.confNumber), 5),
                             PadRight(name, 14),
                             PadRight(network, 9),
-                            PadLeft(TrimBlanks(row.activeMsgs), 5),
-                            PadLeft(TrimBlanks(row.fileAreas), 3),
-                            PadLeft(TrimBlanks(row.blts), 3),
-                            PadLeft(TrimBlanks(row.doors), 3)};
+                            PadLeft(TrimmedBlanks(row.activeMsgs), 5),
+                            PadLeft(TrimmedBlanks(row.fileAreas), 3),
+                            PadLeft(TrimmedBlanks(row.blts), 3),
+                            PadLeft(TrimmedBlanks(row.doors), 3)};
     ShowConference(row, fields);
     if (Visible(row)) {
       Display(layout::ConferenceLine, colours_, fields);
@@ -331,7 +331,7 @@ bool PutMenuInPlace(Context& ctx, Collection& collection, std::vector<HostReplac
   NoteWritten(ctx, record, collection.display->Name(), collection.display->Written());
   ReplacementFile recordFile(ctx, WrittenRecordFile(ctx));
   recordFile.Write(record.Format());
-  files.insert(files.begin(), recordFile.Finish(true));
+  files.insert(files.begin(), recordFile.Finish());
   if (!ReplaceTogether(ctx, files, guard ? &*guard : nullptr)) return false;
   recordFile.Replaced();
   collection.table.Replaced();

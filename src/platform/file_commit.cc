@@ -194,9 +194,11 @@ Failure FileCommit::Replace(const std::vector<HostReplacement>& group, std::stri
   return {};
 }
 
-// Step 1: every temporary file is durable.
+// Step 1: every temporary file is durable; one synced as it was finished is (a second
+// fsync finds nothing to write but may still flush the disk's cache).
 Failure FileCommit::SyncTemporaries(Plan& plan) {
   for (size_t i = 0; i < plan.group.size(); ++i) {
+    if (plan.group[i].synced) continue;
     if (Failure failure = fs_.SyncHostFile(plan.group[i].temp)) return plan.Fail(i, failure);
   }
   return {};

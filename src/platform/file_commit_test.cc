@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +97,25 @@ TEST(FileCommit, AnyOfItsPrimitivesFailingLeavesAllOldOrAllNew) {
       }
     }
     EXPECT_GT(fired, 0) << primitive.what;
+  }
+}
+
+// A temporary file that was synced as it was finished is not synced again; every other
+// one is, once.
+TEST(FileCommit, SyncsEachTemporaryFileNotSyncedYetOnce) {
+  const struct {
+    bool tableSynced;
+    const char* counted;
+    int syncs;
+  } cases[] = {{false, "TABLE", 1}, {false, "MENU", 1}, {true, "TABLE", 0}, {true, "MENU", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.counted) + (c.tableSynced ? ", the table synced before" : ""));
+    Committing committing;
+    committing.group[0].synced = c.tableSynced;
+    committing.faulty.Arm(FsOp::kReplace, INT_MAX, kDeviceIo, FaultSpan::kOnce, c.counted);
+    EXPECT_FALSE(committing.commit.Replace(committing.group, kJournal));
+    EXPECT_EQ(committing.State(), "new");
+    EXPECT_EQ(committing.faulty.Calls(), c.syncs);
   }
 }
 

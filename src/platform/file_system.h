@@ -44,6 +44,7 @@ struct HostReplacement {
   std::string final;
   std::string name;     ///< the DOS name, for messages
   unsigned serial = 0;  ///< of the temporary name
+  bool synced = false;  ///< made durable already, so the commit need not sync it again
 };
 
 /// What is at a name: as lstat tells it for InspectHost (a link is not followed), as

@@ -403,7 +403,12 @@ HostReplacement RealFileSystem::FinishTemp(FileId id) {
   auto found = files_.find(id);
   if (found == files_.end()) return {};
   OpenFile& file = found->second;
-  if (file.fd >= 0) close(file.fd);
+  if (file.fd >= 0) {
+    // The disk starts writing it now, while the run goes on, so that the commit's fsync
+    // mostly finds it written. Only a hint: the fsync still decides.
+    sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    close(file.fd);
+  }
   file.fd = -1;
   return {file.tempPath, file.finalPath, "", file.serial};
 }

@@ -74,6 +74,26 @@ TEST_F(RealFileSystemTest, GatherTakesTheFirstBytesOfFilesOfEverySize) {
   }
 }
 
+// A whole file read by the commit's primitives: all of it up to the limit, in memory as
+// large as the file, not as the limit (a level menu is read with a limit of 64 MiB).
+TEST_F(RealFileSystemTest, ReadHostFileTakesAsMuchMemoryAsTheFileHolds) {
+  RealFileSystem fs = Drives();
+  constexpr size_t kLimit = size_t{1} << 26;
+  for (size_t size : {size_t{0}, size_t{10}, size_t{4097}, size_t{200'000}}) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 23);
+    dir_.Write("c/MENU", bytes);
+    std::string read;
+    HostFileInfo info;
+    ASSERT_FALSE(fs.ReadHostFile(dir_.At("c/MENU"), kLimit, &read, &info)) << size;
+    EXPECT_EQ(read, bytes) << size;
+    EXPECT_LT(read.capacity(), 2 * size + 4096) << size;
+    // And no more than the limit asks.
+    ASSERT_FALSE(fs.ReadHostFile(dir_.At("c/MENU"), 7, &read, &info)) << size;
+    EXPECT_EQ(read, bytes.substr(0, 7)) << size;
+  }
+}
+
 TEST_F(RealFileSystemTest, FindsEveryComponentWithoutRegardToLetterCase) {
   dir_.Write("c/pcb/Main/cnames.@@@", "names");
   RealFileSystem fs = Drives();

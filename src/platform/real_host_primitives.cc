@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/host_calls.h"
@@ -78,7 +79,9 @@ Failure RealFileSystem::ReadHostFile(const std::string& host, size_t limit, std:
   int err = fstat(fd, &found) == 0 ? 0 : errno;
   if (err == 0) *info = InfoOf(found);
   if (err == 0 && info->kind == HostFileInfo::Kind::kRegular) {
-    err = ReadUpTo(fd, 0, limit, bytes);
+    // Room for what the file holds, not for the limit, which the read would otherwise
+    // take at once; one byte more shows a file that grew meanwhile as longer.
+    err = ReadUpTo(fd, 0, static_cast<size_t>(std::min<uint64_t>(limit, info->size + 1)), bytes);
   }
   close(fd);
   return err == 0 ? Failure{} : FromErrno(err, host);

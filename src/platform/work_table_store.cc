@@ -116,9 +116,34 @@ void PutText(char* field, size_t width, const char* text, size_t size) {
   std::memset(field + n, ' ', width - n);
 }
 
-void ReadRow(sqlite3_stmt* s, PackedRow& row) {
+// The flags of the lists that the scan counted: a menu is written without them.
+template <class Column>
+bool IsListFlag(const Column& column) {
+  if constexpr (kIsText<Column>) {
+    return column.field == &ConfTableRow::filesIn || column.field == &ConfTableRow::msgsIn ||
+           column.field == &ConfTableRow::bltsIn || column.field == &ConfTableRow::doorsIn;
+  }
+  return false;
+}
+
+// The statement that reads the rows in insertion order, with the columns asked for.
+std::string RowsSql(WorkTableStore::Columns columns) {
+  if (columns == WorkTableStore::Columns::kAll) return "SELECT * FROM TempConfTable ORDER BY rowid";
+  std::string names;
   ForEachColumn([&](const auto& column, size_t i) {
-    const int c = static_cast<int>(i);
+    if (IsListFlag(column)) return;
+    names += (names.empty() ? "" : ", ") + std::string(kColumnNames[i]);
+  });
+  return "SELECT " + names + " FROM TempConfTable ORDER BY rowid";
+}
+
+void ReadRow(sqlite3_stmt* s, PackedRow& row, WorkTableStore::Columns columns) {
+  int c = 0;  // the statement's column
+  ForEachColumn([&](const auto& column, size_t i) {
+    if (columns == WorkTableStore::Columns::kForMenu && IsListFlag(column)) {
+      PutText(At(row, i), column.width, "", 0);
+      return;
+    }
     if constexpr (kIsText<decltype(column)>) {
       PutText(At(row, i), column.width, static_cast<const char*>(sqlite3_column_blob(s, c)),
               static_cast<size_t>(sqlite3_column_bytes(s, c)));
@@ -127,6 +152,7 @@ void ReadRow(sqlite3_stmt* s, PackedRow& row) {
           sqlite3_column_int64(s, c));
       std::memcpy(At(row, i), &value, sizeof value);
     }
+    ++c;
   });
 }
 
@@ -307,7 +333,10 @@ Failure WorkTableStore::Open(const std::string& hostPath) {
     return failure;
   }
   sqlite3_create_collation(db_, kCollation, SQLITE_UTF8, nullptr, CollationCallback);
-  Failure failure = Validate();
+  // A kept table is read once through, in rowid order and along indexes: a few pages in
+  // the cache do, where the default one (2 MB) would be new memory for every page read.
+  Failure failure = Exec("PRAGMA cache_size=-256");
+  if (!failure) failure = Validate();
   if (failure) Close();
   return failure;
 }
@@ -391,11 +420,31 @@ Failure WorkTableStore::CheckIndex(TableIndex index, int64_t rows) {
   return {};
 }
 
+Failure WorkTableStore::RowidsSpanned(uint64_t* rows) {
+  *rows = 0;
+  sqlite3_stmt* ends = nullptr;
+  // Each end on its own: min and max together would read every row.
+  if (Failure failure = Check(sqlite3_prepare_v2(db_,
+                                                 "SELECT (SELECT min(rowid) FROM TempConfTable), "
+                                                 "(SELECT max(rowid) FROM TempConfTable)",
+                                                 -1, &ends, nullptr))) {
+    return failure;
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(ends, sqlite3_finalize);
+  const int rc = sqlite3_step(ends);
+  if (rc != SQLITE_ROW) return Check(rc);
+  if (sqlite3_column_type(ends, 0) != SQLITE_NULL) {
+    *rows = static_cast<uint64_t>(sqlite3_column_int64(ends, 1)) -
+            static_cast<uint64_t>(sqlite3_column_int64(ends, 0)) + 1;
+  }
+  return {};
+}
+
 Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row,
-                                const std::vector<TableIndex>& checked) {
+                                const std::vector<TableIndex>& checked, Columns columns) {
   sqlite3_stmt* scan = nullptr;
-  if (Failure failure = Check(sqlite3_prepare_v2(db_, "SELECT * FROM TempConfTable ORDER BY rowid",
-                                                 -1, &scan, nullptr))) {
+  if (Failure failure =
+          Check(sqlite3_prepare_v2(db_, RowsSql(columns).c_str(), -1, &scan, nullptr))) {
     return failure;
   }
   std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(scan, sqlite3_finalize);
@@ -403,7 +452,7 @@ Failure WorkTableStore::ReadAll(const std::function<void(const PackedRow&)>& row
   int64_t rows = 0;
   int rc;
   while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
-    ReadRow(scan, current);
+    ReadRow(scan, current, columns);
     row(current);
     ++rows;
   }

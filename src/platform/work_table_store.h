@@ -121,11 +121,18 @@ class WorkTableStore {
   Failure Insert(const PackedRow& row);
   /// Adds rows in their order, as Insert one after another would.
   Failure Insert(std::span<const PackedRow> rows);
+  /// Which columns ReadAll gives: all, or what a menu is written from (the four flags
+  /// that say which lists the scan counted left blank: only the scan uses them).
+  enum class Columns { kAll, kForMenu };
   /// Gives every row in the order of insertion (rowid order), then reads the checked
   /// indexes through, so that damage in what a run uses is found; a table without its
   /// five indexes is kNotWorkTable.
   Failure ReadAll(const std::function<void(const PackedRow&)>& row,
-                  const std::vector<TableIndex>& checked = AllTableIndexes());
+                  const std::vector<TableIndex>& checked = AllTableIndexes(),
+                  Columns columns = Columns::kAll);
+  /// How many rows the rowids leave room for (the greatest less the least, plus one;
+  /// 0 for an empty table), found without reading the rows: room to reserve for them.
+  Failure RowidsSpanned(uint64_t* rows);
   /// Makes the statement that runs in another thread stop soon with an error.
   void Interrupt();
   /// Closes the database.

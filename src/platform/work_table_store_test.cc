@@ -129,9 +129,11 @@ class WorkTableStoreTest : public ::testing::Test {
       ASSERT_FALSE(store_.CreateIndex(static_cast<TableIndex>(index)));
     }
   }
-  std::vector<ConfTableRow> ReadAll() {
+  std::vector<ConfTableRow> ReadAll(
+      WorkTableStore::Columns columns = WorkTableStore::Columns::kAll) {
     std::vector<ConfTableRow> rows;
-    EXPECT_FALSE(store_.ReadAll([&](const PackedRow& row) { rows.push_back(Unpack(row)); }));
+    EXPECT_FALSE(store_.ReadAll([&](const PackedRow& row) { rows.push_back(Unpack(row)); },
+                                AllTableIndexes(), columns));
     return rows;
   }
 
@@ -183,10 +185,26 @@ TEST_F(WorkTableStoreTest, ReadsBackEveryColumnAsInserted) {
   row.publicConf = "\0"s;
   ASSERT_FALSE(store_.Insert(Pack(row)));
   EXPECT_EQ(ReadAll(), std::vector<ConfTableRow>{row});
+  // For a menu, every column but the scan's four flags, which stay blank.
+  ConfTableRow forMenu = row;
+  forMenu.filesIn = forMenu.msgsIn = forMenu.bltsIn = forMenu.doorsIn = " ";
+  EXPECT_EQ(ReadAll(WorkTableStore::Columns::kForMenu), std::vector<ConfTableRow>{forMenu});
 }
 
 TEST_F(WorkTableStoreTest, EmptyTableReadsNoRows) {
   EXPECT_TRUE(ReadAll().empty());
+  uint64_t spanned = 1;
+  EXPECT_FALSE(store_.RowidsSpanned(&spanned));
+  EXPECT_EQ(spanned, 0u);
+}
+
+// The room a reader reserves: from the least rowid to the greatest, found without a
+// read through the rows.
+TEST_F(WorkTableStoreTest, RowidsSpannedCountFromTheLeastToTheGreatest) {
+  for (int number : {4, 2, 9}) ASSERT_FALSE(store_.Insert(Pack(Row(number, "n", "net"))));
+  uint64_t spanned = 0;
+  EXPECT_FALSE(store_.RowidsSpanned(&spanned));
+  EXPECT_EQ(spanned, 3u);
 }
 
 void ExecSql(const std::string& path, const char* sql) {
