@@ -297,6 +297,7 @@ void WorkTable::Settle() {
     if (!std::exchange(first, false)) return BuildHere();
     return built;
   });
+  pending_.synced = true;  // by the store's commit
 }
 
 std::optional<HostReplacement> WorkTable::Pending() {

@@ -346,6 +346,7 @@ TEST(WorkTable, WalksInMemoryFollowTheIndexesOfTheTable) {
     EXPECT_EQ(byNetwork, (std::vector<int>{7, 4, 9, 3, 2, 5, 6, 1, 0, 10}));
     built = table.Pending();
     ASSERT_TRUE(built);
+    EXPECT_TRUE(built->synced);  // the commit does not sync it a second time
     std::filesystem::rename(built->temp, unit.dir.At("KORVATH/CMENU.MDB"));
     table.Replaced();
   } catch (const ProgramEnd& end) {

@@ -57,8 +57,9 @@ struct CommitGuard {
 /// each primitive on its own (FsOp). One per run, in its Context.
 ///
 /// Replace, recoverable like a database's commit:
-///   1. every temporary file is synced (the menu and its text copy were synced as they
-///      were finished, while the table's thread committed; this finds them done);
+///   1. every temporary file is synced, but for those synced already: the menu and its
+///      text copy as they were finished, and the work table at its commit on the
+///      table's thread;
 ///   2. each old file gets a backup link (TEMP.old), and their directories are synced;
 ///   3. the journal TAMZO.JNL is written whole under a temporary name, synced and
 ///      linked into place (a link cannot replace another run's journal, so commits are

@@ -286,11 +286,8 @@ Failure WorkTableStore::Create(const std::string& hostPath) {
           Exec("PRAGMA page_size=32768; PRAGMA cache_size=-4096; PRAGMA journal_mode=OFF; "
                "PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY"))
     return failure;
-  if (Failure failure = Exec(TableSql().c_str())) return failure;
-  // The commit of the rows syncs the file once: the thread that builds it does so
-  // while the menu is written, and the sync before the files are put in place then
-  // finds nothing left to write.
-  return Exec("PRAGMA synchronous=NORMAL");
+  // Commit syncs the file itself, once.
+  return Exec(TableSql().c_str());
 }
 
 Failure WorkTableStore::CreateIndex(TableIndex index) {
@@ -345,8 +342,18 @@ Failure WorkTableStore::Begin() {
   return Exec("BEGIN");
 }
 
+// The sync is made here, not by SQLite at its commit (whether it syncs depends on the
+// connection's pragmas), so that a committed table is durable: the thread that builds
+// it does so while the menu is written, and the commit that puts the files in place
+// need not sync it again.
 Failure WorkTableStore::Commit() {
-  return Exec("COMMIT");
+  if (Failure failure = Exec("COMMIT")) return failure;
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      !file || !file->pMethods) {
+    return {kPathFileAccess, "the work table's file cannot be synced"};
+  }
+  return Check(file->pMethods->xSync(file, SQLITE_SYNC_NORMAL));
 }
 
 // The statement that inserts that many rows at once, made at its first use, with the

@@ -114,7 +114,8 @@ class WorkTableStore {
   Failure CreateIndex(TableIndex index);
   /// Opens an existing database; a file that is not such a table is kNotWorkTable.
   Failure Open(const std::string& hostPath);
-  /// Starts and ends the transaction that holds the scan's inserts.
+  /// Starts and ends the transaction that holds the scan's inserts; a committed table
+  /// has been synced to its file.
   Failure Begin();
   Failure Commit();
   /// Adds a row, its texts at their full widths.
