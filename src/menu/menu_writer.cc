@@ -295,15 +295,7 @@ std::vector<HostReplacement> MenuWriter::Run() {
   // The menu's files are finished and synced while the table's thread may still be
   // committing; a sort-only run has nothing to wait for.
   const bool syncNow = table_.Building();
-  const HostReplacement text = text_.Finish(syncNow);
-  const HostReplacement display = display_.Finish(syncNow);
-  // The work table, the text copy and the menu go in place together, the menu last:
-  // nodes and later runs see the old set or the new one.
-  std::vector<HostReplacement> group;
-  if (std::optional<HostReplacement> table = table_.Pending()) group.push_back(*table);
-  group.push_back(text);
-  group.push_back(display);
-  return group;
+  return {text_.Finish(syncNow), display_.Finish(syncNow)};
 }
 
 }  // namespace
@@ -331,6 +323,12 @@ bool PutMenuInPlace(Context& ctx, Collection& collection, std::vector<HostReplac
   NoteWritten(ctx, record, collection.display->Name(), collection.display->Written());
   ReplacementFile recordFile(ctx, WrittenRecordFile(ctx));
   recordFile.Write(record.Format());
+  // The table's thread may still be committing: it is waited for only now, after the
+  // record's work. The work table, the text copy and the menu go in place together,
+  // the menu last: nodes and later runs see the old set or the new one.
+  if (std::optional<HostReplacement> table = collection.table.Pending()) {
+    files.insert(files.begin(), *table);
+  }
   files.insert(files.begin(), recordFile.Finish());
   if (!ReplaceTogether(ctx, files, guard ? &*guard : nullptr)) return false;
   recordFile.Replaced();

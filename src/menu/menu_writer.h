@@ -14,8 +14,8 @@ namespace tamzo {
 /// Writes the network section and the conference section from the collection's work
 /// table into its two menu files (the display file and its text copy), leaving out rows
 /// of conferences the board does not have (a kept table older than the board's line
-/// 108); gives the finished temporary files (the new work table's, when the run made
-/// one, then the text copy, then the menu), to be put in place together.
+/// 108); gives the finished temporary files (the text copy, then the menu), to be put
+/// in place together with the new work table, when the run made one.
 std::vector<HostReplacement> WriteConferenceMenu(Context& ctx, Collection& collection);
 
 /// Puts the finished files in place, all or none, with the record of what tamzo wrote
