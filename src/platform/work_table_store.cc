@@ -353,7 +353,12 @@ Failure WorkTableStore::Commit() {
       !file || !file->pMethods) {
     return {kPathFileAccess, "the work table's file cannot be synced"};
   }
-  return Check(file->pMethods->xSync(file, SQLITE_SYNC_NORMAL));
+  const int rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
+  if (rc == SQLITE_OK) return {};
+  // Called outside SQLite's API, the sync leaves no message on the connection.
+  Failure failure = Check(rc);
+  failure.detail = sqlite3_errstr(rc);
+  return failure;
 }
 
 // The statement that inserts that many rows at once, made at its first use, with the
